@@ -1,0 +1,59 @@
+# Shared flags and the three kinds of target: a library per source folder, a test program per
+# test folder, a benchmark program per bench folder.
+
+function(quill_apply_flags target)
+	target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+	if(QUILLMOOR_WERROR)
+		target_compile_options(${target} PRIVATE -Werror)
+	endif()
+	target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+if(QUILLMOOR_SANITIZE STREQUAL "address" OR QUILLMOOR_SANITIZE STREQUAL "ON")
+	add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+	add_link_options(-fsanitize=address,undefined)
+elseif(QUILLMOOR_SANITIZE STREQUAL "thread")
+	add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+	add_link_options(-fsanitize=thread)
+endif()
+
+# quill_library(NAME <target> [DEPS <targets...>])
+# Sources: every .cpp below the calling folder.
+function(quill_library)
+	cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+	if(sources)
+		add_library(${ARG_NAME} STATIC ${sources})
+		quill_apply_flags(${ARG_NAME})
+		target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+	else()
+		add_library(${ARG_NAME} INTERFACE)
+		target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+		target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+	endif()
+endfunction()
+
+# quill_test(NAME <target> [DEPS <targets...>] [LABELS <labels...>])
+# One GoogleTest program per test folder, registered with CTest as one test.
+# The label "threads" marks programs that also run under ThreadSanitizer.
+function(quill_test)
+	cmake_parse_arguments(ARG "" "NAME" "DEPS;LABELS" ${ARGN})
+	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+	add_executable(${ARG_NAME} ${sources})
+	quill_apply_flags(${ARG_NAME})
+	target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+	add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
+	set_tests_properties(${ARG_NAME} PROPERTIES
+		ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen"
+		WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+		LABELS "${ARG_LABELS}")
+endfunction()
+
+# quill_bench(NAME <target> [DEPS <targets...>])
+function(quill_bench)
+	cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+	add_executable(${ARG_NAME} ${sources})
+	quill_apply_flags(${ARG_NAME})
+	target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
