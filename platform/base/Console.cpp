@@ -21,7 +21,7 @@ void WriteToStandardError(Console::Channel channel, std::string_view text) {
 	std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-}
+} // namespace
 
 void Console::Write(Channel channel, std::string_view text) {
 	std::lock_guard lock(ConsoleMutex());
@@ -55,14 +55,18 @@ Console::Capture::Capture(bool echo) : echo(echo) {
 	});
 }
 
-Console::Capture::~Capture() { SetSink(std::move(previous)); }
+Console::Capture::~Capture() {
+	SetSink(std::move(previous));
+}
 
 std::vector<Console::Line> Console::Capture::Lines() const {
 	std::lock_guard lock(mutex);
 	return lines;
 }
 
-bool Console::Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Console::Capture::Contains(std::string_view text) const {
+	return Count(text) > 0;
+}
 
 size_t Console::Capture::Count(std::string_view text) const {
 	std::lock_guard lock(mutex);
@@ -80,4 +84,4 @@ void Console::Capture::Clear() {
 	lines.clear();
 }
 
-}
+} // namespace Engine
