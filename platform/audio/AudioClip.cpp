@@ -1,0 +1,112 @@
+#include "platform/audio/AudioClip.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/base/Console.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+double ChunkSeconds(const Mix_Chunk* chunk) {
+	int frequency = 0;
+	int channels = 0;
+	Uint16 format = 0;
+	if (!chunk || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) {
+		return 0;
+	}
+	double bytesPerFrame = static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+	return chunk->alen / bytesPerFrame / frequency;
+}
+
+uint64_t ReadLittle(const unsigned char* bytes, int count) {
+	uint64_t value = 0;
+	for (int i = count - 1; i >= 0; --i) {
+		value = (value << 8) | bytes[i];
+	}
+	return value;
+}
+
+// Length of an Ogg Vorbis file from its headers: the last page's sample position over the sample rate.
+std::optional<double> OggSeconds(const std::vector<unsigned char>& bytes) {
+	static const unsigned char ID[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+	auto id = std::search(bytes.begin(), bytes.end(), std::begin(ID), std::end(ID));
+	if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0 || id == bytes.end() || bytes.end() - id < 16) {
+		return std::nullopt;
+	}
+	uint64_t rate = ReadLittle(&*id + 12, 4);
+	for (size_t at = bytes.size() >= 14 ? bytes.size() - 14 : 0; at > 0; --at) {
+		if (std::memcmp(&bytes[at], "OggS", 4) == 0) {
+			uint64_t samples = ReadLittle(&bytes[at + 6], 8);
+			if (rate == 0) {
+				return std::nullopt;
+			}
+			return static_cast<double>(samples) / static_cast<double>(rate);
+		}
+	}
+	return std::nullopt;
+}
+
+// Length of a file without the device: WAV through SDL, OGG from its headers.
+std::optional<double> SilentSeconds(const std::filesystem::path& file) {
+	std::ifstream in(file, std::ios::binary);
+	if (!in) {
+		return std::nullopt;
+	}
+	std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	if (auto ogg = OggSeconds(bytes)) {
+		return ogg;
+	}
+	SDL_AudioSpec spec;
+	Uint8* samples = nullptr;
+	Uint32 length = 0;
+	SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+	if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) {
+		return std::nullopt;
+	}
+	SDL_FreeWAV(samples);
+	double bytesPerFrame = static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+	return spec.freq > 0 && bytesPerFrame > 0 ? length / bytesPerFrame / spec.freq : 0.0;
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string name, double seconds, Mix_Chunk* chunk)
+    : clipName(std::move(name)), seconds(seconds), chunk(chunk) {}
+
+AudioClip::~AudioClip() {
+	if (chunk) {
+		Mix_FreeChunk(chunk);
+	}
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+	std::string name = file.stem().string();
+	if (Audio::Open()) {
+		Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+		if (!chunk) {
+			Console::Error("Audio: cannot load clip \"" + file.string() + "\" (" + Mix_GetError() + ").");
+			return nullptr;
+		}
+		double seconds = ChunkSeconds(chunk);
+		return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), seconds, chunk));
+	}
+	std::optional<double> seconds = SilentSeconds(file);
+	if (!seconds) {
+		Console::Error("Audio: cannot load clip \"" + file.string() + "\" (missing, or not OGG or WAV).");
+		return nullptr;
+	}
+	return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *seconds, nullptr));
+}
+
+} // namespace Engine

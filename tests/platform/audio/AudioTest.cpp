@@ -1,0 +1,184 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/base/Console.h"
+#include "platform/time/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path OGG = fs::path(__FILE__).parent_path() / "data" / "tone.ogg";
+
+// Writes a mono 16-bit WAV of silence.
+fs::path WriteWav(const fs::path& folder, const std::string& name, double seconds) {
+	const uint32_t rate = 22050;
+	const uint32_t bytes = static_cast<uint32_t>(rate * seconds) * 2;
+	std::ofstream out(folder / name, std::ios::binary);
+	auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+	auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+	out.write("RIFF", 4);
+	u32(36 + bytes);
+	out.write("WAVEfmt ", 8);
+	u32(16);
+	u16(1);
+	u16(1);
+	u32(rate);
+	u32(rate * 2);
+	u16(2);
+	u16(16);
+	out.write("data", 4);
+	u32(bytes);
+	std::vector<char> silence(bytes, 0);
+	out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+	return folder / name;
+}
+
+// Both back ends: "dummy" opens SDL's device without sound hardware, a driver that does not exist
+// leaves the mixer closed and the silent back end in charge.
+class AudioTest : public ::testing::TestWithParam<const char*> {
+protected:
+	void SetUp() override {
+		Audio::Close();
+		const char* previous = std::getenv("SDL_AUDIODRIVER");
+		saved = previous ? previous : "";
+		setenv("SDL_AUDIODRIVER", GetParam(), 1);
+		folder = fs::temp_directory_path() / ("quill_audio_" + std::to_string(::getpid()));
+		fs::create_directories(folder);
+		wav = WriteWav(folder, "half.wav", 0.5);
+	}
+	void TearDown() override {
+		Audio::Close();
+		if (saved.empty()) {
+			unsetenv("SDL_AUDIODRIVER");
+		} else {
+			setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+		}
+		fs::remove_all(folder);
+	}
+	bool Real() const { return std::string(GetParam()) == "dummy"; }
+
+	void Frame(double seconds) {
+		clock.Advance(seconds);
+		Time::AdvanceFrame(seconds);
+		Audio::Update();
+	}
+
+	ManualClock clock;
+	std::string saved;
+	fs::path folder;
+	fs::path wav;
+};
+
+} // namespace
+
+TEST_P(AudioTest, OpensTheDeviceOrFallsBackToSilenceWithOneWarning) {
+	Console::Capture capture;
+	EXPECT_EQ(Audio::Open(), Real());
+	EXPECT_EQ(Audio::Open(), Real());
+	EXPECT_EQ(Audio::IsSilent(), !Real());
+	EXPECT_EQ(capture.Count("sounds play silently"), Real() ? 0u : 1u);
+}
+
+TEST_P(AudioTest, ClipsLoadFromOggAndWavWithTheirLengths) {
+	auto wavClip = AudioClip::Load(wav);
+	auto oggClip = AudioClip::Load(OGG);
+	ASSERT_TRUE(wavClip);
+	ASSERT_TRUE(oggClip);
+	EXPECT_EQ(wavClip->name(), "half");
+	EXPECT_EQ(oggClip->name(), "tone");
+	EXPECT_NEAR(wavClip->length(), 0.5, 0.01);
+	EXPECT_NEAR(oggClip->length(), 0.75, 0.01);
+	EXPECT_EQ(wavClip->Chunk() != nullptr, Real());
+}
+
+TEST_P(AudioTest, MissingOrBrokenFilesGiveNoClipAndALogLine) {
+	std::ofstream(folder / "broken.wav") << "not a sound";
+	for (const fs::path& file : {folder / "absent.ogg", folder / "broken.wav"}) {
+		Console::Capture capture;
+		EXPECT_FALSE(AudioClip::Load(file));
+		EXPECT_TRUE(capture.Contains(file.string()));
+	}
+}
+
+TEST_P(AudioTest, ManySourcesPlayAtOnceAndStopOnTheirOwn) {
+	auto clip = AudioClip::Load(wav);
+	std::vector<std::unique_ptr<AudioSource>> sources;
+	for (int i = 0; i < 40; ++i) {
+		sources.push_back(std::make_unique<AudioSource>());
+		sources.back()->SetClip(clip);
+		sources.back()->SetLoop(true);
+		sources.back()->Play();
+	}
+	for (const auto& source : sources) {
+		EXPECT_TRUE(source->IsPlaying());
+	}
+	sources[3]->Stop();
+	EXPECT_FALSE(sources[3]->IsPlaying());
+	EXPECT_TRUE(sources[4]->IsPlaying());
+	sources[3]->Play();
+	EXPECT_TRUE(sources[3]->IsPlaying());
+}
+
+TEST_P(AudioTest, VolumeStaysBetweenZeroAndOne) {
+	AudioSource source;
+	source.SetVolume(2);
+	EXPECT_FLOAT_EQ(source.volume(), 1);
+	source.SetVolume(-1);
+	EXPECT_FLOAT_EQ(source.volume(), 0);
+	source.SetVolume(0.25f);
+	EXPECT_FLOAT_EQ(source.volume(), 0.25f);
+}
+
+TEST_P(AudioTest, ADelayedSourceCountsAsPlayingWhileItWaits) {
+	AudioSource source;
+	source.SetClip(AudioClip::Load(wav));
+	source.PlayDelayed(0.5);
+	EXPECT_TRUE(source.IsPlaying());
+	Frame(0.25);
+	EXPECT_TRUE(source.IsPlaying());
+	source.Stop();
+	Frame(0.5);
+	EXPECT_FALSE(source.IsPlaying());
+}
+
+// The real device keeps its own time; without one, sources follow the frame clock.
+class SilentAudioTest : public AudioTest {};
+
+TEST_P(SilentAudioTest, SoundsKeepTheirTime) {
+	auto clip = AudioClip::Load(wav);
+	AudioSource once, delayed, looped;
+	for (AudioSource* source : {&once, &delayed, &looped}) {
+		source->SetClip(clip);
+	}
+	looped.SetLoop(true);
+	once.Play();
+	looped.Play();
+	delayed.PlayDelayed(0.25);
+	Frame(0.375);
+	EXPECT_TRUE(once.IsPlaying());
+	Frame(0.25);
+	EXPECT_FALSE(once.IsPlaying());
+	EXPECT_TRUE(delayed.IsPlaying());
+	Frame(0.25);
+	EXPECT_FALSE(delayed.IsPlaying());
+	Frame(10);
+	EXPECT_TRUE(looped.IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AudioTest, ::testing::Values("dummy", "no-such-driver"),
+                         [](const auto& info) { return std::string(info.param) == "dummy" ? "Device" : "Silent"; });
+INSTANTIATE_TEST_SUITE_P(Backends, SilentAudioTest, ::testing::Values("no-such-driver"),
+                         [](const auto&) { return std::string("Silent"); });
