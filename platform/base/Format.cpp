@@ -367,6 +367,85 @@ std::string DateText(const DateTime& value) {
 	return buffer;
 }
 
+std::string DateTimeText(const DateTime& value, std::string_view pattern) {
+	static constexpr const char* MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
+	                                         "July",    "August",   "September", "October", "November", "December"};
+	static constexpr const char* DAYS[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+	auto number = [](int n, size_t width) {
+		std::string digits = std::to_string(n);
+		return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+	};
+	std::string out;
+	size_t i = 0;
+	while (i < pattern.size()) {
+		const char c = pattern[i];
+		size_t run = 1;
+		while (i + run < pattern.size() && pattern[i + run] == c) {
+			++run;
+		}
+		const int hour12 = value.Hour() % 12 == 0 ? 12 : value.Hour() % 12;
+		switch (c) {
+		case 'y':
+			out += run <= 2 ? number(value.Year() % 100, run) : number(value.Year(), run);
+			break;
+		case 'M':
+			out += run >= 4 ? MONTHS[value.Month() - 1]
+			       : run == 3 ? std::string(MONTHS[value.Month() - 1], 3)
+			                  : number(value.Month(), run);
+			break;
+		case 'd':
+			out += run >= 4 ? DAYS[value.DayOfWeek()]
+			       : run == 3 ? std::string(DAYS[value.DayOfWeek()], 3)
+			                  : number(value.Day(), run);
+			break;
+		case 'H':
+			out += number(value.Hour(), std::min<size_t>(run, 2));
+			break;
+		case 'h':
+			out += number(hour12, std::min<size_t>(run, 2));
+			break;
+		case 'm':
+			out += number(value.Minute(), std::min<size_t>(run, 2));
+			break;
+		case 's':
+			out += number(value.Second(), std::min<size_t>(run, 2));
+			break;
+		case 'f': {
+			const size_t places = std::min<size_t>(run, 7);
+			const int64_t fraction = value.Ticks() % TimeSpan::TICKS_PER_SECOND;
+			int64_t divisor = 1;
+			for (size_t k = places; k < 7; ++k) {
+				divisor *= 10;
+			}
+			out += number(static_cast<int>(fraction / divisor), places);
+			break;
+		}
+		case 't':
+			out += std::string(value.Hour() < 12 ? "AM" : "PM", run >= 2 ? 2 : 1);
+			break;
+		case '\\':
+			run = 1;
+			if (i + 1 < pattern.size()) {
+				out.push_back(pattern[i + 1]);
+				++i;
+			}
+			break;
+		case '\'':
+		case '"': {
+			const size_t close = pattern.find(c, i + 1);
+			const size_t end = close == std::string_view::npos ? pattern.size() : close;
+			out.append(pattern.substr(i + 1, end - i - 1));
+			run = end - i + (close == std::string_view::npos ? 0 : 1);
+			break;
+		}
+		default:
+			out.append(run, c);
+		}
+		i += run;
+	}
+	return out;
+}
+
 std::optional<DateTime> ParseDateTime(std::string_view text) {
 	text = TrimView(text);
 	if (text.size() > 4 && text[4] == '/') {

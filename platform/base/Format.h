@@ -73,6 +73,9 @@ double RoundHalfEven(double value);
 std::string DateTimeText(const DateTime& value);
 // "yyyy-MM-dd".
 std::string DateText(const DateTime& value);
+// A custom pattern of yyyy yy MMMM MMM MM M dddd ddd dd d HH H hh h mm m ss s f..fffffff tt;
+// other characters, 'quoted' texts and backslash-escaped characters are copied. English names.
+std::string DateTimeText(const DateTime& value, std::string_view pattern);
 // Accepts "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss[.fffffff][Z]" and
 // "yyyy/M/d H:mm:ss". A trailing Z gives a Utc value; the others are Unspecified.
 std::optional<DateTime> ParseDateTime(std::string_view text);

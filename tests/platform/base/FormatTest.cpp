@@ -162,6 +162,20 @@ TEST(Format, DateTextsAndParsing) {
 		EXPECT_EQ(ParseDateTime(c.text), c.value) << c.text;
 	}
 	EXPECT_EQ(ParseDateTime("2024-03-09T07:05:01Z")->Kind(), DateTimeKind::Utc);
+
+	const DateTime afternoon(2024, 3, 9, 15, 5, 1, 42);
+	const std::pair<const char*, const char*> patterns[] = {
+	    {"yyyy-MM-dd HH:mm:ss", "2024-03-09 15:05:01"},
+	    {"yyyy/M/d h:mm tt", "2024/3/9 3:05 PM"},
+	    {"ddd, dd MMM yy", "Sat, 09 Mar 24"},
+	    {"dddd d MMMM", "Saturday 9 March"},
+	    {"HH:mm:ss.fff", "15:05:01.042"},
+	    {"'at' H\\h", "at 15h"},
+	    {"yyyyMMdd", "20240309"},
+	};
+	for (auto [pattern, expected] : patterns) {
+		EXPECT_EQ(DateTimeText(afternoon, pattern), expected) << pattern;
+	}
 	EXPECT_EQ(ParseDateTime("2024-03-09 07:05:01")->Kind(), DateTimeKind::Unspecified);
 }
 
