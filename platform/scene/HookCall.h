@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/base/Console.h"
+#include "platform/scene/Component.h"
+
+#include <exception>
+#include <string>
+
+namespace Engine::SceneDetail {
+
+// Runs one lifecycle hook; a hook that throws is logged and the frame goes on with the next component,
+// so one faulty behaviour cannot stop the game loop.
+template <class F>
+void CallHook(Component* component, const char* hook, F&& call) {
+	try {
+		call();
+	} catch (const std::exception& error) {
+		Console::Error(std::string(hook) + " of " + component->TypeName() + " threw: " + error.what());
+	} catch (...) {
+		Console::Error(std::string(hook) + " of " + component->TypeName() + " threw an unknown exception.");
+	}
+}
+
+} // namespace Engine::SceneDetail
