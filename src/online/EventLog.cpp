@@ -1,6 +1,6 @@
 #include "online/EventLog.h"
 
-#include "platform/base/Console.h"
+#include "core/Log.h"
 #include "platform/base/Format.h"
 
 #include <cstdlib>
@@ -12,15 +12,6 @@ namespace Pelkan {
 
 namespace {
 
-// The logger's line shapes, until the log service can be used from here.
-void LogError(std::string_view tag, std::string_view message) {
-	Engine::Console::Error("[ERROR][" + std::string(tag) + "] " + std::string(message));
-}
-
-void LogWarn(std::string_view tag, std::string_view message) {
-	Engine::Console::Warning("[WARN][" + std::string(tag) + "] " + std::string(message));
-}
-
 std::string Demangle(const char* name) {
 	int status = 0;
 	char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
@@ -30,11 +21,6 @@ std::string Demangle(const char* name) {
 }
 
 } // namespace
-
-EventLog& EventLog::Instance() {
-	static EventLog instance;
-	return instance;
-}
 
 std::string EventLog::ExceptionText(std::exception_ptr exception) {
 	if (!exception) {
@@ -55,7 +41,7 @@ void EventLog::Info(std::shared_ptr<EventEntity> entity) {
 		return;
 	}
 	if (!entity) {
-		LogWarn(LOG_TAG, "Info called without an event; nothing was sent");
+		Log::Warn(LOG_TAG, "Info called without an event; nothing was sent");
 		return;
 	}
 	try {
@@ -70,7 +56,7 @@ void EventLog::Info(std::shared_ptr<EventEntity> entity) {
 void EventLog::ReportException(std::string_view module, std::string_view title, std::exception_ptr exception,
                                std::shared_ptr<EventParameters> parameters) {
 	try {
-		LogError(module, std::string(title) + "," + ExceptionText(exception));
+		Log::Error(module, std::string(title) + "," + ExceptionText(exception));
 		if (!parameters) {
 			parameters = std::make_shared<EventParameters>();
 		}
@@ -87,7 +73,7 @@ void EventLog::ReportException(std::string_view module, std::string_view title, 
 			OnExceptionOccurred.Invoke(std::string(title), exception, parameters);
 		}
 	} catch (...) {
-		LogError(LOG_TAG, ExceptionText(std::current_exception()));
+		Log::Error(LOG_TAG, ExceptionText(std::current_exception()));
 	}
 }
 

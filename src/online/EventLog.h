@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SingleInstanceBase.h"
 #include "online/EventEntity.h"
 #include "platform/base/Event.h"
 
@@ -14,11 +15,8 @@ namespace Pelkan {
 // subscribers (the telemetry queues). Both calls run on the caller's thread, which may be a
 // worker, and never throw. Subscribers are attached once on the main thread at start-up, before
 // any worker reports; they must guard their own state.
-class EventLog {
+class EventLog : public SingleInstanceBase<EventLog> {
 public:
-	// Created on first use, never released; safe from any thread.
-	static EventLog& Instance();
-
 	// Subscribers, called in attachment order.
 	Engine::Event<std::shared_ptr<EventEntity>> OnEvent;
 	Engine::Event<const std::string&, std::exception_ptr, std::shared_ptr<EventParameters>> OnExceptionOccurred;
