@@ -2,15 +2,14 @@
 
 #include "core/Log.h"
 #include "data/SecurityHelper.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/device/SafePath.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace Pelkan::Tools {
 
@@ -41,55 +40,10 @@ Engine::Bytes ReadAll(const std::filesystem::path& fname) {
 	return bytes;
 }
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
-	throw std::system_error(errno, std::generic_category(), what + " " + Name(path));
-}
-
-// Temporary file in the same folder, written and flushed to disk, then renamed over the target:
-// readers see the old file or the new one, never a part.
 void WriteAtomic(const std::filesystem::path& fname, const std::uint8_t* data, std::size_t size) {
-	std::filesystem::path folder = fname.parent_path().empty() ? std::filesystem::path(".") : fname.parent_path();
-	thread_local std::mt19937_64 random{std::random_device{}()};
-	std::filesystem::path temp =
-	    folder / ("." + fname.filename().string() + ".tmp" + std::to_string(random() % 1000000));
-	int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (fd < 0) {
-		Fail("cannot create", temp);
-	}
-	std::size_t done = 0;
-	while (done < size) {
-		ssize_t n = ::write(fd, data + done, size - done);
-		if (n < 0 && errno == EINTR) {
-			continue;
-		}
-		if (n <= 0) {
-			int saved = errno;
-			::close(fd);
-			::unlink(temp.c_str());
-			errno = saved;
-			Fail("cannot write", temp);
-		}
-		done += static_cast<std::size_t>(n);
-	}
-	if (::fsync(fd) != 0) {
-		int saved = errno;
-		::close(fd);
-		::unlink(temp.c_str());
-		errno = saved;
-		Fail("cannot flush", temp);
-	}
-	::close(fd);
-	if (::rename(temp.c_str(), fname.c_str()) != 0) {
-		int saved = errno;
-		::unlink(temp.c_str());
-		errno = saved;
-		Fail("cannot replace", fname);
-	}
-	// The rename itself must reach the disk too.
-	int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (dir >= 0) {
-		::fsync(dir);
-		::close(dir);
+	// The old file stays whole when this fails.
+	if (!Engine::WriteFileAtomic(fname, std::string_view(reinterpret_cast<const char*>(data), size))) {
+		throw std::runtime_error("cannot write the file " + Name(fname));
 	}
 }
 
@@ -149,16 +103,12 @@ void FileHelper::SaveBinary(const std::filesystem::path& fname, std::string_view
 
 std::optional<std::filesystem::path> FileHelper::PathInFolder(const std::filesystem::path& folder,
                                                               std::string_view name) {
-	std::filesystem::path relative(name);
-	bool isPlain = !name.empty() && name.find('\0') == std::string_view::npos &&
-	               name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-	               name != "." && name != "..";
-	if (!isPlain || relative.is_absolute()) {
+	std::optional<std::filesystem::path> path = Engine::SafeJoin(folder, name);
+	if (!path) {
 		Log::Error(LOG_TAG,
 		           "File name [" + std::string(name) + "] would leave the folder " + folder.string() + "; ignored");
-		return std::nullopt;
 	}
-	return folder / relative;
+	return path;
 }
 
 } // namespace Pelkan::Tools

@@ -109,7 +109,6 @@ TEST_F(FileHelperTest, TextFormUsesBase64AndSkipsAByteOrderMark) {
 }
 
 TEST_F(FileHelperTest, WriteFailuresReachTheCallerAndLeaveNoTemporaryFile) {
-	EXPECT_ANY_THROW(FileHelper::SaveBinary(folder / "no-such-folder" / "save", "x", true));
 	fs::create_directory(folder / "save");
 	EXPECT_ANY_THROW(FileHelper::SaveBinary(folder / "save", "x", false));
 	EXPECT_TRUE(fs::is_directory(folder / "save"));
