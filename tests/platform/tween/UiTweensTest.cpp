@@ -1,0 +1,101 @@
+#include "platform/tween/UiTweens.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+// Stand-ins with the members the toolkit's parts have.
+struct Group : Component {
+	float alpha() const { return value; }
+	void SetAlpha(float a) { value = a; }
+	float value = 1;
+};
+
+struct Label : Component {
+	Color color() const { return tint; }
+	void SetColor(Color c) { tint = c; }
+	void SetText(std::string t) { text = std::move(t); }
+	Color tint = Color::White();
+	std::string text;
+};
+
+struct Scroll : Component {
+	Vector2 normalizedPosition() const { return position; }
+	void SetNormalizedPosition(Vector2 p) { position = p; }
+	Vector2 position;
+};
+
+struct Rect : Component {
+	Vector2 anchoredPosition() const { return position; }
+	void SetAnchoredPosition(Vector2 p) { position = p; }
+	Vector2 position;
+};
+
+class UiTweensTest : public ::testing::Test {
+protected:
+	void TearDown() override { Tweens::KillAll(); }
+	static void Step(double seconds) { Tweens::Update(seconds, seconds); }
+
+	Scene scene;
+	GameObject* object = GameObject::Create("ui");
+};
+
+} // namespace
+
+TEST_F(UiTweensTest, FadesReachCanvasGroupsAndGraphicColours) {
+	auto* group = object->AddComponent<Group>();
+	auto* label = object->AddComponent<Label>();
+	UiTweens::Fade(group, 0.0f, 1)->SetEase(Ease::Linear);
+	UiTweens::Fade(label, 0.5f, 1)->SetEase(Ease::Linear);
+	Step(0.5);
+	EXPECT_FLOAT_EQ(group->value, 0.5f);
+	EXPECT_FLOAT_EQ(label->tint.a, 0.75f);
+	EXPECT_FLOAT_EQ(label->tint.r, 1);
+}
+
+TEST_F(UiTweensTest, ColoursBlendEveryChannel) {
+	auto* label = object->AddComponent<Label>();
+	label->tint = Color::Black();
+	UiTweens::ColorTo(label, Color{1, 0.5f, 0, 0}, 1)->SetEase(Ease::Linear);
+	Step(0.5);
+	EXPECT_EQ(label->tint, (Color{0.5f, 0.25f, 0, 0.5f}));
+}
+
+TEST_F(UiTweensTest, CounterWritesWholeNumbersFromItsStart) {
+	auto* label = object->AddComponent<Label>();
+	UiTweens::Counter(label, 10, 20, 1)->SetEase(Ease::Linear);
+	EXPECT_EQ(label->text, "10");
+	Step(0.24);
+	EXPECT_EQ(label->text, "12");
+	Step(1);
+	EXPECT_EQ(label->text, "20");
+}
+
+TEST_F(UiTweensTest, AnchoredPositionPerAxisAndScrollPosition) {
+	auto* rect = object->AddComponent<Rect>();
+	auto* scroll = object->AddComponent<Scroll>();
+	rect->position = {5, 7};
+	scroll->position = {0, 1};
+	UiTweens::AnchorPosY(rect, 17.0f, 1)->SetEase(Ease::Linear);
+	UiTweens::NormalizedPos(scroll, Vector2{0, 0}, 1)->SetEase(Ease::Linear);
+	Step(0.5);
+	EXPECT_EQ(rect->position, (Vector2{5, 12}));
+	EXPECT_EQ(scroll->position, (Vector2{0, 0.5f}));
+}
+
+TEST_F(UiTweensTest, APartOfADestroyedObjectIsNoLongerWritten) {
+	auto* group = object->AddComponent<Group>();
+	auto tween = UiTweens::Fade(group, 0.0f, 1);
+	GameObject::Destroy(object);
+	scene.FlushDestroyed();
+	Step(1);
+	EXPECT_FALSE(tween->IsActive());
+	EXPECT_FALSE(tween->IsComplete());
+}
