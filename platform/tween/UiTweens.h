@@ -13,9 +13,9 @@ namespace Engine {
 
 // Ready-made tweens of the UI toolkit's parts, written against the members they use so that this library
 // needs no link to the toolkit: a rectangle's anchored position (anchoredPosition), a canvas group's alpha
-// (alpha), a graphic's colour (color: images and texts), a text's number (SetText) and a scroll view's
-// normalized position (normalizedPosition). Each tween has the part as its target and stops silently
-// once the part's object is destroyed. Null when the part is null.
+// (alpha, a field or a property), a graphic's colour (color: images and texts), a text's number (SetText) and a scroll
+// view's normalized position (normalizedPosition). Each tween has the part as its target and stops silently once the
+// part's object is destroyed. Null when the part is null.
 class UiTweens {
 public:
 	using FloatTween = std::shared_ptr<Tweener<float>>;
@@ -52,6 +52,9 @@ public:
 		if constexpr (requires(Part * p) { p->SetAlpha(1.0f); }) {
 			return Make<float>(
 			    part, [](Part* p) { return p->alpha(); }, [](Part* p, float a) { p->SetAlpha(a); }, end, duration);
+		} else if constexpr (requires(Part * p) { p->alpha = 1.0f; }) {
+			return Make<float>(
+			    part, [](Part* p) { return p->alpha; }, [](Part* p, float a) { p->alpha = a; }, end, duration);
 		} else {
 			return Make<float>(
 			    part, [](Part* p) { return p->color().a; },

@@ -1,4 +1,5 @@
 #include "platform/tween/UiTweens.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -51,11 +52,14 @@ protected:
 
 TEST_F(UiTweensTest, FadesReachCanvasGroupsAndGraphicColours) {
 	auto* group = object->AddComponent<Group>();
+	auto* fieldGroup = object->AddComponent<CanvasGroup>();
 	auto* label = object->AddComponent<Label>();
 	UiTweens::Fade(group, 0.0f, 1)->SetEase(Ease::Linear);
+	UiTweens::Fade(fieldGroup, 0.5f, 1)->SetEase(Ease::Linear);
 	UiTweens::Fade(label, 0.5f, 1)->SetEase(Ease::Linear);
 	Step(0.5);
 	EXPECT_FLOAT_EQ(group->value, 0.5f);
+	EXPECT_FLOAT_EQ(fieldGroup->alpha, 0.75f);
 	EXPECT_FLOAT_EQ(label->tint.a, 0.75f);
 	EXPECT_FLOAT_EQ(label->tint.r, 1);
 }
