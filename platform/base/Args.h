@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -59,8 +60,8 @@ std::optional<T> ConvertNumber(const std::any& value) {
 template <class T>
 auto Stored(T&& value) {
 	using D = std::decay_t<T>;
-	// Texts always travel as std::string, so readers ask for one type.
-	if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
+	// Texts always travel as std::string: readers ask for one type, and no view outlives its text.
+	if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*> || std::is_same_v<D, std::string_view>) {
 		return std::string(value);
 	} else {
 		return D(std::forward<T>(value));

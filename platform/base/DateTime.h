@@ -2,6 +2,10 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -137,5 +141,27 @@ private:
 	int64_t ticks = 0;
 	DateTimeKind kind = DateTimeKind::Unspecified;
 };
+
+namespace Format {
+std::string IsoText(const DateTime& value);
+std::optional<DateTime> ParseDateTime(std::string_view text);
+} // namespace Format
+
+// JSON support, found by argument-dependent lookup: written as Format::IsoText, read by
+// Format::ParseDateTime (so "yyyy-MM-dd HH:mm:ss" texts read too).
+template <class Json>
+void to_json(Json& json, const DateTime& value) {
+	json = Format::IsoText(value);
+}
+
+template <class Json>
+void from_json(const Json& json, DateTime& value) {
+	const std::string text = json.template get<std::string>();
+	const std::optional<DateTime> parsed = Format::ParseDateTime(text);
+	if (!parsed) {
+		throw std::invalid_argument("not a date-time: " + text);
+	}
+	value = *parsed;
+}
 
 } // namespace Engine

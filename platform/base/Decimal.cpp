@@ -1,5 +1,6 @@
 #include "platform/base/Decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,18 @@ std::strong_ordering Decimal::operator<=>(const Decimal& other) const {
 	const Wide left = static_cast<Wide>(units) * Pow10(common - places);
 	const Wide right = static_cast<Wide>(other.units) * Pow10(common - other.places);
 	return left <=> right;
+}
+
+std::optional<Decimal> DecimalFromJsonNumber(double value) {
+	if (!std::isfinite(value)) {
+		return std::nullopt;
+	}
+	char buffer[400];
+	auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+	if (error != std::errc()) {
+		return std::nullopt;
+	}
+	return Decimal::Parse(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 } // namespace Engine

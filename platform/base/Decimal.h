@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,30 @@ private:
 	int64_t units = 0;
 	int places = 0;
 };
+
+// JSON support, found by argument-dependent lookup: written as a number; read from a number
+// (by its shortest text, so 4.99 stays 4.99) or from a text holding a decimal.
+std::optional<Decimal> DecimalFromJsonNumber(double value);
+
+template <class Json>
+void to_json(Json& json, const Decimal& value) {
+	json = value.ToDouble();
+}
+
+template <class Json>
+void from_json(const Json& json, Decimal& value) {
+	std::optional<Decimal> parsed;
+	if (json.is_string()) {
+		parsed = Decimal::Parse(json.template get<std::string>());
+	} else if (json.is_number_float()) {
+		parsed = DecimalFromJsonNumber(json.template get<double>());
+	} else if (json.is_number()) {
+		parsed = Decimal::Parse(json.dump());
+	}
+	if (!parsed) {
+		throw std::invalid_argument("not a decimal: " + json.dump());
+	}
+	value = *parsed;
+}
 
 } // namespace Engine

@@ -73,6 +73,8 @@ double RoundHalfEven(double value);
 std::string DateTimeText(const DateTime& value);
 // "yyyy-MM-dd".
 std::string DateText(const DateTime& value);
+// "yyyy-MM-ddTHH:mm:ss", then the fraction without trailing zeros, then "Z" for a Utc value.
+std::string IsoText(const DateTime& value);
 // A custom pattern of yyyy yy MMMM MMM MM M dddd ddd dd d HH H hh h mm m ss s f..fffffff tt;
 // other characters, 'quoted' texts and backslash-escaped characters are copied. English names.
 std::string DateTimeText(const DateTime& value, std::string_view pattern);

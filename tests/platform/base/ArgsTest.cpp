@@ -9,7 +9,7 @@ namespace {
 using namespace Engine;
 
 TEST(Args, ReadsPresenceAndKind) {
-	const Args args = MakeArgs(3, "text", std::make_shared<int>(7));
+	const Args args = MakeArgs(3, "text", std::make_shared<int>(7), std::string_view("view"));
 	ASSERT_NE(ArgAt<int>(args, 0), nullptr);
 	EXPECT_EQ(*ArgAt<int>(args, 0), 3);
 	EXPECT_EQ(ArgAt<double>(args, 0), nullptr);
@@ -17,6 +17,7 @@ TEST(Args, ReadsPresenceAndKind) {
 	// Literals travel as std::string.
 	EXPECT_TRUE(ArgIs<std::string>(args, 1));
 	EXPECT_EQ(**ArgAt<std::shared_ptr<int>>(args, 2), 7);
+	EXPECT_EQ(ArgOr<std::string>(args, 3, ""), "view");
 }
 
 TEST(Args, ArgOrConvertsNumbersAndFallsBackOtherwise) {

@@ -2,6 +2,8 @@
 
 #include "core/ErrorCode.h"
 #include "core/OtherItem.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Decimal.h"
 
 #include <gtest/gtest.h>
 
