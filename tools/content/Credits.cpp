@@ -1,0 +1,48 @@
+#include "Credits.h"
+
+namespace Gridwell::Content {
+
+const char* CreditsText() {
+	return R"(Sources of the generated content
+
+The level words, word lists and dictionary come from two Debian data packages, the quotations from a
+third; sounds and pictures are synthesised and drawn by the content tool itself.
+
+Word lists: SCOWL (Debian packages wamerican and wamerican-small)
+  Copyright 2000-2011 by Kevin Atkinson
+  Permission to use, copy, modify, distribute and sell these word lists, the associated scripts, the
+  output created from the scripts, and its documentation for any purpose is hereby granted without fee,
+  provided that the above copyright notice appears in all copies and that both that copyright notice and
+  this permission notice appear in supporting documentation. Kevin Atkinson makes no representations
+  about the suitability of this array for any purpose. It is provided "as is" without express or implied
+  warranty.
+
+Categories and definitions: WordNet 3.0 (Debian package wordnet-base)
+  WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved.
+  Permission to use, copy, modify and distribute this software and database and its documentation for
+  any purpose and without fee or royalty is hereby granted, provided that you agree to comply with the
+  following copyright notice and statements, including the disclaimer, and that the same appear on ALL
+  copies of the software, database and documentation, including modifications that you make for
+  internal use or for distribution.
+  THIS SOFTWARE AND DATABASE IS PROVIDED "AS IS" AND PRINCETON UNIVERSITY MAKES NO REPRESENTATIONS OR
+  WARRANTIES, EXPRESS OR IMPLIED. BY WAY OF EXAMPLE, BUT NOT LIMITATION, PRINCETON UNIVERSITY MAKES NO
+  REPRESENTATIONS OR WARRANTIES OF MERCHANT- ABILITY OR FITNESS FOR ANY PARTICULAR PURPOSE OR THAT THE
+  USE OF THE LICENSED SOFTWARE, DATABASE OR DOCUMENTATION WILL NOT INFRINGE ANY THIRD PARTY PATENTS,
+  COPYRIGHTS, TRADEMARKS OR OTHER RIGHTS.
+  The name of Princeton University or Princeton may not be used in advertising or publicity pertaining
+  to distribution of the software and/or database. Title to copyright in this software, database and
+  any associated documentation shall at all times remain with Princeton University and LICENSEE agrees
+  to preserve same.
+
+Quotations: the fortune cookie files (Debian package fortunes), BSD licence
+  Copyright (c) 1991 The Regents of the University of California. All rights reserved.
+  Redistribution and use in source and binary forms, with or without modification, are permitted
+  provided that redistributions retain this notice and the disclaimer below, and that neither the
+  name of the University nor the names of its contributors are used to endorse or promote products
+  derived from this software without specific prior written permission.
+  THIS SOFTWARE IS PROVIDED BY THE REGENTS AND CONTRIBUTORS "AS IS" AND ANY EXPRESS OR IMPLIED
+  WARRANTIES ARE DISCLAIMED.
+)";
+}
+
+} // namespace Gridwell::Content

@@ -1,0 +1,233 @@
+#include "Generator.h"
+
+#include "Audio.h"
+#include "Credits.h"
+#include "Levels.h"
+#include "Lexicon.h"
+#include "Quotes.h"
+#include "Sprites.h"
+#include "Themes.h"
+#include "WordLists.h"
+#include "WordNet.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace Gridwell::Content {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+	std::filesystem::create_directories(file.parent_path());
+	std::ofstream out(file, std::ios::binary | std::ios::trunc);
+	out << text;
+	if (!out) {
+		error = "cannot write " + file.string();
+		return false;
+	}
+	return true;
+}
+
+// One category a line keeps the files readable and their diffs small.
+std::string LevelFileText(const LevelFile& file) {
+	std::string text = "[\n";
+	for (size_t i = 0; i < file.size(); ++i) {
+		Json category;
+		category["a"] = file[i].a;
+		Json levels = Json::array();
+		for (const auto& level : file[i].l) {
+			levels.push_back(Json{{"m", level.m}, {"q", level.q}, {"r", level.r}});
+		}
+		category["l"] = levels;
+		text += category.dump() + (i + 1 < file.size() ? ",\n" : "\n");
+	}
+	return text + "]\n";
+}
+
+std::string QuotesFileText(const std::vector<QuoteRecord>& quotes, size_t begin, size_t end) {
+	std::string text = "[\n";
+	for (size_t i = begin; i < end; ++i) {
+		text += Json{{"a", quotes[i].a}, {"b", quotes[i].b}, {"c", quotes[i].c}}.dump() + (i + 1 < end ? ",\n" : "\n");
+	}
+	return text + "]\n";
+}
+
+bool WriteLevelFiles(const std::vector<LevelFile>& files, const std::filesystem::path& folder,
+                     const std::string& prefix, std::string& error) {
+	for (size_t i = 0; i < files.size(); ++i) {
+		if (!WriteText(folder / (prefix + std::to_string(i + 1) + ".json"), LevelFileText(files[i]), error)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+std::string Summarise(const std::string& name, const std::vector<LevelFile>& files) {
+	size_t categories = 0;
+	size_t levels = 0;
+	size_t words = 0;
+	for (const auto& file : files) {
+		categories += file.size();
+		for (const auto& category : file) {
+			levels += category.l.size();
+			for (const auto& level : category.l) {
+				words += level.r.size();
+			}
+		}
+	}
+	return name + ": " + std::to_string(files.size()) + " files, " + std::to_string(categories) + " categories, " +
+	       std::to_string(levels) + " levels, " + std::to_string(words) + " level words";
+}
+
+void CollectWords(const std::vector<LevelFile>& files, std::set<std::string>& words) {
+	for (const auto& file : files) {
+		for (const auto& category : file) {
+			for (const auto& level : category.l) {
+				words.insert(level.r.begin(), level.r.end());
+			}
+		}
+	}
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> DefaultQuoteFiles(const std::filesystem::path& folder) {
+	std::vector<std::filesystem::path> files;
+	for (const char* name : {"wisdom", "literature", "humorists", "people", "education", "science", "work", "art",
+	                         "food", "sports", "kids", "love", "pets", "platitudes", "miscellaneous", "law"}) {
+		files.push_back(folder / name);
+	}
+	return files;
+}
+
+Options SampleOptions(const std::filesystem::path& sampleFolder, const std::filesystem::path& out) {
+	Options options;
+	options.commonWords = sampleFolder / "common.txt";
+	options.allWords = sampleFolder / "all.txt";
+	options.wordNet = sampleFolder / "wordnet";
+	options.quoteFiles = {sampleFolder / "quotes"};
+	options.out = out;
+	options.seed = 7;
+	options.chapters = 2;
+	options.levelsPerChapter = 12;
+	options.dailyLevels = 10;
+	options.dailyPerFile = 5;
+	options.maxQuotes = 20;
+	options.quotesPerFile = 5;
+	options.secretWords = 20;
+	options.sounds = false;
+	options.sprites = false;
+	return options;
+}
+
+bool Generate(const Options& options, std::vector<std::string>& report, std::string& error) {
+	WordNet wordNet;
+	if (!wordNet.Load(options.wordNet)) {
+		error = "the lexical database is missing under " + options.wordNet.string();
+		return false;
+	}
+	Lexicon lexicon;
+	if (!lexicon.Load(options.commonWords, options.allWords, wordNet)) {
+		error = "a word list is missing: " + options.commonWords.string() + " or " + options.allWords.string();
+		return false;
+	}
+	Random random(options.seed);
+	std::vector<Theme> themes = FindThemes(wordNet, lexicon);
+	report.push_back("themes: " + std::to_string(themes.size()));
+
+	LevelBuilder builder(themes, random.Fork("levels"));
+	std::vector<LevelFile> chapters = builder.BuildChapters(options.chapters, options.levelsPerChapter);
+	std::vector<LevelFile> daily;
+	if (options.dailyLevels > 0) {
+		Theme firstTheme;
+		if (ThemeAround(wordNet, lexicon, "quip", firstTheme)) {
+			daily = builder.BuildDaily(options.dailyLevels, options.dailyPerFile, firstTheme, "quip", "use");
+		}
+		if (daily.empty()) {
+			error = "no theme holds the first daily level's guide word";
+			return false;
+		}
+	}
+	std::vector<LevelFile> backup;
+	if (options.backup) {
+		backup = builder.BuildBackup(options.chapters * options.levelsPerChapter, options.levelsPerChapter);
+	}
+	std::filesystem::path levelFolder = options.out / "LevelFiles";
+	if (!WriteLevelFiles(chapters, levelFolder, "Word_", error) ||
+	    !WriteLevelFiles(daily, levelFolder / "DailyChallenge", "Daily_", error) ||
+	    !WriteLevelFiles(backup, levelFolder / "Backup", "Backup_", error)) {
+		return false;
+	}
+	report.push_back(Summarise("chapters", chapters));
+	report.push_back(Summarise("daily", daily));
+	report.push_back(Summarise("backup", backup));
+
+	std::vector<QuoteRecord> quotes =
+	    BuildQuotes(options.quoteFiles, lexicon, random.Fork("quotes"), options.maxQuotes);
+	for (size_t begin = 0, file = 1; begin < quotes.size();
+	     begin += static_cast<size_t>(options.quotesPerFile), ++file) {
+		size_t end = std::min(quotes.size(), begin + static_cast<size_t>(options.quotesPerFile));
+		if (!WriteText(levelFolder / "Quotes" / (std::to_string(file) + ".json"), QuotesFileText(quotes, begin, end),
+		               error)) {
+			return false;
+		}
+	}
+	report.push_back("quotes: " + std::to_string(quotes.size()));
+
+	std::vector<std::string> library = lexicon.LibraryWords();
+	std::vector<std::string> extra = ExtraWords(wordNet, lexicon);
+	std::vector<std::string> secret = SecretWords(wordNet, lexicon, options.secretWords);
+	if (!WriteText(options.out / "WordLibrary.txt", JoinUpper(library) + "\n", error) ||
+	    !WriteText(options.out / "ExtraWords.txt", JoinUpper(extra) + "\n", error) ||
+	    !WriteText(options.out / "SecretWords.txt", JoinUpper(secret) + "\n", error)) {
+		return false;
+	}
+	report.push_back("word library: " + std::to_string(library.size()) + ", bonus words: " +
+	                 std::to_string(extra.size()) + ", secret words: " + std::to_string(secret.size()));
+
+	std::vector<std::string> all = library;
+	all.insert(all.end(), extra.begin(), extra.end());
+	std::sort(all.begin(), all.end());
+	std::vector<Definition> definitions = Define(all, wordNet, options.definitionsPerWord);
+	std::string dictionary;
+	for (const auto& entry : definitions) {
+		dictionary += Json{{"Word", entry.word}, {"Definations", entry.definitions}}.dump() + "\n";
+	}
+	if (!WriteText(options.out / "cloud" / "WordDictionary" / "Dictionary.json", dictionary, error)) {
+		return false;
+	}
+	std::set<std::string> levelWords;
+	CollectWords(chapters, levelWords);
+	CollectWords(daily, levelWords);
+	CollectWords(backup, levelWords);
+	std::set<std::string> defined;
+	for (const auto& entry : definitions) {
+		defined.insert(entry.word);
+	}
+	for (const auto& word : levelWords) {
+		if (!defined.contains(word)) {
+			error = "the level word " + word + " has no definition";
+			return false;
+		}
+	}
+	report.push_back("dictionary: " + std::to_string(definitions.size()) +
+	                 " entries; distinct level words: " + std::to_string(levelWords.size()));
+
+	if (!WriteText(options.out / "CREDITS.txt", CreditsText(), error)) {
+		return false;
+	}
+	if (options.sounds && !WriteSounds(options.out / "Audio", random.Fork("sounds"), report, error)) {
+		return false;
+	}
+	if (options.sprites && !WriteSprites(options.out / "Images", random.Fork("sprites"), report, error)) {
+		return false;
+	}
+	return true;
+}
+
+} // namespace Gridwell::Content

@@ -1,0 +1,123 @@
+#include "Lexicon.h"
+
+#include <fstream>
+#include <regex>
+
+namespace Gridwell::Content {
+
+namespace {
+
+bool ReadWords(const std::filesystem::path& file, std::vector<std::string>& words) {
+	std::ifstream in(file);
+	if (!in) {
+		return false;
+	}
+	std::string line;
+	while (std::getline(in, line)) {
+		while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+			line.pop_back();
+		}
+		words.push_back(line);
+	}
+	return true;
+}
+
+} // namespace
+
+bool Lexicon::Load(const std::filesystem::path& commonFile, const std::filesystem::path& fullFile,
+                   const WordNet& wordNet) {
+	std::vector<std::string> commonWords;
+	std::vector<std::string> fullWords;
+	if (!ReadWords(commonFile, commonWords) || !ReadWords(fullFile, fullWords)) {
+		return false;
+	}
+	for (const auto& blockedWord : BlockedWords()) {
+		blocked.insert(blockedWord);
+	}
+	for (const auto& avoidedWord : AvoidedWords()) {
+		avoided.insert(avoidedWord);
+	}
+	BlockByUsage(wordNet);
+	// Capitalised entries are names, entries with an apostrophe are possessives: neither is a game word.
+	for (const auto& word : fullWords) {
+		if (IsLetters(word) && word.size() >= 3 && !IsBlocked(word)) {
+			library.insert(word);
+		}
+	}
+	for (const auto& word : commonWords) {
+		if (IsLetters(word) && library.contains(word)) {
+			common.insert(word);
+		}
+	}
+	return true;
+}
+
+void Lexicon::BlockByUsage(const WordNet& wordNet) {
+	// Meanings the database itself labels as crude or insulting take their words out of every list.
+	static const std::set<std::string> labels = {"vulgarism",  "obscenity", "ethnic_slur", "disparagement",
+	                                             "derogation", "profanity", "slur"};
+	for (char pos : {'n', 'v', 'a', 'r'}) {
+		for (const auto& [offset, synset] : wordNet.All(pos)) {
+			for (uint32_t domain : synset.usageDomains) {
+				const Synset* label = wordNet.Find('n', domain);
+				if (label == nullptr) {
+					continue;
+				}
+				bool crude = false;
+				for (const auto& word : label->words) {
+					crude = crude || labels.contains(word);
+				}
+				if (crude) {
+					for (const auto& word : synset.words) {
+						blocked.insert(word);
+					}
+				}
+			}
+		}
+	}
+}
+
+bool Lexicon::IsBlocked(const std::string& word) const {
+	if (blocked.contains(word)) {
+		return true;
+	}
+	for (const auto& stem : BlockedStems()) {
+		if (word.find(stem) != std::string::npos) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Lexicon::IsRomanNumeral(const std::string& word) {
+	static const std::regex numeral("m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})");
+	// "mix" reads as a numeral but is a plain word.
+	return word != "mix" && std::regex_match(word, numeral);
+}
+
+bool Lexicon::IsPlayable(const std::string& word) const {
+	return IsLetters(word) && !IsRomanNumeral(word) && HasVowel(word) && common.contains(word) &&
+	       library.contains(word) && !IsBlocked(word) && !avoided.contains(word);
+}
+
+std::vector<std::string> Lexicon::LibraryWords() const {
+	return {library.begin(), library.end()};
+}
+
+bool Lexicon::IsLetters(const std::string& word) {
+	if (word.empty()) {
+		return false;
+	}
+	for (char c : word) {
+		if (c < 'a' || c > 'z') {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool Lexicon::HasVowel(const std::string& word) {
+	return word.find_first_of("aeiouy") != std::string::npos;
+}
+
+} // namespace Gridwell::Content
