@@ -99,6 +99,31 @@ void Submit(std::function<void()> job) {
 	SharedPool().Submit(std::move(job));
 }
 
+void Attach(const std::shared_ptr<Core>& core, std::function<void()> continuation) {
+	{
+		std::lock_guard lock(core->mutex);
+		if (!core->done) {
+			core->continuations.push_back(std::move(continuation));
+			return;
+		}
+	}
+	Submit(std::move(continuation));
+}
+
+void Finish(Core& core, std::exception_ptr error) {
+	std::vector<std::function<void()>> continuations;
+	{
+		std::lock_guard lock(core.mutex);
+		core.error = error;
+		core.done = true;
+		continuations.swap(core.continuations);
+	}
+	core.finished.notify_all();
+	for (std::function<void()>& continuation : continuations) {
+		continuation();
+	}
+}
+
 void Report(const std::string& name, std::exception_ptr error, const char* where) {
 	std::string what = "unknown exception";
 	try {
@@ -113,24 +138,57 @@ void Report(const std::string& name, std::exception_ptr error, const char* where
 
 } // namespace TaskDetail
 
-TaskHandle<void> Task::Run(std::function<void(std::stop_token)> work, std::string name) {
-	auto state = std::make_shared<TaskDetail::State<TaskDetail::Empty>>();
-	state->name = std::move(name);
-	TaskDetail::Submit([state, work = std::move(work)] {
-		std::optional<TaskDetail::Empty> result;
+TaskHandle Task::Run(std::function<void(std::stop_token)> work, std::string name) {
+	auto core = std::make_shared<TaskDetail::Core>();
+	core->name = std::move(name);
+	TaskDetail::Submit([core, work = std::move(work)] {
 		std::exception_ptr error;
-		if (!state->stop.stop_requested()) {
+		if (!core->stop.stop_requested()) {
 			try {
-				work(state->stop.get_token());
-				result.emplace();
+				work(core->stop.get_token());
 			} catch (...) {
 				error = std::current_exception();
-				TaskDetail::Report(state->name, error, "task");
+				TaskDetail::Report(core->name, error, "task");
 			}
 		}
-		Finish(*state, std::move(result), error);
+		TaskDetail::Finish(*core, error);
 	});
-	return TaskHandle<void>(state);
+	return TaskHandle(core);
+}
+
+void TaskHandle::Cancel() const {
+	if (core) {
+		core->stop.request_stop();
+	}
+}
+
+bool TaskHandle::IsDone() const {
+	if (!core) {
+		return true;
+	}
+	std::lock_guard lock(core->mutex);
+	return core->done;
+}
+
+void TaskHandle::Wait() const {
+	if (core) {
+		std::unique_lock lock(core->mutex);
+		core->finished.wait(lock, [&] { return core->done; });
+	}
+}
+
+const TaskHandle& TaskHandle::Then(std::function<void(std::exception_ptr)> continuation) const {
+	if (!core) {
+		return *this;
+	}
+	TaskDetail::Attach(core, [core = core, continuation = std::move(continuation)] {
+		try {
+			continuation(core->error);
+		} catch (...) {
+			TaskDetail::Report(core->name, std::current_exception(), "continuation");
+		}
+	});
+	return *this;
 }
 
 void Task::WaitAllForTests() {

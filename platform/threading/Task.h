@@ -15,138 +15,105 @@ namespace Engine {
 
 namespace TaskDetail {
 
-// Hands a job to the shared pool of worker threads (first in, first out).
-void Submit(std::function<void()> job);
-// Logs a caught exception with the task's name.
-void Report(const std::string& name, std::exception_ptr error, const char* where);
-
 // What a task and its handles share.
-template <class R>
-struct State {
+struct Core {
 	std::mutex mutex;
 	std::condition_variable finished;
 	bool done = false;
-	std::optional<R> result;
 	std::exception_ptr error;
 	std::vector<std::function<void()>> continuations;
 	std::stop_source stop;
 	std::string name;
 };
 
-struct Empty {};
+template <class R>
+struct ValueCore : Core {
+	std::optional<R> result;
+};
+
+// Hands a job to the shared pool of worker threads (first in, first out).
+void Submit(std::function<void()> job);
+// Logs a caught exception with the task's name.
+void Report(const std::string& name, std::exception_ptr error, const char* where);
+// Runs a continuation now (on a worker) if the task has ended, else when it ends.
+void Attach(const std::shared_ptr<Core>& core, std::function<void()> continuation);
+// Marks the task ended and runs its continuations.
+void Finish(Core& core, std::exception_ptr error);
 
 } // namespace TaskDetail
 
 // A handle on a pool task. Cancel asks the task to stop through its std::stop_token; a task
-// cancelled before it starts does not run and ends with no value and no exception.
-// Continuations (Then) run on a worker after the task ends, also when added after the end; the
-// game hands results to the main thread through its dispatcher, not here.
-template <class R = void>
+// cancelled before it starts does not run and ends with no exception (and no value).
+// Continuations run on a worker after the task ends, also when added after the end; the game
+// hands results to the main thread through its dispatcher, not here. Copies share the task.
 class TaskHandle {
-	using Value = std::conditional_t<std::is_void_v<R>, TaskDetail::Empty, R>;
-
 public:
 	TaskHandle() = default;
-	explicit TaskHandle(std::shared_ptr<TaskDetail::State<Value>> state) : state(std::move(state)) {}
+	explicit TaskHandle(std::shared_ptr<TaskDetail::Core> core) : core(std::move(core)) {}
 
-	void Cancel() const {
-		if (state) {
-			state->stop.request_stop();
-		}
-	}
+	void Cancel() const;
 	// An empty handle counts as done.
-	bool IsDone() const {
-		if (!state) {
-			return true;
-		}
-		std::lock_guard lock(state->mutex);
-		return state->done;
-	}
-	void Wait() const {
-		if (state) {
-			std::unique_lock lock(state->mutex);
-			state->finished.wait(lock, [&] { return state->done; });
-		}
-	}
+	bool IsDone() const;
+	void Wait() const;
+	// Gets the task's exception, if any. An exception from a continuation is caught and logged.
+	const TaskHandle& Then(std::function<void(std::exception_ptr)> continuation) const;
 
-	// For value tasks: the value (none when it threw or was cancelled) and the exception, if any.
-	// For void tasks: the exception, if any. An exception from a continuation is caught and logged.
-	template <class F>
-	const TaskHandle& Then(F continuation) const {
-		if (!state) {
+protected:
+	std::shared_ptr<TaskDetail::Core> core;
+};
+
+// A handle on a task that makes a value; it converts to a plain TaskHandle.
+template <class R>
+class TaskHandleOf : public TaskHandle {
+public:
+	TaskHandleOf() = default;
+	explicit TaskHandleOf(std::shared_ptr<TaskDetail::ValueCore<R>> core) : TaskHandle(core) {}
+
+	// Gets the value (none when the task threw or was cancelled) and the exception, if any.
+	const TaskHandleOf& Then(std::function<void(std::optional<R>, std::exception_ptr)> continuation) const {
+		if (!core) {
 			return *this;
 		}
-		std::function<void()> job = [state = state, continuation = std::move(continuation)]() mutable {
+		auto value = std::static_pointer_cast<TaskDetail::ValueCore<R>>(core);
+		TaskDetail::Attach(core, [value, continuation = std::move(continuation)] {
 			try {
-				if constexpr (std::is_void_v<R>) {
-					continuation(state->error);
-				} else {
-					continuation(state->result, state->error);
-				}
+				continuation(value->result, value->error);
 			} catch (...) {
-				TaskDetail::Report(state->name, std::current_exception(), "continuation");
+				TaskDetail::Report(value->name, std::current_exception(), "continuation");
 			}
-		};
-		{
-			std::lock_guard lock(state->mutex);
-			if (!state->done) {
-				state->continuations.push_back(std::move(job));
-				return *this;
-			}
-		}
-		TaskDetail::Submit(std::move(job));
+		});
 		return *this;
 	}
-
-private:
-	std::shared_ptr<TaskDetail::State<Value>> state;
 };
 
 // Work on the shared pool of worker threads. Every exception of a task is caught, logged to the
 // console error channel (with the task's name when given) and handed to its continuations.
 class Task {
 public:
-	static TaskHandle<void> Run(std::function<void(std::stop_token)> work, std::string name = {});
+	static TaskHandle Run(std::function<void(std::stop_token)> work, std::string name = {});
 
 	template <class R>
-	static TaskHandle<R> Run(std::function<R(std::stop_token)> work, std::string name = {}) {
-		auto state = std::make_shared<TaskDetail::State<R>>();
-		state->name = std::move(name);
-		TaskDetail::Submit([state, work = std::move(work)] {
-			std::optional<R> result;
+	static TaskHandleOf<R> Run(std::function<R(std::stop_token)> work, std::string name = {}) {
+		auto core = std::make_shared<TaskDetail::ValueCore<R>>();
+		core->name = std::move(name);
+		TaskDetail::Submit([core, work = std::move(work)] {
 			std::exception_ptr error;
-			if (!state->stop.stop_requested()) {
+			if (!core->stop.stop_requested()) {
 				try {
-					result.emplace(work(state->stop.get_token()));
+					// Written before Finish publishes the end under the lock.
+					core->result.emplace(work(core->stop.get_token()));
 				} catch (...) {
 					error = std::current_exception();
-					TaskDetail::Report(state->name, error, "task");
+					TaskDetail::Report(core->name, error, "task");
 				}
 			}
-			Finish(*state, std::move(result), error);
+			TaskDetail::Finish(*core, error);
 		});
-		return TaskHandle<R>(state);
+		return TaskHandleOf<R>(core);
 	}
 
 	// Blocks until no task or continuation is queued or running. For tests.
 	static void WaitAllForTests();
-
-private:
-	template <class V>
-	static void Finish(TaskDetail::State<V>& state, std::optional<V> result, std::exception_ptr error) {
-		std::vector<std::function<void()>> continuations;
-		{
-			std::lock_guard lock(state.mutex);
-			state.result = std::move(result);
-			state.error = error;
-			state.done = true;
-			continuations.swap(state.continuations);
-		}
-		state.finished.notify_all();
-		for (std::function<void()>& continuation : continuations) {
-			continuation();
-		}
-	}
 };
 
 } // namespace Engine

@@ -25,7 +25,7 @@ TEST(Task, ValueReachesTheContinuation) {
 TEST(Task, ExceptionIsCaughtLoggedWithTheNameAndHandedOn) {
 	Console::Capture capture;
 	std::promise<std::string> delivered;
-	TaskHandle<int> handle =
+	TaskHandleOf<int> handle =
 	    Task::Run<int>([](std::stop_token) -> int { throw std::runtime_error("disk gone"); }, "load dictionary");
 	handle.Then([&](std::optional<int> value, std::exception_ptr error) {
 		EXPECT_FALSE(value);
@@ -36,8 +36,9 @@ TEST(Task, ExceptionIsCaughtLoggedWithTheNameAndHandedOn) {
 		}
 	});
 	EXPECT_EQ(delivered.get_future().get(), "disk gone");
-	handle.Wait();
-	EXPECT_TRUE(handle.IsDone());
+	const TaskHandle plain = handle;
+	plain.Wait();
+	EXPECT_TRUE(plain.IsDone());
 	EXPECT_TRUE(capture.Contains("Task \"load dictionary\" failed in its task: disk gone"));
 
 	Task::Run([](std::stop_token) { throw 7; }).Then([](std::exception_ptr error) { EXPECT_NE(error, nullptr); });
@@ -47,7 +48,7 @@ TEST(Task, ExceptionIsCaughtLoggedWithTheNameAndHandedOn) {
 
 TEST(Task, CancelRequestsStopThroughTheToken) {
 	std::atomic<bool> started{false};
-	TaskHandle<> handle = Task::Run([&](std::stop_token token) {
+	TaskHandle handle = Task::Run([&](std::stop_token token) {
 		started = true;
 		while (!token.stop_requested()) {
 			std::this_thread::yield();
@@ -63,7 +64,7 @@ TEST(Task, CancelRequestsStopThroughTheToken) {
 }
 
 TEST(Task, ContinuationAddedAfterTheEndStillRunsAndItsExceptionIsCaught) {
-	TaskHandle<std::string> handle = Task::Run<std::string>([](std::stop_token) { return std::string("done"); });
+	TaskHandleOf<std::string> handle = Task::Run<std::string>([](std::stop_token) { return std::string("done"); });
 	handle.Wait();
 	Console::Capture capture;
 	std::promise<std::string> delivered;
@@ -92,7 +93,7 @@ TEST(Task, ManyTasksFromManyThreadsAllRunOnce) {
 }
 
 TEST(TaskHandle, EmptyHandleIsDone) {
-	TaskHandle<int> empty;
+	TaskHandleOf<int> empty;
 	EXPECT_TRUE(empty.IsDone());
 	empty.Wait();
 	empty.Cancel();
