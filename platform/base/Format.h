@@ -70,6 +70,7 @@ std::optional<bool> ParseBool(std::string_view text);
 double RoundHalfEven(double value);
 
 // Dates.
+// "yyyy-MM-dd HH:mm:ss".
 std::string DateTimeText(const DateTime& value);
 // "yyyy-MM-dd".
 std::string DateText(const DateTime& value);
