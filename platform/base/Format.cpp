@@ -58,8 +58,9 @@ std::optional<T> ParseInteger(std::string_view text) {
 	return value;
 }
 
-// Digits and decimal exponent of the shortest round-trip form: value = 0.d1d2... * 10^(exponent+1).
-void ShortestDigits(double value, std::string& digits, int& exponent) {
+// Digits and decimal exponent of the shortest round-trip form: value = d1.d2d3... * 10^exponent.
+template <class T>
+void ShortestDigits(T value, std::string& digits, int& exponent) {
 	char buffer[64];
 	auto [ptr, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
 	std::string_view text(buffer, static_cast<size_t>(ptr - buffer));
@@ -73,7 +74,7 @@ void ShortestDigits(double value, std::string& digits, int& exponent) {
 	exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
 }
 
-// Lays out significant digits the way .NET's general format does.
+// Lays out significant digits in the general form: plain notation inside the range, d.dddE+XX outside.
 std::string LayOut(bool negative, std::string digits, int exponent, int scientificFrom) {
 	while (digits.size() > 1 && digits.back() == '0') {
 		digits.pop_back();
@@ -137,17 +138,9 @@ std::string ToText(float value) {
 	if (std::optional<std::string> special = SpecialText(value)) {
 		return *special;
 	}
-	char buffer[32];
-	auto [ptr, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-	std::string_view text(buffer, static_cast<size_t>(ptr - buffer));
-	const size_t e = text.find('e');
 	std::string digits;
-	for (char c : text.substr(0, e)) {
-		if (c >= '0' && c <= '9') {
-			digits.push_back(c);
-		}
-	}
-	const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+	int exponent;
+	ShortestDigits(std::fabs(value), digits, exponent);
 	return LayOut(value < 0, digits, exponent, 15);
 }
 
