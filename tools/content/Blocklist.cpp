@@ -24,20 +24,24 @@ const std::vector<std::string>& BlockedWords() {
 
 const std::vector<std::string>& AvoidedWords() {
 	static const std::vector<std::string> words = {
-	    "abortion", "anal",     "anus",    "balls",    "beaver", "bladder",  "bloody",   "bomb",    "bombs",
-	    "bong",     "booby",    "booze",   "boozer",   "bowel",  "bowels",   "bra",      "bras",    "breast",
-	    "breasts",  "bum",      "bums",    "buns",     "butt",   "butts",    "cocaine",  "cocky",   "corpse",
-	    "crack",    "cracker",  "crap",    "crappy",   "cretin", "cripple",  "crippled", "crotch",  "damn",
-	    "damned",   "damns",    "dead",    "death",    "demon",  "devil",    "die",      "drunk",   "drunken",
-	    "dumb",     "ecstasy",  "erotic",  "fatso",    "feces",  "freak",    "genocide", "groin",   "gun",
-	    "guns",     "gypsy",    "hang",    "hell",     "hells",  "hemp",     "heroin",   "heroine", "hick",
-	    "idiot",    "imbecile", "jugs",    "kill",     "killer", "kinky",    "knob",     "lame",    "loony",
-	    "lunatic",  "lust",     "lusty",   "meth",     "midget", "mistress", "molest",   "moron",   "murder",
-	    "naked",    "nipple",   "nipples", "noose",    "nude",   "nudes",    "nudity",   "opium",   "ovary",
-	    "panties",  "pee",      "poop",    "pot",      "psycho", "pussycat", "rectum",   "redneck", "satan",
-	    "screw",    "sex",      "sexes",   "sexual",   "sexy",   "sissy",    "slave",    "slaves",  "snot",
-	    "sod",      "stoned",   "strip",   "stripper", "stupid", "suicide",  "syringe",  "teat",    "teats",
-	    "thong",    "torture",  "tramp",   "urine",    "uterus", "vomit",    "weed",     "weirdo",  "womb"};
+	    "abortion",  "anal",     "anus",      "balls",     "beaver",  "bladder",  "bloody",   "bomb",    "bombs",
+	    "bong",      "booby",    "booze",     "boozer",    "bowel",   "bowels",   "bra",      "bras",    "breast",
+	    "breasts",   "bum",      "bums",      "buns",      "butt",    "butts",    "cocaine",  "cocky",   "corpse",
+	    "crack",     "cracker",  "crap",      "crappy",    "cretin",  "cripple",  "crippled", "crotch",  "damn",
+	    "damned",    "damns",    "dead",      "death",     "demon",   "devil",    "die",      "drunk",   "drunken",
+	    "dumb",      "ecstasy",  "erotic",    "fatso",     "feces",   "freak",    "genocide", "groin",   "gun",
+	    "guns",      "gypsy",    "hang",      "hell",      "hells",   "hemp",     "heroin",   "heroine", "hick",
+	    "idiot",     "imbecile", "jugs",      "kill",      "killer",  "kinky",    "knob",     "lame",    "loony",
+	    "lunatic",   "lust",     "lusty",     "meth",      "midget",  "mistress", "molest",   "moron",   "murder",
+	    "naked",     "nipple",   "nipples",   "noose",     "nude",    "nudes",    "nudity",   "opium",   "ovary",
+	    "panties",   "pee",      "poop",      "pot",       "psycho",  "pussycat", "rectum",   "redneck", "satan",
+	    "screw",     "sex",      "sexes",     "sexual",    "sexy",    "sissy",    "slave",    "slaves",  "snot",
+	    "sod",       "stoned",   "strip",     "stripper",  "stupid",  "suicide",  "syringe",  "teat",    "teats",
+	    "thong",     "torture",  "tramp",     "urine",     "uterus",  "vomit",    "weed",     "weirdo",  "womb",
+	    "panty",     "pantie",   "marijuana", "marihuana", "autopsy", "cannabis", "ganja",    "tobacco", "cigar",
+	    "cigarette", "lingerie", "corset",    "brassiere", "girdle",  "spittle",  "saliva",   "mucus",   "phlegm",
+	    "pus",       "dung",     "manure",    "dug",       "udder",   "slit",     "shrink",   "quack",   "poky",
+	    "pokey",     "jail",     "prison",    "gallows",   "coffin",  "grave",    "tomb"};
 	return words;
 }
 
