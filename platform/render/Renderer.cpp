@@ -1,6 +1,13 @@
 #include "platform/render/Renderer.h"
 
+#include <atomic>
+
 namespace Engine {
+
+Renderer::Renderer() {
+	static std::atomic<uint64_t> next{1};
+	serial = next++;
+}
 
 void Renderer::FillRect(RectF rect, Color color) {
 	const float right = rect.x + rect.width, bottom = rect.y + rect.height;

@@ -41,7 +41,11 @@ enum class BlendMode { Alpha, Additive, Multiply };
 // screenshots between the draws and Present. Main thread only.
 class Renderer {
 public:
+	Renderer();
 	virtual ~Renderer() = default;
+
+	// Unique for the life of the program, so caches can tell renderers apart even at a reused address.
+	uint64_t Serial() const { return serial; }
 
 	// The canvas in pixels.
 	virtual int Width() const = 0;
@@ -71,6 +75,9 @@ public:
 	// Writes the frame drawn so far as a PNG file; false (and a log line) on failure.
 	virtual bool Screenshot(const std::string& path) = 0;
 	virtual void Present() = 0;
+
+private:
+	uint64_t serial;
 };
 
 } // namespace Engine

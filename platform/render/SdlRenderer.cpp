@@ -28,6 +28,19 @@ SDL_BlendMode ToSdl(BlendMode blend) {
 	return SDL_BLENDMODE_BLEND;
 }
 
+// Video and the GL library start once and stay for the process: restarting them for every App (tests
+// make many) is slow, and unloading the GL driver strands its allocations where no tool can account for them.
+bool StartVideoOnce() {
+	static const bool started = [] {
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+			return false;
+		}
+		SDL_GL_LoadLibrary(nullptr);
+		return true;
+	}();
+	return started;
+}
+
 class SdlTexture : public Texture {
 public:
 	SdlTexture(SDL_Texture* texture, int width, int height, std::weak_ptr<const int> rendererAlive)
@@ -66,7 +79,7 @@ bool SdlRenderer::StartWithVideo(const Settings& settings) {
 	if (settings.headless) {
 		SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 	}
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+	if (!StartVideoOnce()) {
 		Console::Warning(std::string("Renderer: SDL video did not start (") + SDL_GetError() +
 		                 "); drawing into a software surface.");
 		return false;
@@ -104,10 +117,7 @@ bool SdlRenderer::StartSoftware(const Settings& settings) {
 		SDL_DestroyWindow(window);
 		window = nullptr;
 	}
-	if (videoStarted) {
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		videoStarted = false;
-	}
+	videoStarted = false;
 	surface = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_ARGB8888);
 	if (!surface) {
 		return false;
@@ -131,9 +141,6 @@ SdlRenderer::~SdlRenderer() {
 	}
 	if (window) {
 		SDL_DestroyWindow(window);
-	}
-	if (videoStarted) {
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	}
 }
 

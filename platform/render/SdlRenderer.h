@@ -14,7 +14,8 @@ namespace Engine {
 
 // The SDL back end. In a window, or headless through SDL's "offscreen" video driver (OpenGL over EGL);
 // when neither can start it draws into a software surface, which is slow but needs nothing, so a frame
-// can always be rendered and saved. Owns SDL's video subsystem while it lives. Main thread only.
+// can always be rendered and saved. SDL's video starts with the first renderer and stays up for the
+// process; the headless choice of the first one holds for the run. Main thread only.
 class SdlRenderer : public Renderer {
 public:
 	struct Settings {

@@ -55,8 +55,8 @@ private:
 } // namespace
 
 TEST(App, FrameRunsItsPhasesInOrder) {
-	App app(Headless());
 	Log log;
+	App app(Headless());
 	app.AddFrameHook(App::Phase::Input, [&] { log.push_back("input hook"); });
 	app.AddFrameHook(App::Phase::AfterUpdate, [&] { log.push_back("after-update hook"); });
 	app.AddFrameHook(App::Phase::BeforeRender, [&] { log.push_back("before-render hook"); });
@@ -73,8 +73,8 @@ TEST(App, FrameRunsItsPhasesInOrder) {
 }
 
 TEST(App, FirstFrameStartsBeforeUpdateAndEndOfFrameRoutinesRunAfterDestruction) {
-	App app(Headless());
 	Log log;
+	App app(Headless());
 	app.AddFrameHook(App::Phase::EndOfFrame, [&] { log.push_back("end-of-frame hook"); });
 	GameObject* object = GameObject::Create("object");
 	object->AddComponent<Phases>(log);
@@ -85,9 +85,9 @@ TEST(App, FirstFrameStartsBeforeUpdateAndEndOfFrameRoutinesRunAfterDestruction) 
 }
 
 TEST(App, HeadlessTimeAdvancesExactlyByTheSteps) {
+	Log log;
 	App app(Headless());
 	GameObject* object = GameObject::Create("object");
-	Log log;
 	auto* phases = object->AddComponent<Phases>(log);
 	app.RunFor(1.0, 0.1);
 	EXPECT_EQ(Time::frameCount(), 10);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/render/Renderer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// Decoded pixels (straight-alpha RGBA, rows top first), kept in memory so any renderer can upload them;
+// the texture is made on first draw and kept for that renderer.
+class ImageData {
+public:
+	ImageData(int width, int height, std::vector<uint8_t> rgba);
+	// Null, with a log line, when the file is missing or not an image (PNG or JPG).
+	static std::shared_ptr<ImageData> Load(const std::filesystem::path& file);
+
+	int Width() const { return width; }
+	int Height() const { return height; }
+	const std::vector<uint8_t>& Pixels() const { return rgba; }
+	// The texture for this renderer, uploaded on first use; null when the upload fails.
+	const Texture* TextureFor(Renderer& renderer) const;
+
+private:
+	int width;
+	int height;
+	std::vector<uint8_t> rgba;
+	mutable std::shared_ptr<Texture> texture;
+	mutable uint64_t rendererSerial = 0;
+};
+
+// Edges of a 9-slice in pixels: the corners keep their size, the edges stretch one way, the middle both.
+struct SpriteBorder {
+	float left = 0;
+	float bottom = 0;
+	float right = 0;
+	float top = 0;
+	bool IsZero() const { return left == 0 && bottom == 0 && right == 0 && top == 0; }
+};
+
+// A region of an image with an optional 9-slice border and a pivot (fractions, from the bottom left).
+class Sprite {
+public:
+	// The region is in pixels from the image's top-left corner; an empty region means the whole image.
+	Sprite(std::string name, std::shared_ptr<const ImageData> image, RectF region = {}, SpriteBorder border = {},
+	       float pivotX = 0.5f, float pivotY = 0.5f);
+
+	const std::string& name() const { return spriteName; }
+	const std::shared_ptr<const ImageData>& Image() const { return image; }
+	RectF rect() const { return region; }
+	SpriteBorder border() const { return edges; }
+	float pivotX() const { return pivot[0]; }
+	float pivotY() const { return pivot[1]; }
+	// The region in texture coordinates (0 to 1, v down).
+	RectF UvRect() const;
+
+private:
+	std::string spriteName;
+	std::shared_ptr<const ImageData> image;
+	RectF region;
+	SpriteBorder edges;
+	float pivot[2];
+};
+
+} // namespace Engine
