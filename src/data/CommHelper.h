@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/AccountType.h"
+#include "online/EventCategory.h"
+#include "online/EventEntity.h"
+#include "online/EventPriority.h"
+#include "platform/base/DateTime.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace Gridwell {
+
+// The hub of small operations many parts of the game share. No state of its own; main thread
+// only, except GetIP, which its caller runs on a pool task.
+class CommHelper {
+public:
+	// The reply of the geo-IP service, read by member name.
+	struct TT1 {
+		std::string ip;
+		std::string countryCode;
+		std::string countryName;
+		std::string cityName;
+	};
+
+	// Clocks, read afresh on every use.
+	static Engine::DateTime LocalToday();
+	static Engine::DateTime Today();
+	static Engine::DateTime Now();
+	static Engine::DateTime LocalNow();
+
+	// Sound. A null or empty id is ignored.
+	static void PlayAudio(const std::string& clipId);
+	// "Game", "Home" and "LevelCompletePage" have their own music; other pages keep what plays.
+	static void ChangeBackgroundMusic(const std::string& pageId);
+	// Does nothing when the clip already plays, so the track never restarts.
+	static void ChangeBackgroundMusicById(const std::string& id);
+
+	// Analytics. The event carries "FPS" and, once a social account is linked, "FacebookId";
+	// DeviceId stays empty.
+	static std::shared_ptr<Pelkan::EventEntity>
+	CreateEventEntity(const std::string& module, Pelkan::EventCategory category, const std::string& subCategory,
+	                  const std::string& thirdCategory, const std::string& remark, Pelkan::EventPriority priority);
+
+	// Opens the mail client with the feedback mail; subject and body are percent-encoded.
+	static void SendEmial(const std::string& title, const std::string& content);
+	static bool IsHuaWeiChannel();
+	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks.
+	static std::tuple<bool, std::string, std::string> GetIP();
+
+	// Calendar and keys.
+	// The UTC date of the coming Sunday (today on a Sunday) plus n weeks.
+	static Engine::DateTime GetSunDay(int n);
+	static std::string Getkey(AccountType accountType, const std::string& id);
+	static std::string ParseKey(AccountType accountType, const std::string& key);
+	// "Jan" to "Dec" ("Sept" for 9); empty text outside 1 to 12.
+	static std::string GetMonthShortName(int month);
+	static std::string MyEscapeURL(const std::string& text);
+	// Distinct integers in [minimum, maximum); at most as many as the range holds.
+	static std::set<int> Random(int minimum, int maximum, int count);
+
+	// The level number of the normal mode's active level, none without one; installed by the game
+	// controller, which owns the game sources.
+	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
+	// The frame rate that analytics events carry; installed by the frame-rate meter.
+	static inline std::function<float()> CurrentFps;
+	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".
+	static constexpr const char* GEO_IP_ADDRESS = "https://geoip.quillmoor.net/json";
+	static constexpr int GEO_IP_TIMEOUT_SECONDS = 10;
+
+	static constexpr const char* _LogTag = "CommHelper";
+};
+
+} // namespace Gridwell
