@@ -121,10 +121,16 @@ TEST(ExtensionHelper, TimeStampRoundsHalfAwayFromZero) {
 	EXPECT_EQ(ExtensionHelper::GetTimeStamp(DateTime(1970, 1, 1, 0, 0, 1), false), 1000);
 	EXPECT_EQ(ExtensionHelper::GetTimeStamp(DateTime(epoch.Ticks() - 5000), false), -1);
 
+	const char* previous = std::getenv("TZ");
+	const std::string saved = previous ? previous : "";
 	setenv("TZ", "UTC-2", 1);
 	tzset();
 	EXPECT_EQ(ExtensionHelper::GetTimeStamp(DateTime(1970, 1, 1, 2, 0, 1), true), 1000);
-	unsetenv("TZ");
+	if (previous) {
+		setenv("TZ", saved.c_str(), 1);
+	} else {
+		unsetenv("TZ");
+	}
 	tzset();
 }
 
