@@ -96,10 +96,11 @@ void CollectWords(const std::vector<LevelFile>& files, std::set<std::string>& wo
 
 } // namespace
 
+// The files of sayings by named people; the film and television lines of the "art" file stay out.
 std::vector<std::filesystem::path> DefaultQuoteFiles(const std::filesystem::path& folder) {
 	std::vector<std::filesystem::path> files;
-	for (const char* name : {"wisdom", "literature", "humorists", "people", "education", "science", "work", "art",
-	                         "food", "sports", "kids", "love", "pets", "platitudes", "miscellaneous", "law"}) {
+	for (const char* name : {"wisdom", "literature", "humorists", "people", "education", "science", "work", "food",
+	                         "sports", "kids", "love", "pets", "platitudes", "miscellaneous", "law"}) {
 		files.push_back(folder / name);
 	}
 	return files;

@@ -100,6 +100,15 @@ bool IsNamedSource(const std::string& source) {
 			return false;
 		}
 	}
+	// Every part of a name is capitalised but for the particles of names ("Paul of Tarsus").
+	static const std::set<std::string> particles = {"de", "von", "van", "der", "of", "la", "le", "da", "du", "del"};
+	std::istringstream parts(source);
+	std::string part;
+	while (parts >> part) {
+		if (!(part[0] >= 'A' && part[0] <= 'Z') && !particles.contains(part)) {
+			return false;
+		}
+	}
 	std::string lower = LowerLetters(source);
 	return lower != "anonymous" && lower != "unknown" && lower.find("proverb") == std::string::npos &&
 	       source[0] >= 'A' && source[0] <= 'Z';
@@ -189,9 +198,12 @@ std::vector<QuoteRecord> BuildQuotes(const std::vector<std::filesystem::path>& f
 			std::string prefix = token.substr(0, first);
 			std::string suffix = token.substr(last + 1);
 			std::string lower = LowerLetters(core);
+			// A capital inside a sentence marks a name, which is no word to find.
+			bool startsSentence = i == 0 || tokens[i - 1].find_last_of(".!?") == tokens[i - 1].size() - 1;
+			bool lowerCase = core.substr(startsSentence ? 1 : 0) == lower.substr(startsSentence ? 1 : 0);
 			bool punctuationOnly = prefix.find_first_not_of("(") == std::string::npos &&
 			                       suffix.find_first_not_of(".,;!?)") == std::string::npos;
-			if (lower.size() == core.size() && core.size() >= 3 && core.size() <= 8 && punctuationOnly &&
+			if (lower.size() == core.size() && lowerCase && core.size() >= 3 && core.size() <= 8 && punctuationOnly &&
 			    lexicon.IsKnown(lower) && !IsFiller(lower) && !lexicon.IsBlocked(lower)) {
 				candidates.push_back(i);
 			}

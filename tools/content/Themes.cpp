@@ -109,7 +109,7 @@ std::string Title(const std::string& text) {
 }
 
 // Meanings whose narrower words are grim or unfit for a casual game, however common the words are.
-bool HasBannedAncestor(const WordNet& wordNet, char pos, uint32_t offset, int depth = 0) {
+bool IsBanned(const Synset& synset) {
 	static const std::set<std::string> banned = {"drug",
 	                                             "narcotic",
 	                                             "weapon",
@@ -165,15 +165,34 @@ bool HasBannedAncestor(const WordNet& wordNet, char pos, uint32_t offset, int de
 	                                             "lingerie",
 	                                             "secretion",
 	                                             "body_fluid",
-	                                             "toxic_substance"};
+	                                             "toxic_substance",
+	                                             "weaponry",
+	                                             "arms",
+	                                             "penetrate",
+	                                             "thrust",
+	                                             "reproduce",
+	                                             "destroy",
+	                                             "provoke",
+	                                             "mock",
+	                                             "military_officer",
+	                                             "serviceman",
+	                                             "waste",
+	                                             "rubbish",
+	                                             "medicine",
+	                                             "medication",
+	                                             "soldier",
+	                                             "military_personnel"};
+	return std::any_of(synset.words.begin(), synset.words.end(),
+	                   [](const auto& word) { return banned.contains(word); });
+}
+
+bool HasBannedAncestor(const WordNet& wordNet, char pos, uint32_t offset, int depth = 0) {
 	const Synset* s = wordNet.Find(pos, offset);
 	if (s == nullptr || depth > 20) {
 		return false;
 	}
-	for (const auto& word : s->words) {
-		if (banned.contains(word)) {
-			return true;
-		}
+	if (IsBanned(*s)) {
+		return true;
 	}
 	for (uint32_t parent : s->hypernyms) {
 		if (HasBannedAncestor(wordNet, pos, parent, depth + 1)) {
@@ -212,7 +231,8 @@ static bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, 
 		auto [current, depth] = queue.front();
 		queue.pop_front();
 		const Synset* s = wordNet.Find(pos, current);
-		if (s == nullptr) {
+		// A grim narrower meaning (drugs under "agent") takes its whole branch out of the theme.
+		if (s == nullptr || (current != offset && IsBanned(*s))) {
 			continue;
 		}
 		if (current != offset && !s->isInstance) {
