@@ -1,14 +1,17 @@
 #include "platform/base/Console.h"
 #include "platform/routine/Future.h"
 #include "platform/routine/RoutineScheduler.h"
+#include "platform/threading/Task.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Engine;
@@ -246,4 +249,30 @@ TEST_F(RoutineTest, AwaitedFutureYieldsItsValueOrItsFailure) {
 	abandoned.reset();
 	Frame();
 	EXPECT_EQ(log, (std::vector<std::string>{"frame 1", "got 7", "failed no reply", "abandoned", "frame 2"}));
+}
+
+TEST_F(RoutineTest, AwaitedPoolTaskAndItsResultResumeTheRoutine) {
+	std::atomic<bool> release = false;
+	TaskHandle task = Task::Run([&release](std::stop_token) {
+		while (!release.load()) {
+			std::this_thread::yield();
+		}
+	});
+	Promise<int> result;
+	Task::Run<int>([](std::stop_token) { return 42; }).Then([&result](std::optional<int> value, std::exception_ptr) {
+		result.SetValue(value.value_or(-1));
+	});
+	auto routine = [](TaskHandle task, Future<int> result, std::vector<std::string>& log) -> Routine {
+		co_await task;
+		log.push_back("task done");
+		log.push_back("result " + std::to_string(co_await result));
+	};
+	scheduler.Start(routine(task, result.GetFuture(), log));
+	Frame();
+	EXPECT_EQ(log, std::vector<std::string>{"frame 1"});
+	release = true;
+	task.Wait();
+	Task::WaitAllForTests();
+	Frame();
+	EXPECT_EQ(log, (std::vector<std::string>{"frame 1", "task done", "result 42", "frame 2"}));
 }
