@@ -2,9 +2,14 @@
 
 #include "platform/scene/Vector.h"
 
+#include <memory>
+
 namespace Engine {
 class GameObject;
-}
+class Image;
+class RectTransform;
+class Sprite;
+} // namespace Engine
 
 namespace Pelkan {
 
@@ -22,6 +27,10 @@ public:
 	static void AnimHideByFade(Engine::GameObject* obj, float duration);
 	// Shrinks to nothing, deactivates, and restores the scale; nothing for an inactive object.
 	static void AnimHide(Engine::GameObject* obj, float duration);
+	// Cross-fades backgroundImage to sprite through a temporary copy "cloneBG" (removed when done); swaps
+	// at once when both the image's object and its parent are laid out by a row or column group.
+	static void FadeSkinAnim(Engine::RectTransform* transform, Engine::Image* backgroundImage,
+	                         std::shared_ptr<const Engine::Sprite> sprite);
 };
 
 } // namespace Pelkan

@@ -1,10 +1,25 @@
 #include "core/ButtonSound.h"
 
 #include "core/SoundManager.h"
+#include "platform/base/Delegate.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 
 namespace Pelkan {
 
-void ButtonSound::Awake() {}
+void ButtonSound::Awake() {
+	button = gameObject()->GetComponent<Engine::Button>();
+	if (Engine::Button* target = button.Get()) {
+		target->onClick.Add(Engine::MakeDelegate(this, &ButtonSound::PlaySound));
+	}
+}
+
+// The button may outlive this component; it must not call it afterwards.
+void ButtonSound::OnDestroy() {
+	if (Engine::Button* target = button.Get()) {
+		target->onClick.Remove(Engine::MakeDelegate(this, &ButtonSound::PlaySound));
+	}
+}
 
 void ButtonSound::PlaySound() {
 	if (SoundManager::Exists()) {

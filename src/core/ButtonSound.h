@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/BaseBehaviour.h"
+#include "platform/scene/Ref.h"
 
 #include <string>
+
+namespace Engine {
+class Button;
+}
 
 namespace Pelkan {
 
@@ -17,6 +22,10 @@ public:
 
 protected:
 	void Awake() override;
+	void OnDestroy() override;
+
+private:
+	Engine::Ref<Engine::Button> button;
 };
 
 } // namespace Pelkan

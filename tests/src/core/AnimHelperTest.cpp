@@ -1,11 +1,18 @@
 #include "core/AnimHelper.h"
 
+#include "platform/render/Sprite.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Pelkan;
 using Engine::Vector3;
@@ -110,4 +117,82 @@ TEST_F(AnimHelperTest, AShowRightAfterAHideEndsShown) {
 	Real(1);
 	EXPECT_TRUE(object->ActiveSelf());
 	EXPECT_FLOAT_EQ(ScaleX(), 1);
+}
+
+namespace {
+
+// A skinned background: an image on a UI object under a UI parent.
+class FadeSkinAnimTest : public AnimHelperTest {
+protected:
+	Engine::GameObject* Clone(Engine::GameObject* under) {
+		scene.FlushDestroyed();
+		return under->Find("cloneBG");
+	}
+
+	std::shared_ptr<const Engine::Sprite> oldSprite = std::make_shared<Engine::Sprite>("old", nullptr);
+	std::shared_ptr<const Engine::Sprite> newSprite = std::make_shared<Engine::Sprite>("new", nullptr);
+	Engine::GameObject* parent = Engine::RectTransform::Create("row");
+	Engine::GameObject* owner = Engine::RectTransform::Create("button", parent);
+	Engine::RectTransform* rect = Engine::RectTransform::Of(owner);
+	Engine::Image* image = owner->AddComponent<Engine::Image>();
+};
+
+} // namespace
+
+TEST_F(FadeSkinAnimTest, AnImageLaidOutInsideALaidOutParentSwapsAtOnce) {
+	image->SetSprite(oldSprite);
+	owner->AddComponent<Engine::HorizontalLayoutGroup>();
+	parent->AddComponent<Engine::VerticalLayoutGroup>();
+	AnimHelper::FadeSkinAnim(rect, image, newSprite);
+	EXPECT_EQ(image->sprite(), newSprite);
+	EXPECT_EQ(Clone(parent), nullptr);
+	EXPECT_EQ(Clone(owner), nullptr);
+}
+
+TEST_F(FadeSkinAnimTest, ALaidOutImageFadesOutOverACloneBesideItAndBackIn) {
+	image->SetSprite(oldSprite);
+	owner->AddComponent<Engine::HorizontalLayoutGroup>();
+	auto* canvas = owner->AddComponent<Engine::Canvas>();
+	canvas->SetOverrideSorting(true);
+	canvas->SetSortingOrder(5);
+	Engine::RectTransform::Create("before", parent)->SetSiblingIndex(0);
+	rect->SetSizeDelta({120, 40});
+	AnimHelper::FadeSkinAnim(rect, image, newSprite);
+
+	Engine::GameObject* clone = Clone(parent);
+	ASSERT_NE(clone, nullptr);
+	EXPECT_TRUE(clone->ActiveSelf());
+	EXPECT_EQ(clone->SiblingIndex(), 0u);
+	EXPECT_EQ(clone->GetComponent<Engine::Image>()->sprite(), newSprite);
+	EXPECT_EQ(Engine::RectTransform::Of(clone)->sizeDelta(), (Engine::Vector2{120, 40}));
+	EXPECT_TRUE(clone->GetComponent<Engine::Canvas>()->overrideSorting());
+	EXPECT_EQ(clone->GetComponent<Engine::Canvas>()->sortingOrder(), 4);
+	EXPECT_EQ(image->sprite(), oldSprite);
+
+	Both(1);
+	EXPECT_FLOAT_EQ(image->color().a, 0);
+	EXPECT_EQ(image->sprite(), newSprite);
+	Both(0.125);
+	EXPECT_FLOAT_EQ(image->color().a, 1);
+	EXPECT_EQ(Clone(parent), nullptr);
+}
+
+TEST_F(FadeSkinAnimTest, OtherwiseACloneOfTheOldSpriteFadesAwayOverTheNewOne) {
+	image->SetSprite(oldSprite);
+	image->SetType(Engine::Image::Type::Sliced);
+	Engine::RectTransform::Create("label", owner);
+	AnimHelper::FadeSkinAnim(rect, image, newSprite);
+
+	Engine::GameObject* clone = Clone(owner);
+	ASSERT_NE(clone, nullptr);
+	EXPECT_EQ(clone->SiblingIndex(), 0u);
+	auto* cloneImage = clone->GetComponent<Engine::Image>();
+	EXPECT_EQ(cloneImage->sprite(), oldSprite);
+	EXPECT_EQ(cloneImage->type(), Engine::Image::Type::Sliced);
+	EXPECT_EQ(Engine::RectTransform::Of(clone)->anchorMax(), (Engine::Vector2{1, 1}));
+	EXPECT_EQ(image->sprite(), newSprite);
+	Both(0.5);
+	EXPECT_GT(cloneImage->color().a, 0);
+	Both(0.5);
+	EXPECT_EQ(Clone(owner), nullptr);
 }
