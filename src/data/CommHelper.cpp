@@ -1,5 +1,6 @@
 #include "data/CommHelper.h"
 
+#include "core/EventManager.h"
 #include "core/Log.h"
 #include "core/SoundManager.h"
 #include "data/AndroidTool.h"
@@ -7,6 +8,7 @@
 #include "data/GameContext.h"
 #include "data/GameDataHelper.h"
 #include "data/ResPath.h"
+#include "data/SaveManager.h"
 #include "data/UserInfo.h"
 #include "online/EventLog.h"
 #include "online/IHttpHelper.h"
@@ -37,6 +39,25 @@ DateTime CommHelper::Now() {
 
 DateTime CommHelper::LocalNow() {
 	return DateTime::Now();
+}
+
+void CommHelper::RemoveAds() {
+	auto& user = UserInfo::Instance();
+	if (user.RemoveAds()) {
+		Log::Info(_LogTag, "广告已去除");
+		return;
+	}
+	user.SetRemoveAds(true);
+	if (RemoveAdsOfAdLayer)
+		RemoveAdsOfAdLayer();
+	Pelkan::SaveManager::Instance().Save();
+	Pelkan::EventManager::Instance().SendEvent("RemoveAds");
+}
+
+void CommHelper::RemoveUnpurchasableProduct() {
+	Log::Info(_LogTag, "正在从列表移除不可购买的商品..");
+	if (RemoveUnpurchasableProductOfCatalogue)
+		RemoveUnpurchasableProductOfCatalogue();
 }
 
 void CommHelper::PlayAudio(const std::string& clipId) {

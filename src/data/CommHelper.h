@@ -33,6 +33,12 @@ public:
 	static Engine::DateTime Now();
 	static Engine::DateTime LocalNow();
 
+	// Purchases and ads. Sets the profile's flag once, has the ad layer drop its ads, saves and
+	// raises "RemoveAds".
+	static void RemoveAds();
+	// Drops from the catalogue the products that cannot be bought again.
+	static void RemoveUnpurchasableProduct();
+
 	// Sound. A null or empty id is ignored.
 	static void PlayAudio(const std::string& clipId);
 	// "Game", "Home" and "LevelCompletePage" have their own music; other pages keep what plays.
@@ -66,6 +72,10 @@ public:
 	// The level number of the normal mode's active level, none without one; installed by the game
 	// controller, which owns the game sources.
 	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
+	// Installed by the economy layer at start-up: the ad layer's removal of its ads, and the
+	// catalogue walk that drops products already bought (the catalogue's records are its own).
+	static inline std::function<void()> RemoveAdsOfAdLayer;
+	static inline std::function<void()> RemoveUnpurchasableProductOfCatalogue;
 	// The frame rate that analytics events carry; installed by the frame-rate meter.
 	static inline std::function<float()> CurrentFps;
 	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".

@@ -110,10 +110,12 @@ public:
 	GameContext1& GameContext() { return gameContext; }
 	const GameContext1& GameContext() const { return gameContext; }
 	Gridwell::ToolContext& ToolContext() { return toolContext; }
+	const Gridwell::ToolContext& ToolContext() const { return toolContext; }
 	void SetToolContext(const Gridwell::ToolContext& v) { toolContext = v; }
 	Gridwell::ThemeContext& ThemeContext() { return themeContext; }
 	void SetThemeContext(const Gridwell::ThemeContext& v) { themeContext = v; }
 	Gridwell::GuidContext& GuidContext() { return guidContext; }
+	const Gridwell::GuidContext& GuidContext() const { return guidContext; }
 	void SetGuidContext(const Gridwell::GuidContext& v) { guidContext = v; }
 
 	static constexpr const char* _LogTag = "UserInfo";

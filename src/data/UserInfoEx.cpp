@@ -1,5 +1,6 @@
 #include "data/UserInfoEx.h"
 
+#include "core/EventManager.h"
 #include "core/InvokeOnMainThread.h"
 #include "core/Log.h"
 #include "core/OtherItem.h"
@@ -283,6 +284,81 @@ void UserInfoEx::RestoreFromBackup(UserInfo& userInfo) {
 	event->AddParameter("BackupScore", userInfo.GameScore());
 	event->AddParameter("BackupTools", tools);
 	eventLog.Info(event);
+}
+
+void UserInfoEx::RenewUserInfo(UserInfo& userInfo, const Pelkan::FirebaseEntity& entity) {
+	if (entity.Costs > userInfo.Costs())
+		userInfo.SetCosts(entity.Costs);
+	if (userInfo.HeadImage().empty())
+		userInfo.SetHeadImage(entity.HeadImage);
+	if (userInfo.RateStar() == 0)
+		userInfo.SetRateStar(entity.MarkScore);
+	if (userInfo.UserName().empty())
+		userInfo.SetUserName(entity.Name);
+	userInfo.SetOpenGameTimes(std::max(userInfo.OpenGameTimes(), entity.OpenGameTimes));
+	auto& guid = userInfo.GuidContext();
+	if (entity.RemoveAds) {
+		guid.HasTipRemoveAds = true;
+		CommHelper::RemoveAds();
+	}
+	if (!entity.PurchasedIds.empty()) {
+		for (const auto& id : Format::Split(entity.PurchasedIds, ','))
+			userInfo.PurchasedGoods().insert(id);
+		CommHelper::RemoveUnpurchasableProduct();
+		Pelkan::EventManager::Instance().SendEvent("ProductInfoChanged");
+	}
+	auto& history = userInfo.GameContext().DailyPuzzleHistory();
+	if (!entity.DailyPuzzleHistory.empty()) {
+		for (const auto& part : Format::Split(entity.DailyPuzzleHistory, ',')) {
+			auto number = Format::ParseInt(part);
+			if (number && *number > 0)
+				history.insert(*number);
+		}
+	}
+	guid.HasPlayDailyPuzzle = entity.HasPlayDailyPuzzle || !history.empty();
+	if (entity.HasPlayDailyPuzzle)
+		guid.HasTipPlayDailupuzzle = guid.HasShowExtraWordGuideInDailyPuzzle = true;
+	if (userInfo.PassedQuoteLevelNum() > 0)
+		guid.HasTipPlayQuotes = guid.HasTipQuotesMapOperateGuide = true;
+	if (userInfo.OpenGameTimes() > 4 || userInfo.PassedLevel() >= 80) {
+		Log::Info(_LogTag, Format::Fill("通过的关卡:{0},打开次数:{1},将基础引导状态都置为true", userInfo.PassedLevel(),
+		                                userInfo.OpenGameTimes()));
+		guid.HasTipRemoveAds = guid.HasTipCollectCoinInGame = guid.ShowWatchAdInPlayPage = guid.HasFoundExtraWords =
+		    guid.HasTipChangeTheme = guid.HasTipQuest = guid.HasTipCollectSystemReward = guid.HasTipLottery =
+		        guid.HasGuideLotteryOperate = true;
+	}
+	Pelkan::SaveManager::Instance().Save();
+	Log::Info(_LogTag, "更新了用户信息,更新后:" + userInfo.ToString());
+}
+
+Pelkan::FirebaseEntity UserInfoEx::ToFirebaseEntity(const UserInfo& user) {
+	Pelkan::FirebaseEntity entity;
+	entity.Id = GetKey(user);
+	entity.Name = user.UserName();
+	entity.AccountType = user.FacebookId().empty() ? AccountType::Anonymous : AccountType::Facebook;
+	entity.PassedLevel = user.PassedLevel();
+	entity.PassedQuoteLevelNum = user.PassedQuoteLevelNum();
+	entity.Coins = user.Coins();
+	entity.GameScore = user.GameScore();
+	entity.OpenGameTimes = user.OpenGameTimes();
+	entity.HeadImage = user.HeadImage();
+	entity.LastLoginTime = user.LastLoginTime();
+	entity.MarkScore = user.RateStar();
+	entity.RemoveAds = user.RemoveAds();
+	entity.LastOpenTime = user.OpenTime();
+	entity.Costs = user.Costs();
+	entity.PurchasedIds =
+	    Format::Join(std::vector<std::string>(user.PurchasedGoods().begin(), user.PurchasedGoods().end()), ",");
+	entity.HasPlayDailyPuzzle = user.GuidContext().HasPlayDailyPuzzle;
+	std::vector<std::string> tools;
+	for (const auto& [key, count] : user.FreeToolsTimes())
+		tools.push_back(key + ":" + std::to_string(count));
+	entity.Remark = Format::Join(tools, ",");
+	std::vector<std::string> history;
+	for (int number : user.GameContext().DailyPuzzleHistory())
+		history.push_back(std::to_string(number));
+	entity.DailyPuzzleHistory = Format::Join(history, ",");
+	return entity;
 }
 
 void UserInfoEx::SetHeadImage(UserInfo& userInfo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FirebaseEntity.h"
 #include "data/UserInfo.h"
 
 #include <functional>
@@ -20,6 +21,10 @@ public:
 	// Runs after the profile load with saving on, and again after an account switch. Restores
 	// from the backup keys only a profile without progress.
 	static void SetUserDefaultInfo(UserInfo& userInfo);
+	// Merges a cloud record into the profile, then saves. Level, score, coins and quotes levels
+	// are the caller's to take.
+	static void RenewUserInfo(UserInfo& userInfo, const Pelkan::FirebaseEntity& entity);
+	static Pelkan::FirebaseEntity ToFirebaseEntity(const UserInfo& user);
 	// Coins for "Coin", else the free count of the tool, 0 when the key is missing.
 	static int GetFreeToolTimes(const UserInfo& userInfo, const std::string& toolType);
 

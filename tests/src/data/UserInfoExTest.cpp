@@ -1,6 +1,8 @@
 #include "data/UserInfoEx.h"
 
+#include "core/EventManager.h"
 #include "core/InvokeOnMainThread.h"
+#include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/FileHelper.h"
 #include "data/SaveManager.h"
@@ -298,6 +300,120 @@ TEST_F(ProfileSaveTest, EachLoadCountsOneMoreLaunch) {
 		user.SetPassedLevel(1);
 		store.Save();
 	}
+}
+
+// Records the ids sent on the event bus while it lives.
+class SentEvents {
+public:
+	explicit SentEvents(std::vector<std::string> ids) {
+		for (const auto& id : ids)
+			tokens.emplace_back(id, Pelkan::EventManager::Instance().RegisterEventHandler(
+			                            id, Pelkan::EventManager::EventHandler(
+			                                    [this, id](const Engine::Args&) { sent.push_back(id); })));
+	}
+	~SentEvents() {
+		for (const auto& [id, token] : tokens)
+			Pelkan::EventManager::Instance().UnRegisterEventHandler(id, token);
+	}
+
+	std::vector<std::string> sent;
+
+private:
+	std::vector<std::pair<std::string, uint64_t>> tokens;
+};
+
+TEST_F(UserInfoExTest, ACloudRecordMergesByTheRulesOfEachField) {
+	UserInfo user;
+	user.SetCosts(*Engine::Decimal::Parse("19.98"));
+	user.SetUserName("Local");
+	user.SetOpenGameTimes(2);
+	user.GuidContext().HasPlayDailyPuzzle = true;
+	Pelkan::FirebaseEntity cloud;
+	cloud.Costs = *Engine::Decimal::Parse("9.99");
+	cloud.Name = "Cloud";
+	cloud.HeadImage = "Inner:cat";
+	cloud.MarkScore = 4;
+	cloud.OpenGameTimes = 3;
+
+	UserInfoEx::RenewUserInfo(user, cloud);
+
+	EXPECT_EQ(user.Costs(), *Engine::Decimal::Parse("19.98"));
+	EXPECT_EQ(user.UserName(), "Local");
+	EXPECT_EQ(user.HeadImage(), "Inner:cat");
+	EXPECT_EQ(user.RateStar(), 4);
+	EXPECT_EQ(user.OpenGameTimes(), 3);
+	EXPECT_FALSE(user.GuidContext().HasPlayDailyPuzzle);
+	EXPECT_FALSE(user.GuidContext().HasTipQuest);
+
+	cloud.Costs = *Engine::Decimal::Parse("25");
+	cloud.OpenGameTimes = 5;
+	cloud.DailyPuzzleHistory = "7,,0,x,9";
+	UserInfoEx::RenewUserInfo(user, cloud);
+
+	EXPECT_EQ(user.Costs(), *Engine::Decimal::Parse("25"));
+	EXPECT_EQ(user.GameContext().DailyPuzzleHistory(), (std::set<int>{7, 9}));
+	EXPECT_TRUE(user.GuidContext().HasPlayDailyPuzzle);
+	EXPECT_TRUE(user.GuidContext().HasTipQuest);
+	EXPECT_TRUE(user.GuidContext().HasGuideLotteryOperate);
+}
+
+TEST_F(UserInfoExTest, ACloudPurchaseRemovesAdsAndPrunesTheCatalogueOnce) {
+	auto& profile = UserInfo::Instance();
+	profile.SetRemoveAds(false);
+	int adLayerCalls = 0;
+	int catalogueCalls = 0;
+	CommHelper::RemoveAdsOfAdLayer = [&] { adLayerCalls++; };
+	CommHelper::RemoveUnpurchasableProductOfCatalogue = [&] { catalogueCalls++; };
+	SentEvents events({"RemoveAds", "ProductInfoChanged"});
+	Pelkan::FirebaseEntity cloud;
+	cloud.RemoveAds = true;
+	cloud.PurchasedIds = "remove_ads,,coins_1";
+
+	UserInfoEx::RenewUserInfo(profile, cloud);
+	UserInfoEx::RenewUserInfo(profile, cloud);
+	CommHelper::RemoveAdsOfAdLayer = nullptr;
+	CommHelper::RemoveUnpurchasableProductOfCatalogue = nullptr;
+
+	EXPECT_TRUE(profile.RemoveAds());
+	EXPECT_TRUE(profile.GuidContext().HasTipRemoveAds);
+	EXPECT_EQ(profile.PurchasedGoods(), (std::set<std::string>{"coins_1", "remove_ads"}));
+	EXPECT_EQ(adLayerCalls, 1);
+	EXPECT_EQ(catalogueCalls, 2);
+	EXPECT_EQ(events.sent, (std::vector<std::string>{"RemoveAds", "ProductInfoChanged", "ProductInfoChanged"}));
+	profile.SetRemoveAds(false);
+	profile.PurchasedGoods().clear();
+}
+
+TEST_F(UserInfoExTest, TheCloudRecordCarriesTheProfile) {
+	UserInfo user;
+	user.SetUserId("dev-1");
+	user.SetUserName("Ann");
+	user.SetPassedLevel(33);
+	user.SetCoins(120);
+	user.SetRateStar(5);
+	user.PurchasedGoods() = {"a", "b"};
+	user.GameContext().DailyPuzzleHistory() = {2, 8};
+	user.GuidContext().HasPlayDailyPuzzle = true;
+
+	Pelkan::FirebaseEntity anonymous = UserInfoEx::ToFirebaseEntity(user);
+	EXPECT_EQ(anonymous.Id, "dev-1");
+	EXPECT_EQ(anonymous.AccountType, AccountType::Anonymous);
+	EXPECT_EQ(anonymous.Remark, "");
+	EXPECT_EQ(anonymous.MarkScore, 5);
+	EXPECT_EQ(anonymous.PurchasedIds, "a,b");
+	EXPECT_EQ(anonymous.DailyPuzzleHistory, "2,8");
+	EXPECT_TRUE(anonymous.HasPlayDailyPuzzle);
+	EXPECT_EQ(anonymous.LastOpenTime, user.OpenTime());
+
+	user.SetFacebookId("123");
+	user.FreeToolsTimes()["Shuffle"] = 2;
+	user.FreeToolsTimes()["Bee"] = 0;
+	Pelkan::FirebaseEntity linked = UserInfoEx::ToFirebaseEntity(user);
+	EXPECT_EQ(linked.Id, "fb_123");
+	EXPECT_EQ(linked.AccountType, AccountType::Facebook);
+	EXPECT_EQ(linked.Remark, "Shuffle:2,Bee:0");
+	EXPECT_EQ(linked.PassedLevel, 33);
+	EXPECT_EQ(linked.Coins, 120);
 }
 
 } // namespace
