@@ -14,7 +14,9 @@ Color Mix(Color a, Color b, float t) {
 	return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-int Segments(float radius) { return std::clamp(static_cast<int>(radius / 2), 4, 32); }
+int Segments(float radius) {
+	return std::clamp(static_cast<int>(radius / 2), 4, 32);
+}
 
 } // namespace
 
@@ -72,8 +74,9 @@ void Shapes::Line(Renderer& renderer, float x0, float y0, float x1, float y1, fl
 void Shapes::Gradient(Renderer& renderer, RectF rect, Color from, Color to, bool vertical) {
 	const float right = rect.x + rect.width, bottom = rect.y + rect.height;
 	const Color topRight = vertical ? from : to, bottomLeft = vertical ? to : from;
-	renderer.DrawTriangles({{rect.x, rect.y, from}, {right, rect.y, topRight}, {right, bottom, to}, {rect.x, bottom, bottomLeft}},
-	                       {0, 1, 2, 0, 2, 3});
+	renderer.DrawTriangles(
+	    {{rect.x, rect.y, from}, {right, rect.y, topRight}, {right, bottom, to}, {rect.x, bottom, bottomLeft}},
+	    {0, 1, 2, 0, 2, 3});
 }
 
 } // namespace Engine

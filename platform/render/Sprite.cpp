@@ -24,8 +24,10 @@ std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
 	}
 	std::vector<uint8_t> pixels(static_cast<size_t>(converted->w) * converted->h * 4);
 	for (int row = 0; row < converted->h; ++row) {
-		const auto* source = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(row) * converted->pitch;
-		std::copy(source, source + converted->w * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * converted->w * 4);
+		const auto* source =
+		    static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(row) * converted->pitch;
+		std::copy(source, source + converted->w * 4,
+		          pixels.begin() + static_cast<std::ptrdiff_t>(row) * converted->w * 4);
 	}
 	auto image = std::make_shared<ImageData>(converted->w, converted->h, std::move(pixels));
 	SDL_FreeSurface(converted);

@@ -39,7 +39,8 @@ TextCache::Run TextCache::Get(Font& font, int pixelSize, bool bold, std::string_
 			std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
 			for (int row = 0; row < rgba->h; ++row) {
 				const auto* source = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
-				std::copy(source, source + rgba->w * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w * 4);
+				std::copy(source, source + rgba->w * 4,
+				          pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w * 4);
 			}
 			entry.texture = renderer.CreateTexture(rgba->w, rgba->h, pixels.data());
 			entry.width = rgba->w;

@@ -1,0 +1,299 @@
+#include "platform/ui/Text.h"
+
+#include "platform/render/TextCache.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+// Bytes of the UTF-8 sequence that starts with this byte.
+size_t SequenceLength(unsigned char lead) {
+	if (lead >= 0xF0) {
+		return 4;
+	}
+	if (lead >= 0xE0) {
+		return 3;
+	}
+	return lead >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+Text::Text() : fontValue(Font::Default()) {}
+
+void Text::Changed() {
+	SetVerticesDirty();
+	SetLayoutDirty();
+}
+
+void Text::SetText(std::string value) {
+	if (value != content) {
+		content = std::move(value);
+		Changed();
+	}
+}
+
+void Text::SetFont(std::shared_ptr<Font> value) {
+	fontValue = std::move(value);
+	Changed();
+}
+
+void Text::SetFontSize(int value) {
+	size = std::max(1, value);
+	Changed();
+}
+
+void Text::SetFontStyle(FontStyle value) {
+	style = value;
+	Changed();
+}
+
+void Text::SetAlignment(TextAnchor value) {
+	anchor = value;
+	SetVerticesDirty();
+}
+
+void Text::SetLineSpacing(float value) {
+	spacing = value;
+	Changed();
+}
+
+void Text::SetHorizontalOverflow(HorizontalWrapMode value) {
+	horizontalWrap = value;
+	Changed();
+}
+
+void Text::SetVerticalOverflow(VerticalWrapMode value) {
+	verticalWrap = value;
+	Changed();
+}
+
+void Text::SetSupportRichText(bool value) {
+	richText = value;
+	Changed();
+}
+
+void Text::SetResizeTextForBestFit(bool value) {
+	bestFit = value;
+	Changed();
+}
+
+void Text::SetResizeTextMinSize(int value) {
+	bestFitMin = std::max(1, value);
+	Changed();
+}
+
+void Text::SetResizeTextMaxSize(int value) {
+	bestFitMax = std::max(1, value);
+	Changed();
+}
+
+float Text::LineHeight(int pixelSize) const {
+	return fontValue ? fontValue->LineHeight(pixelSize) * spacing : pixelSize * spacing;
+}
+
+std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) const {
+	std::vector<Line> lines(1);
+	if (!fontValue) {
+		return lines;
+	}
+	std::vector<RichText::Run> source;
+	if (richText) {
+		source = RichText::Parse(content);
+	} else {
+		source.push_back({content, false, std::nullopt});
+	}
+	const bool allBold = style == FontStyle::Bold;
+	auto measure = [&](const std::string& text, bool bold) {
+		return static_cast<float>(fontValue->Measure(text, pixelSize, bold || allBold));
+	};
+	auto append = [&](Line& line, const std::string& text, const RichText::Run& run) {
+		if (text.empty()) {
+			return;
+		}
+		const bool bold = run.bold || allBold;
+		if (!line.pieces.empty() && line.pieces.back().bold == bold && line.pieces.back().color == run.color) {
+			line.pieces.back().text += text;
+			line.pieces.back().width = measure(line.pieces.back().text, bold);
+		} else {
+			line.pieces.push_back({text, bold, run.color, measure(text, bold)});
+		}
+		line.width = 0;
+		for (const Piece& piece : line.pieces) {
+			line.width += piece.width;
+		}
+	};
+	for (const RichText::Run& run : source) {
+		size_t i = 0;
+		while (i < run.text.size()) {
+			if (run.text[i] == '\n') {
+				lines.emplace_back();
+				++i;
+				continue;
+			}
+			// A word with the spaces after it.
+			size_t end = i;
+			while (end < run.text.size() && run.text[end] != ' ' && run.text[end] != '\n') {
+				++end;
+			}
+			size_t spaceEnd = end;
+			while (spaceEnd < run.text.size() && run.text[spaceEnd] == ' ') {
+				++spaceEnd;
+			}
+			const std::string word = run.text.substr(i, end - i);
+			const std::string spaces = run.text.substr(end, spaceEnd - end);
+			i = spaceEnd;
+			const float wordWidth = measure(word, run.bold);
+			if (wrap && lines.back().width > 0 && lines.back().width + wordWidth > width + 0.01f) {
+				// Spaces at the end of a wrapped line take no room.
+				Line& done = lines.back();
+				if (!done.pieces.empty()) {
+					std::string& last = done.pieces.back().text;
+					last.erase(last.find_last_not_of(' ') + 1);
+					done.pieces.back().width = measure(last, done.pieces.back().bold);
+					done.width = 0;
+					for (const Piece& piece : done.pieces) {
+						done.width += piece.width;
+					}
+				}
+				lines.emplace_back();
+			}
+			if (wrap && wordWidth > width + 0.01f) {
+				// A word longer than the line breaks between characters.
+				std::string part;
+				for (size_t c = 0; c < word.size();) {
+					const size_t n = SequenceLength(static_cast<unsigned char>(word[c]));
+					const std::string glyph = word.substr(c, n);
+					if (!part.empty() && lines.back().width + measure(part + glyph, run.bold) > width + 0.01f) {
+						append(lines.back(), part, run);
+						lines.emplace_back();
+						part.clear();
+					}
+					part += glyph;
+					c += n;
+				}
+				append(lines.back(), part + spaces, run);
+				continue;
+			}
+			append(lines.back(), word + spaces, run);
+		}
+	}
+	return lines;
+}
+
+int Text::FitSize() const {
+	if (!bestFit || !rectTransform()) {
+		return size;
+	}
+	const Vector2 box = rectTransform()->Size();
+	const bool wrap = horizontalWrap == HorizontalWrapMode::Wrap;
+	for (int candidate = std::max(bestFitMin, bestFitMax); candidate > bestFitMin; --candidate) {
+		const std::vector<Line> lines = Layout(box.x, wrap, candidate);
+		float widest = 0;
+		for (const Line& line : lines) {
+			widest = std::max(widest, line.width);
+		}
+		if (lines.size() * LineHeight(candidate) <= box.y + 0.01f && widest <= box.x + 0.01f) {
+			return candidate;
+		}
+	}
+	return bestFitMin;
+}
+
+int Text::ActualFontSize() {
+	usedSize = FitSize();
+	return usedSize;
+}
+
+std::vector<std::string> Text::Lines() {
+	const float width = rectTransform() ? rectTransform()->Size().x : 0;
+	std::vector<std::string> out;
+	for (const Line& line : Layout(width, horizontalWrap == HorizontalWrapMode::Wrap, ActualFontSize())) {
+		std::string plain;
+		for (const Piece& piece : line.pieces) {
+			plain += piece.text;
+		}
+		out.push_back(plain);
+	}
+	return out;
+}
+
+float Text::preferredWidth() const {
+	float widest = 0;
+	for (const Line& line : Layout(0, false, size)) {
+		widest = std::max(widest, line.width);
+	}
+	return std::ceil(widest);
+}
+
+float Text::preferredHeight() const {
+	const float width = rectTransform() ? rectTransform()->Size().x : 0;
+	const auto lines = Layout(width, horizontalWrap == HorizontalWrapMode::Wrap, size);
+	return std::ceil(lines.size() * LineHeight(size));
+}
+
+void Text::OnPopulateMesh(VertexHelper& mesh) {
+	runs.clear();
+	RectTransform* rect = rectTransform();
+	if (!rect || content.empty()) {
+		return;
+	}
+	usedSize = FitSize();
+	const RectF r = rect->rect();
+	std::vector<Line> lines = Layout(r.width, horizontalWrap == HorizontalWrapMode::Wrap, usedSize);
+	const float lineHeight = LineHeight(usedSize);
+	const float glyphHeight = fontValue ? static_cast<float>(fontValue->LineHeight(usedSize)) : lineHeight;
+	if (verticalWrap == VerticalWrapMode::Truncate) {
+		const size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((r.height + 0.01f) / lineHeight)));
+		if (lines.size() > fit) {
+			lines.resize(fit);
+		}
+	}
+	const float total = lines.size() * lineHeight;
+	// Measured from the top of the rectangle down.
+	float top = r.y + r.height - (r.height - total) * AlignmentOnAxis(anchor, 1);
+	for (const Line& line : lines) {
+		float x = r.x + (r.width - line.width) * AlignmentOnAxis(anchor, 0);
+		for (const Piece& piece : line.pieces) {
+			Color c = piece.color ? *piece.color : color();
+			c.a = piece.color ? piece.color->a * color().a : color().a;
+			const float left = std::round(x), right = left + piece.width;
+			mesh.AddQuad({{{left, top - glyphHeight}, c, 0, 1},
+			              {{left, top}, c, 0, 0},
+			              {{right, top}, c, 1, 0},
+			              {{right, top - glyphHeight}, c, 1, 1}});
+			runs.push_back(piece);
+			x += piece.width;
+		}
+		top -= lineHeight;
+	}
+}
+
+void Text::Draw(Renderer& renderer, float screenHeight, float alpha) {
+	const VertexHelper& built = Mesh();
+	RectTransform* rect = rectTransform();
+	if (!fontValue || !rect || runs.empty()) {
+		return;
+	}
+	// Rasterise at the screen's scale so glyphs stay sharp.
+	const float pixelScale = std::max(0.01f, std::fabs(rect->LossyScale().y));
+	const int pixelSize = std::max(1, static_cast<int>(std::lround(usedSize * pixelScale)));
+	TextCache& cache = TextCache::For(renderer);
+	for (size_t i = 0; i < runs.size() && (i + 1) * 6 <= built.indices.size(); ++i) {
+		std::string visible = runs[i].text;
+		visible.erase(visible.find_last_not_of(' ') + 1);
+		if (visible.empty()) {
+			continue;
+		}
+		const TextCache::Run run = cache.Get(*fontValue, pixelSize, runs[i].bold, runs[i].text);
+		if (run.texture) {
+			DrawMesh(renderer, built, run.texture, screenHeight, alpha, i * 6, 6);
+		}
+	}
+}
+
+} // namespace Engine
