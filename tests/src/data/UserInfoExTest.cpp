@@ -416,5 +416,54 @@ TEST_F(UserInfoExTest, TheCloudRecordCarriesTheProfile) {
 	EXPECT_EQ(linked.Coins, 120);
 }
 
+TEST_F(ProfileSaveTest, BackupKeysAreSavedOnlyOnceThereIsProgress) {
+	UserInfo user;
+	auto& store = Pelkan::SaveManager::Instance();
+	store.Register(&user);
+	store.GetDataFun = [&] { return std::optional(UserInfoEx::GetBackupData(user)); };
+
+	store.Save();
+	EXPECT_FALSE(Engine::PreferenceStore::HasKey("PassedLevel"));
+
+	user.SetPassedLevel(4);
+	user.HasPurchaseVip = true;
+	store.Save();
+	EXPECT_EQ(Engine::PreferenceStore::GetString("PassedLevel"), "4");
+	EXPECT_EQ(Engine::PreferenceStore::GetString("HasPurchaseVip"), "True");
+
+	user.SetPassedLevel(0);
+	store.Save();
+	EXPECT_EQ(Engine::PreferenceStore::GetString("PassedLevel"), "4");
+	store.GetDataFun = nullptr;
+}
+
+TEST_F(ProfileSaveTest, ABrokenNestedRecordIsRepairedByTheNextSave) {
+	auto& store = Pelkan::SaveManager::Instance();
+	Json document{{"UserInfo", {{"PassedLevel", 9}, {"ToolContext", "{broken"}, {"Coins", 3}}}};
+	Pelkan::Tools::FileHelper::SaveBinary(store.SaveFilePath().string(), document.dump(), true);
+	UserInfo user;
+	store.Register(&user);
+
+	EXPECT_NO_THROW(user.ParseData(store.LoadSave(&user)));
+	store.Save();
+
+	auto saved = Json::parse(*Pelkan::Tools::FileHelper::ReadBinary(store.SaveFilePath().string(), true));
+	EXPECT_EQ(saved["UserInfo"]["PassedLevel"], 9);
+	EXPECT_EQ(Json::parse(saved["UserInfo"]["ToolContext"].get<std::string>())["CurrentBounsStage"], 0);
+}
+
+TEST_F(ProfileSaveTest, TheLoadedProfileCountsScoreFromTheEventBus) {
+	auto& profile = UserInfo::Instance();
+	profile.Initial();
+	int before = profile.GameContext().ScoreInThisWeek();
+
+	Pelkan::EventManager::Instance().SendEvent("GainScore", Engine::MakeArgs(12));
+	Pelkan::EventManager::Instance().SendEvent("LevelCompelted", Engine::MakeArgs(0, true));
+
+	EXPECT_EQ(profile.GameContext().ScoreInThisWeek(), before + 12);
+	EXPECT_EQ(profile.GameContext().CompletedLevelsInCurrentSession(), 1);
+	EXPECT_GE(profile.OpenGameTimes(), 1);
+}
+
 } // namespace
 } // namespace Gridwell
