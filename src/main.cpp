@@ -1,7 +1,7 @@
 #include "app/GameScene.h"
 #include "platform/app/App.h"
 
-#include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv) {
 	std::optional<Engine::App::Options> options = Engine::App::ParseCommandLine(argc, argv);
