@@ -20,12 +20,14 @@ TEST_F(SceneFixture, HostedRoutineStopsWhenItsObjectIsDeactivatedOrDestroyed) {
 	struct Case {
 		const char* name;
 		void (*end)(GameObject* object);
+		// Destruction lands at the end of the frame, so the routine still takes that frame's step.
+		int steps;
 	};
 	const Case cases[] = {
-	    {"deactivated", [](GameObject* object) { object->SetActive(false); }},
-	    {"parent deactivated", [](GameObject* object) { object->Parent()->SetActive(false); }},
-	    {"destroyed", [](GameObject* object) { GameObject::Destroy(object); }},
-	    {"component destroyed", [](GameObject* object) { Component::Destroy(object->GetComponent<Host>()); }},
+	    {"deactivated", [](GameObject* object) { object->SetActive(false); }, 1},
+	    {"parent deactivated", [](GameObject* object) { object->Parent()->SetActive(false); }, 1},
+	    {"destroyed", [](GameObject* object) { GameObject::Destroy(object); }, 2},
+	    {"component destroyed", [](GameObject* object) { Component::Destroy(object->GetComponent<Host>()); }, 2},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -39,7 +41,7 @@ TEST_F(SceneFixture, HostedRoutineStopsWhenItsObjectIsDeactivatedOrDestroyed) {
 		Frame();
 		Frame();
 		EXPECT_FALSE(handle.IsRunning());
-		EXPECT_LE(steps, 2);
+		EXPECT_EQ(steps, c.steps);
 		GameObject::Destroy(parent);
 		Frame();
 	}
