@@ -94,6 +94,24 @@ void CollectWords(const std::vector<LevelFile>& files, std::set<std::string>& wo
 	}
 }
 
+// Files of an earlier run that this run would not make again (a quotes file past the new count, say) must
+// not linger; files of other kinds that others keep beside them stay.
+void RemoveOldFiles(const std::filesystem::path& folder, const std::string& prefix, const std::string& extension) {
+	if (!std::filesystem::is_directory(folder)) {
+		return;
+	}
+	std::vector<std::filesystem::path> old;
+	for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+		std::string name = entry.path().filename().string();
+		if (entry.is_regular_file() && name.starts_with(prefix) && entry.path().extension() == extension) {
+			old.push_back(entry.path());
+		}
+	}
+	for (const auto& file : old) {
+		std::filesystem::remove(file);
+	}
+}
+
 } // namespace
 
 // The files of sayings by named people; the film and television lines of the "art" file stay out.
@@ -159,6 +177,13 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 		backup = builder.BuildBackup(options.chapters * options.levelsPerChapter, options.levelsPerChapter);
 	}
 	std::filesystem::path levelFolder = options.out / "LevelFiles";
+	RemoveOldFiles(levelFolder, "Word_", ".json");
+	RemoveOldFiles(levelFolder / "DailyChallenge", "Daily_", ".json");
+	RemoveOldFiles(levelFolder / "Backup", "Backup_", ".json");
+	RemoveOldFiles(levelFolder / "Quotes", "", ".json");
+	if (options.sounds) {
+		RemoveOldFiles(options.out / "Audio", "", ".ogg");
+	}
 	if (!WriteLevelFiles(chapters, levelFolder, "Word_", error) ||
 	    !WriteLevelFiles(daily, levelFolder / "DailyChallenge", "Daily_", error) ||
 	    !WriteLevelFiles(backup, levelFolder / "Backup", "Backup_", error)) {

@@ -1,7 +1,8 @@
 #include "Lexicon.h"
 
 #include <fstream>
-#include <regex>
+#include <utility>
+#include <vector>
 
 namespace Gridwell::Content {
 
@@ -90,9 +91,35 @@ bool Lexicon::IsBlocked(const std::string& word) const {
 }
 
 bool Lexicon::IsRomanNumeral(const std::string& word) {
-	static const std::regex numeral("m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})");
+	// A numeral is one whose value, written again in the usual form, gives the same letters back.
 	// "mix" reads as a numeral but is a plain word.
-	return word != "mix" && std::regex_match(word, numeral);
+	static const std::vector<std::pair<int, std::string>> numerals = {
+	    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+	    {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+	if (word.empty() || word == "mix" || word.find_first_not_of("mdclxvi") != std::string::npos) {
+		return false;
+	}
+	int value = 0;
+	for (size_t i = 0; i < word.size(); ++i) {
+		int here = 0;
+		int next = 0;
+		for (const auto& [amount, letters] : numerals) {
+			here = letters == std::string(1, word[i]) ? amount : here;
+			next = i + 1 < word.size() && letters == std::string(1, word[i + 1]) ? amount : next;
+		}
+		value += here < next ? -here : here;
+	}
+	if (value <= 0 || value >= 5000) {
+		return false;
+	}
+	std::string written;
+	for (const auto& [amount, letters] : numerals) {
+		while (value >= amount) {
+			written += letters;
+			value -= amount;
+		}
+	}
+	return written == word;
 }
 
 bool Lexicon::IsPlayable(const std::string& word) const {

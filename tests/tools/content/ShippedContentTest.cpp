@@ -1,11 +1,10 @@
 #include "ShippedContent.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <vorbis/vorbisfile.h>
 
 namespace Gridwell::Content::Testing {
 
@@ -248,25 +247,24 @@ TEST_F(ShippedContentTest, MostLibraryWordsHaveADefinition) {
 	EXPECT_GT(defined * 10, library->size() * 7);
 }
 
-class SoundClipTest : public ::testing::TestWithParam<std::string> {
-protected:
-	static void SetUpTestSuite() {
-		ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 1024), 0) << Mix_GetError();
-	}
-	static void TearDownTestSuite() {
-		Mix_CloseAudio();
-		SDL_Quit();
-	}
-};
+class SoundClipTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SoundClipTest, EverySoundIdHasAClipThatDecodes) {
 	std::filesystem::path file = ResourcesFolder() / "Audio" / (GetParam() + ".ogg");
 	ASSERT_TRUE(std::filesystem::exists(file)) << file;
-	Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-	ASSERT_NE(chunk, nullptr) << Mix_GetError();
-	EXPECT_GT(chunk->alen, 0u);
-	Mix_FreeChunk(chunk);
+	OggVorbis_File clip;
+	ASSERT_EQ(ov_fopen(file.string().c_str(), &clip), 0) << file;
+	EXPECT_GT(ov_pcm_total(&clip, -1), 0);
+	char buffer[4096];
+	int section = 0;
+	long read = 0;
+	long total = 0;
+	while ((read = ov_read(&clip, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+		total += read;
+	}
+	EXPECT_EQ(read, 0) << "the stream breaks off";
+	EXPECT_EQ(total, ov_pcm_total(&clip, -1) * 2 * ov_info(&clip, -1)->channels);
+	ov_clear(&clip);
 }
 
 std::vector<std::string> SoundIds() {
