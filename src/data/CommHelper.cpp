@@ -14,10 +14,12 @@
 #include "online/IHttpHelper.h"
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
+#include "progression/IRate.h"
 
 #include <nlohmann/json.hpp>
 
 #include <random>
+#include <stdexcept>
 
 namespace Gridwell {
 
@@ -137,6 +139,23 @@ void CommHelper::SendEmial(const std::string&, const std::string& content) {
 	// Both parts are encoded, so a "&" or "#" in them cannot cut the link or add parameters.
 	Engine::Device::OpenUrl("mailto:" + ConfigHelper::Instance().FeedBackEmail +
 	                        "?subject=" + Format::PercentEncode(subject) + "&body=" + Format::PercentEncode(body));
+}
+
+void CommHelper::OpenAppMarket(bool inApp, std::function<void()> completion) {
+	Log::Info(_LogTag, Format::Fill("应用内评分:{0}", inApp));
+	const auto& environment = UserInfo::Instance().EnvironmentInfo();
+	std::string packageName = environment ? environment->PackageName() : "";
+	try {
+		IRate* rate = IRate::Current();
+		if (!rate)
+			throw std::runtime_error("no rating plug-in");
+		rate->Do(inApp, completion);
+	} catch (const std::exception&) {
+		Engine::Device::OpenUrl("market://details?id=" + packageName);
+		Pelkan::EventLog::Instance().ReportException(_LogTag, "跳转到应用商店", std::current_exception());
+		if (completion)
+			completion();
+	}
 }
 
 bool CommHelper::IsHuaWeiChannel() {

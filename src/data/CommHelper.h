@@ -54,6 +54,9 @@ public:
 
 	// Opens the mail client with the feedback mail; subject and body are percent-encoded.
 	static void SendEmial(const std::string& title, const std::string& content);
+	// Asks the player to rate the app; any failure of the rating plug-in falls back to the store
+	// link and still runs the completion.
+	static void OpenAppMarket(bool inApp, std::function<void()> completion);
 	static bool IsHuaWeiChannel();
 	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks.
 	static std::tuple<bool, std::string, std::string> GetIP();

@@ -10,6 +10,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/Device.h"
+#include "progression/IRate.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,55 @@ TEST(CommHelper, TheTrackThatPlaysIsNotSwitchedAgain) {
 
 	EXPECT_EQ(log.Count("背景音乐切换:"), 1u);
 	EXPECT_TRUE(log.Contains("背景音乐切换:music_page_home-->music_gameplay_02"));
+}
+
+class FakeRate : public IRate {
+public:
+	explicit FakeRate(bool fails) : fails(fails) { SetCurrent(this); }
+	~FakeRate() override { SetCurrent(nullptr); }
+	void Do(bool inApp, std::function<void()>) override {
+		calls.push_back(inApp);
+		if (fails)
+			throw std::runtime_error("plug-in missing");
+	}
+
+	bool fails;
+	std::vector<bool> calls;
+};
+
+TEST(CommHelper, RatingFallsBackToTheStoreLinkAndStillCompletes) {
+	struct Case {
+		std::optional<bool> rateFails;
+		bool fallsBack;
+	};
+	const Case cases[] = {{std::nullopt, true}, {true, true}, {false, false}};
+	auto environment = std::make_shared<Pelkan::Model::EnvironmentEntity>();
+	environment->SetPackageName("com.example.words");
+	UserInfo::Instance().SetEnvironmentInfo(environment);
+	for (const auto& c : cases) {
+		std::vector<std::string> opened;
+		Engine::Device::SetUrlOpenerForTests([&](const std::string& url) {
+			opened.push_back(url);
+			return true;
+		});
+		std::optional<FakeRate> rate;
+		if (c.rateFails)
+			rate.emplace(*c.rateFails);
+		int completed = 0;
+
+		CommHelper::OpenAppMarket(true, [&] { completed++; });
+
+		std::vector<std::string> expected;
+		if (c.fallsBack)
+			expected.push_back("market://details?id=com.example.words");
+		EXPECT_EQ(opened, expected);
+		EXPECT_EQ(completed, c.fallsBack ? 1 : 0);
+		if (rate) {
+			EXPECT_EQ(rate->calls, std::vector<bool>{true});
+		}
+	}
+	Engine::Device::SetUrlOpenerForTests(nullptr);
+	UserInfo::Instance().SetEnvironmentInfo(nullptr);
 }
 
 } // namespace
