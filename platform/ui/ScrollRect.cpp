@@ -239,6 +239,17 @@ void ScrollRect::ReportIfChanged() {
 	}
 }
 
+void ScrollRect::ShiftContent(Vector2 delta) {
+	RectTransform* body = content();
+	if (!body) {
+		return;
+	}
+	body->SetAnchoredPosition(body->anchoredPosition() + delta);
+	contentStartPosition = contentStartPosition + delta;
+	previousPosition = previousPosition + delta;
+	UpdateBounds();
+}
+
 float ScrollRect::horizontalNormalizedPosition() const {
 	const_cast<ScrollRect*>(this)->UpdateBounds();
 	const float hidden = contentBounds.size().x - viewBounds.size().x;

@@ -71,9 +71,13 @@ protected:
 	};
 	// The content's and the viewport's bounds in the viewport's local units.
 	void UpdateBounds();
-	Vector2 CalculateOffset(Vector2 delta) const;
+	// How far the content must move back to stay within the view's ends after moving by delta.
+	virtual Vector2 CalculateOffset(Vector2 delta) const;
 	static float RubberDelta(float overStretching, float viewSize);
 	void SetNormalizedPosition(float value, int axis);
+	// Moves the content without it counting as scrolling: a drag in flight and the speed carry on
+	// (a recycling list re-basing its rows).
+	void ShiftContent(Vector2 delta);
 
 	Bounds viewBounds;
 	Bounds contentBounds;
