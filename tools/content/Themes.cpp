@@ -237,7 +237,8 @@ static bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, 
 		}
 		if (current != offset && !s->isInstance) {
 			for (const auto& word : s->words) {
-				if (word.size() < 3 || word.size() > 9 || rootWords.contains(word) || !lexicon.IsPlayable(word)) {
+				if (word.size() < 3 || word.size() > 9 || rootWords.contains(word) || !lexicon.IsPlayable(word) ||
+				    !s->IsCommonNounFor(word)) {
 					continue;
 				}
 				// The theme's meaning must be the word's main one, or a close second that people use.

@@ -98,7 +98,8 @@ std::vector<Definition> Define(const std::vector<std::string>& words, const Word
 							break;
 						}
 						const Synset* synset = wordNet.Find(pos, offset);
-						if (synset == nullptr) {
+						// "china" the porcelain, not China the country.
+						if (synset == nullptr || !synset->IsCommonNounFor(base)) {
 							continue;
 						}
 						std::string text = CleanGloss(synset->gloss);

@@ -54,6 +54,15 @@ std::string StripMarker(const std::string& word) {
 
 } // namespace
 
+bool Synset::IsCommonNounFor(const std::string& lemma) const {
+	for (size_t i = 0; i < words.size(); ++i) {
+		if (words[i] == lemma) {
+			return !capitalised[i];
+		}
+	}
+	return false;
+}
+
 bool WordNet::Load(const std::filesystem::path& folder) {
 	for (char pos : {'n', 'v', 'a', 'r'}) {
 		std::string name = PosName(pos);
@@ -96,6 +105,7 @@ bool WordNet::LoadData(const std::filesystem::path& file, char pos) {
 			if (Lower(plain) == plain) {
 				lowerWords.insert(plain);
 			}
+			s.capitalised.push_back(Lower(plain) != plain);
 			s.words.push_back(Lower(plain));
 			s.lexIds.push_back(std::stoi(lexId, nullptr, 16));
 		}

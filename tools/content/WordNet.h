@@ -17,11 +17,15 @@ struct Synset {
 	int lexFile = 0;
 	std::vector<std::string> words; // lower case, '_' between the parts of a phrase
 	std::vector<int> lexIds;
+	std::vector<bool> capitalised; // parallel to words: written with a capital here (a name)
 	std::vector<uint32_t> hypernyms;
 	std::vector<uint32_t> hyponyms; // narrower meanings, instances left out
 	std::vector<uint32_t> usageDomains;
 	bool isInstance = false; // a named thing (a proper noun)
 	std::string gloss;
+
+	// Whether this meaning writes the lemma in lower case (false when it names a person or a place).
+	bool IsCommonNounFor(const std::string& lemma) const;
 };
 
 // The lexical database read from its plain data files (index, data, exceptions, sense counts).
