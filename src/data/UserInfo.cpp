@@ -194,27 +194,27 @@ void UserInfo::ReadCounters(const Json& dic) {
 // A broken nested record falls back to its default and is reported; the rest of the profile
 // still loads, so saving stays on and the next save repairs the record.
 void UserInfo::ReadNestedRecords(const Json& dic) {
-	std::string toolText = NestedText(dic, "ToolContext");
-	if (!toolText.empty()) {
-		try {
-			toolContext = Json::parse(toolText).get<Gridwell::ToolContext>();
-			Log::Info(_LogTag, toolText);
-		} catch (const std::exception&) {
-			toolContext = {};
-			Pelkan::EventLog::Instance().ReportException(_LogTag, "解析ToolContext", std::current_exception());
-		}
-	}
-	std::string guidText = NestedText(dic, "GuidContext");
-	if (!guidText.empty()) {
-		try {
-			guidContext = Json::parse(guidText).get<Gridwell::GuidContext>();
-			if (guidContext.HasPlayDailyPuzzle && !guidContext.HasTipPlayDailupuzzle)
-				guidContext.HasTipPlayDailupuzzle = true;
-			Log::Info(_LogTag, guidText);
-		} catch (const std::exception&) {
-			guidContext = {};
-			Pelkan::EventLog::Instance().ReportException(_LogTag, "解析GuidContext", std::current_exception());
-		}
+	ReadNestedRecord(dic, "ToolContext", toolContext);
+	if (ReadNestedRecord(dic, "GuidContext", guidContext) && guidContext.HasPlayDailyPuzzle)
+		guidContext.HasTipPlayDailupuzzle = true;
+}
+
+template <class Record>
+bool UserInfo::ReadNestedRecord(const Json& dic, const char* key, Record& record) {
+	std::string text = NestedText(dic, key);
+	if (text.empty())
+		return false;
+	try {
+		Json parsed = Json::parse(text);
+		if (parsed.is_null())
+			return false;
+		record = parsed.get<Record>();
+		Log::Info(_LogTag, text);
+		return true;
+	} catch (const std::exception&) {
+		record = Record{};
+		Pelkan::EventLog::Instance().ReportException(_LogTag, std::string("解析") + key, std::current_exception());
+		return false;
 	}
 }
 

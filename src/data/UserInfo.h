@@ -125,6 +125,9 @@ protected:
 
 private:
 	void ReadNestedRecords(const nlohmann::ordered_json& dic);
+	// Replaces the record when its JSON text parses; a broken text gives the default and a report.
+	template <class Record>
+	bool ReadNestedRecord(const nlohmann::ordered_json& dic, const char* key, Record& record);
 	void ReadCounters(const nlohmann::ordered_json& dic);
 
 	bool isMusicOn = true;

@@ -219,6 +219,7 @@ TEST(UserInfo, ABrokenNestedRecordFallsBackToItsDefaultAndIsReported) {
 	    {"ToolContext", "not json", "解析ToolContext"},
 	    {"ToolContext", R"({"CurrentBounsStage":"two"})", "解析ToolContext"},
 	    {"GuidContext", "{", "解析GuidContext"},
+	    {"GuidContext", "null", nullptr},
 	    {"Quests", "[{\"Id\":1},", "解析任务数据"},
 	    {"FreeToolsTimes", "Shuffle:2", nullptr},
 	    {"OtherInfo", "counters", nullptr},
