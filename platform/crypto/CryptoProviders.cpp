@@ -5,6 +5,7 @@
 
 #include <openssl/provider.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -13,18 +14,40 @@ namespace Engine {
 namespace {
 
 struct Loaded {
+	OSSL_PROVIDER* legacyProvider = nullptr;
+	OSSL_PROVIDER* defaultProvider = nullptr;
 	bool legacy = false;
 	bool standard = false;
 };
 
-Loaded& Providers() {
+Loaded& LoadedProviders() {
 	static Loaded loaded;
+	return loaded;
+}
+
+// Registered after OpenSSL's own exit handler, so it runs first, while the library still stands.
+void UnloadAtExit() {
+	Loaded& loaded = LoadedProviders();
+	if (loaded.legacyProvider != nullptr) {
+		OSSL_PROVIDER_unload(loaded.legacyProvider);
+	}
+	if (loaded.defaultProvider != nullptr) {
+		OSSL_PROVIDER_unload(loaded.defaultProvider);
+	}
+	loaded = Loaded();
+}
+
+Loaded& Providers() {
 	static std::once_flag once;
 	std::call_once(once, [] {
-		loaded.legacy = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
-		loaded.standard = OSSL_PROVIDER_load(nullptr, "default") != nullptr;
+		Loaded& loaded = LoadedProviders();
+		loaded.legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
+		loaded.defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+		loaded.legacy = loaded.legacyProvider != nullptr;
+		loaded.standard = loaded.defaultProvider != nullptr;
+		std::atexit(UnloadAtExit);
 	});
-	return loaded;
+	return LoadedProviders();
 }
 
 } // namespace
