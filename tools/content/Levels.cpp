@@ -26,6 +26,25 @@ int Length(const std::string& word) {
 	return static_cast<int>(word.size());
 }
 
+// The game sizes a level's first board from its letters and longest word; when the letters would fill
+// nearly every cell, the first attempts at packing them tend to run out of time. Judged on a panel of
+// 1000 x 1200, the proportions of a phone's grid area.
+bool FitsFirstBoard(const std::vector<std::string>& words) {
+	constexpr double ASPECT = 1000.0 / 1200.0;
+	constexpr double MAX_FILL = 0.82;
+	int letters = 0;
+	int longest = 0;
+	for (const auto& word : words) {
+		letters += Length(word);
+		longest = std::max(longest, Length(word));
+	}
+	int count = static_cast<int>(words.size());
+	double b = std::sqrt(letters / ASPECT);
+	int cols = std::max(5, std::max(longest, static_cast<int>(std::floor(b * ASPECT)) + 1));
+	int rows = std::max(5, std::max(std::min(letters / cols + 2, count), longest + 1));
+	return letters <= MAX_FILL * rows * cols;
+}
+
 } // namespace
 
 LevelShape ShapeOfLevel(int n, int total, Random& random) {
@@ -174,7 +193,7 @@ bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShap
 			words = PickWords(theme, shapes[i], inCategory, attempt);
 			key = WordSetKey(words);
 			found = static_cast<int>(words.size()) == shapes[i].words && !usedSets.contains(key) &&
-			        std::find(keys.begin(), keys.end(), key) == keys.end();
+			        std::find(keys.begin(), keys.end(), key) == keys.end() && FitsFirstBoard(words);
 		}
 		if (!found) {
 			return false;
