@@ -93,7 +93,12 @@ AudioClip::~AudioClip() {
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
 	std::string name = file.stem().string();
 	if (Audio::Open()) {
-		Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+		// The mixer leaves the stream open on a format it does not know, so the stream is closed here.
+		SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+		Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+		if (rw) {
+			SDL_RWclose(rw);
+		}
 		if (!chunk) {
 			Console::Error("Audio: cannot load clip \"" + file.string() + "\" (" + Mix_GetError() + ").");
 			return nullptr;

@@ -124,6 +124,12 @@ namespace {
 // A skinned background: an image on a UI object under a UI parent.
 class FadeSkinAnimTest : public AnimHelperTest {
 protected:
+	static Engine::GameObject* MakeCanvas() {
+		Engine::GameObject* canvas = Engine::RectTransform::Create("canvas");
+		canvas->AddComponent<Engine::Canvas>();
+		return canvas;
+	}
+
 	Engine::GameObject* Clone(Engine::GameObject* under) {
 		scene.FlushDestroyed();
 		return under->Find("cloneBG");
@@ -131,7 +137,8 @@ protected:
 
 	std::shared_ptr<const Engine::Sprite> oldSprite = std::make_shared<Engine::Sprite>("old", nullptr);
 	std::shared_ptr<const Engine::Sprite> newSprite = std::make_shared<Engine::Sprite>("new", nullptr);
-	Engine::GameObject* parent = Engine::RectTransform::Create("row");
+	Engine::GameObject* root = MakeCanvas();
+	Engine::GameObject* parent = Engine::RectTransform::Create("row", root);
 	Engine::GameObject* owner = Engine::RectTransform::Create("button", parent);
 	Engine::RectTransform* rect = Engine::RectTransform::Of(owner);
 	Engine::Image* image = owner->AddComponent<Engine::Image>();

@@ -62,9 +62,8 @@ TEST_F(UIAnimationTest, ZeroDurationAppliesTheEndAtOnceAndFinishesOnItsFirstUpda
 	tween->Play();
 	EXPECT_FLOAT_EQ(object->GetTransform()->LocalRotation(), 45);
 	Step(1.0 / 60);
-	EXPECT_FALSE(tween->IsPlaying());
 	EXPECT_EQ(finished, std::vector<Engine::GameObject*>{object});
-	EXPECT_TRUE(tween->isDestroyed);
+	EXPECT_EQ(object->GetComponent<UIAnimation>(), nullptr);
 }
 
 TEST_F(UIAnimationTest, SizeTweensWithAnEndOnlyStartFromTheCurrentSize) {
