@@ -21,7 +21,7 @@ struct Options {
 	int dailyLevels = 600;
 	int dailyPerFile = 50;
 	bool backup = true;
-	size_t maxQuotes = 1500;
+	size_t maxQuotes = 1700;
 	int quotesPerFile = 50;
 	size_t secretWords = 400;
 	size_t definitionsPerWord = 3;

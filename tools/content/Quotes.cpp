@@ -10,7 +10,7 @@ namespace Gridwell::Content {
 namespace {
 
 constexpr size_t MIN_LENGTH = 24;
-constexpr size_t MAX_LENGTH = 110;
+constexpr size_t MAX_LENGTH = 125;
 constexpr size_t MAX_SOURCE = 28;
 
 struct Entry {
