@@ -75,7 +75,8 @@ void EventSystem::PressPointer(Pointer& pointer, Vector2 position) {
 	data.eligibleForClick = true;
 	pointer.pressed = true;
 	GameObject* over = data.pointerCurrentRaycast;
-	if (over && selected.Get() && over != selected.Get() && !over->IsChildOf(selected.Get())) {
+	// A press anywhere but on the selected object (a focused input field) takes the selection away.
+	if (selected.Get() && (!over || (over != selected.Get() && !over->IsChildOf(selected.Get())))) {
 		selected = nullptr;
 	}
 	// The press goes to the nearest press handler; with none, the nearest click handler is the pressed one.

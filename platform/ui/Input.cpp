@@ -14,6 +14,7 @@ struct State {
 	std::vector<Input::Touch> touches;
 	bool multiTouch = true;
 	bool backDown = false;
+	std::string typed;
 	Vector2 mouse;
 	// SDL finger ids mapped to ours (1 and up; 0 is the mouse).
 	std::vector<std::pair<SDL_FingerID, int>> fingers;
@@ -131,7 +132,14 @@ void Input::FeedSdlEvent(const SDL_Event& event) {
 	case SDL_KEYDOWN:
 		if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && !event.key.repeat) {
 			state.backDown = true;
+		} else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+			state.typed += '\b';
+		} else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+			state.typed += '\n';
 		}
+		return;
+	case SDL_TEXTINPUT:
+		state.typed += event.text.text;
 		return;
 	default:
 		return;
@@ -146,6 +154,7 @@ void Input::EndFrame() {
 		touch.deltaPosition = {};
 	}
 	state.backDown = false;
+	state.typed.clear();
 }
 
 void Input::Reset() {
@@ -177,6 +186,10 @@ bool Input::BackKeyDown() {
 
 Vector2 Input::mousePosition() {
 	return Shared().mouse;
+}
+
+const std::string& Input::inputString() {
+	return Shared().typed;
 }
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Vector.h"
 
+#include <string>
 #include <vector>
 
 union SDL_Event;
@@ -37,6 +38,8 @@ public:
 	static bool touchSupported() { return true; }
 	// The back key went down this frame.
 	static bool BackKeyDown();
+	// What was typed this frame, in order: UTF-8 text, '\b' for Backspace, '\n' for Return.
+	static const std::string& inputString();
 	// Where the mouse (or first finger) is.
 	static Vector2 mousePosition();
 

@@ -1,0 +1,80 @@
+#include "platform/ui/Text.h"
+
+#include "UiFixture.h"
+#include "platform/ui/RichText.h"
+
+using namespace Engine;
+
+TEST(RichText, ParsesBoldAndColourAndLeavesTheRestAsWritten) {
+	struct Case {
+		const char* markup;
+		std::vector<std::pair<std::string, int>> runs; // text, 1 bold / 2 coloured
+	} cases[] = {
+	    {"plain", {{"plain", 0}}},
+	    {"a <b>bold</b> word", {{"a ", 0}, {"bold", 1}, {" word", 0}}},
+	    {"<color=#FF0000>red</color>!", {{"red", 2}, {"!", 0}}},
+	    {"<b>open", {{"open", 1}}},
+	    {"<i>x</i> </b> <color=red>", {{"<i>x</i> </b> <color=red>", 0}}},
+	    {"1 &lt; 2 &amp;&amp; 3", {{"1 < 2 && 3", 0}}},
+	};
+	for (const Case& c : cases) {
+		const auto runs = RichText::Parse(c.markup);
+		ASSERT_EQ(runs.size(), c.runs.size()) << c.markup;
+		for (size_t i = 0; i < runs.size(); ++i) {
+			EXPECT_EQ(runs[i].text, c.runs[i].first) << c.markup;
+			EXPECT_EQ(runs[i].bold, c.runs[i].second == 1) << c.markup;
+			EXPECT_EQ(runs[i].color.has_value(), c.runs[i].second == 2) << c.markup;
+		}
+	}
+	EXPECT_EQ(RichText::ParseColor("#FF000080")->a, 128 / 255.0f);
+	EXPECT_FALSE(RichText::ParseColor("#GG0000"));
+	// Outside text cannot inject markup.
+	EXPECT_EQ(RichText::Plain(RichText::Escape("<b>name</b> & co")), "<b>name</b> & co");
+}
+
+TEST_F(UiFixture, TextWrapsAtItsWidthAndReportsPreferredSizes) {
+	auto* text = Box("Label", canvasObject, 0, 0, 1000, 1000)->gameObject()->AddComponent<Text>();
+	text->SetFontSize(40);
+	text->SetText("alpha beta gamma");
+	const float oneLine = text->preferredWidth();
+	EXPECT_GT(oneLine, 0);
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"alpha beta gamma"}));
+	text->rectTransform()->SetSizeDelta({oneLine * 0.7f, 1000});
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"alpha beta", "gamma"}));
+	const float lineHeight = text->preferredHeight() / 2;
+	text->SetLineSpacing(2);
+	EXPECT_FLOAT_EQ(text->preferredHeight(), std::ceil(lineHeight * 2) * 2);
+	text->SetText("a\nb\n\nc");
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"a", "b", "", "c"}));
+	// A word longer than the line breaks between letters.
+	text->SetText("abcdefghijklmnopqrstuvwxyz");
+	text->rectTransform()->SetSizeDelta({100, 1000});
+	for (const std::string& line : text->Lines()) {
+		EXPECT_LE(text->font()->Measure(line, 40, false), 100) << line;
+	}
+	// Rich markup takes no room.
+	text->SetText("<b>x</b>");
+	text->SetFontStyle(Text::FontStyle::Bold);
+	const float bold = text->preferredWidth();
+	text->SetText("x");
+	EXPECT_FLOAT_EQ(text->preferredWidth(), bold);
+}
+
+TEST_F(UiFixture, BestFitShrinksTheSizeUntilTheTextFits) {
+	auto* text = Box("Label", canvasObject, 0, 0, 300, 60)->gameObject()->AddComponent<Text>();
+	text->SetResizeTextForBestFit(true);
+	text->SetResizeTextMinSize(10);
+	text->SetResizeTextMaxSize(60);
+	text->SetText("Hi");
+	const int big = text->ActualFontSize();
+	text->SetText("A much longer sentence to fit");
+	const int small = text->ActualFontSize();
+	EXPECT_GT(big, small);
+	EXPECT_GE(small, 10);
+	float widest = 0;
+	for (const std::string& line : text->Lines()) {
+		widest = std::max(widest, static_cast<float>(text->font()->Measure(line, small, false)));
+	}
+	EXPECT_LE(widest, 300);
+	EXPECT_LE(text->Lines().size() * text->font()->LineHeight(small), 60);
+}
