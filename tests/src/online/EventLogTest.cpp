@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace Pelkan;
 using Engine::DateTime;
@@ -185,4 +187,34 @@ TEST(EventCategoryTest, NamesAreTheDeclaredOnes) {
 	EXPECT_EQ(EventCategoryName(EventCategory::IAPInitialFailed), "IAPInitialFailed");
 	EXPECT_EQ(EventCategoryName(EventCategory::QuestCompleted), "QuestCompleted");
 	EXPECT_EQ(static_cast<int>(EventCategory::QuestCompleted), 23);
+}
+
+TEST(EventLogThreadsTest, WorkersReportAndSendEventsAtTheSameTime) {
+	EventLog log;
+	std::mutex mutex;
+	std::size_t events = 0;
+	std::size_t reports = 0;
+	log.OnEvent.Add([&](std::shared_ptr<EventEntity>) {
+		std::lock_guard lock(mutex);
+		++events;
+	});
+	log.OnExceptionOccurred.Add([&](const std::string&, std::exception_ptr, std::shared_ptr<EventParameters> p) {
+		std::lock_guard lock(mutex);
+		reports += p->Contains("EventTime") && p->Contains("Module") ? 1 : 0;
+	});
+	Engine::Console::Capture quiet;
+	std::vector<std::thread> workers;
+	for (int w = 0; w < 4; ++w) {
+		workers.emplace_back([&log] {
+			for (int i = 0; i < 50; ++i) {
+				log.Info(std::make_shared<EventEntity>());
+				log.ReportException("Worker", "download", std::make_exception_ptr(std::runtime_error("offline")));
+			}
+		});
+	}
+	for (std::thread& worker : workers) {
+		worker.join();
+	}
+	EXPECT_EQ(events, 200u);
+	EXPECT_EQ(reports, 200u);
 }
