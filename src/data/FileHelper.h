@@ -11,8 +11,8 @@ namespace Pelkan::Tools {
 
 // Reads and writes whole files as UTF-8 text, optionally through SecurityHelper's DES cipher.
 // Every write replaces the file atomically (temporary file, flush, rename; missing folders are
-// created), so a crash or a full disk leaves the old file whole. File-system failures are thrown to the caller; a
-// missing file is not a failure. Stateless: calls may come from any thread.
+// created), so a crash or a full disk leaves the old file whole. File-system failures are thrown
+// to the caller; a missing file is not a failure. Stateless: calls may come from any thread.
 class FileHelper {
 public:
 	// Reads: a missing file logs one Info line and gives none.
