@@ -1,8 +1,11 @@
 #include "platform/tween/UiTweens.h"
-#include "platform/ui/CanvasGroup.h"
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +15,16 @@ using namespace Engine;
 
 namespace {
 
-// Stand-ins with the members the toolkit's parts have.
+// A stand-in for a scroll view, whose position needs a laid-out content to mean anything.
 struct Group : Component {
 	float alpha() const { return value; }
 	void SetAlpha(float a) { value = a; }
 	float value = 1;
 };
 
-struct Label : Component {
-	Color color() const { return tint; }
-	void SetColor(Color c) { tint = c; }
-	void SetText(std::string t) { text = std::move(t); }
-	Color tint = Color::White();
-	std::string text;
-};
-
 struct Scroll : Component {
 	Vector2 normalizedPosition() const { return position; }
 	void SetNormalizedPosition(Vector2 p) { position = p; }
-	Vector2 position;
-};
-
-struct Rect : Component {
-	Vector2 anchoredPosition() const { return position; }
-	void SetAnchoredPosition(Vector2 p) { position = p; }
 	Vector2 position;
 };
 
@@ -45,7 +34,7 @@ protected:
 	static void Step(double seconds) { Tweens::Update(seconds, seconds); }
 
 	Scene scene;
-	GameObject* object = GameObject::Create("ui");
+	GameObject* object = RectTransform::Create("ui");
 };
 
 } // namespace
@@ -53,44 +42,44 @@ protected:
 TEST_F(UiTweensTest, FadesReachCanvasGroupsAndGraphicColours) {
 	auto* group = object->AddComponent<Group>();
 	auto* fieldGroup = object->AddComponent<CanvasGroup>();
-	auto* label = object->AddComponent<Label>();
+	auto* image = object->AddComponent<Image>();
 	UiTweens::Fade(group, 0.0f, 1)->SetEase(Ease::Linear);
 	UiTweens::Fade(fieldGroup, 0.5f, 1)->SetEase(Ease::Linear);
-	UiTweens::Fade(label, 0.5f, 1)->SetEase(Ease::Linear);
+	UiTweens::Fade(image, 0.5f, 1)->SetEase(Ease::Linear);
 	Step(0.5);
 	EXPECT_FLOAT_EQ(group->value, 0.5f);
 	EXPECT_FLOAT_EQ(fieldGroup->alpha, 0.75f);
-	EXPECT_FLOAT_EQ(label->tint.a, 0.75f);
-	EXPECT_FLOAT_EQ(label->tint.r, 1);
+	EXPECT_FLOAT_EQ(image->color().a, 0.75f);
+	EXPECT_FLOAT_EQ(image->color().r, 1);
 }
 
 TEST_F(UiTweensTest, ColoursBlendEveryChannel) {
-	auto* label = object->AddComponent<Label>();
-	label->tint = Color::Black();
+	auto* label = object->AddComponent<Text>();
+	label->SetColor(Color::Black());
 	UiTweens::ColorTo(label, Color{1, 0.5f, 0, 0}, 1)->SetEase(Ease::Linear);
 	Step(0.5);
-	EXPECT_EQ(label->tint, (Color{0.5f, 0.25f, 0, 0.5f}));
+	EXPECT_EQ(label->color(), (Color{0.5f, 0.25f, 0, 0.5f}));
 }
 
 TEST_F(UiTweensTest, CounterWritesWholeNumbersFromItsStart) {
-	auto* label = object->AddComponent<Label>();
+	auto* label = object->AddComponent<Text>();
 	UiTweens::Counter(label, 10, 20, 1)->SetEase(Ease::Linear);
-	EXPECT_EQ(label->text, "10");
+	EXPECT_EQ(label->text(), "10");
 	Step(0.24);
-	EXPECT_EQ(label->text, "12");
+	EXPECT_EQ(label->text(), "12");
 	Step(1);
-	EXPECT_EQ(label->text, "20");
+	EXPECT_EQ(label->text(), "20");
 }
 
 TEST_F(UiTweensTest, AnchoredPositionPerAxisAndScrollPosition) {
-	auto* rect = object->AddComponent<Rect>();
+	auto* rect = RectTransform::Of(object);
 	auto* scroll = object->AddComponent<Scroll>();
-	rect->position = {5, 7};
+	rect->SetAnchoredPosition({5, 7});
 	scroll->position = {0, 1};
 	UiTweens::AnchorPosY(rect, 17.0f, 1)->SetEase(Ease::Linear);
 	UiTweens::NormalizedPos(scroll, Vector2{0, 0}, 1)->SetEase(Ease::Linear);
 	Step(0.5);
-	EXPECT_EQ(rect->position, (Vector2{5, 12}));
+	EXPECT_EQ(rect->anchoredPosition(), (Vector2{5, 12}));
 	EXPECT_EQ(scroll->position, (Vector2{0, 0.5f}));
 }
 
