@@ -72,7 +72,8 @@ std::string WordSetKey(std::vector<std::string> words) {
 	return key;
 }
 
-LevelBuilder::LevelBuilder(const std::vector<Theme>& themes, Random random) : themes(themes), random(random) {}
+LevelBuilder::LevelBuilder(const std::vector<Theme>& themes, Random random)
+    : themes(themes), random(random), shapeStream(random.Fork("chapter shapes")) {}
 
 std::string LevelBuilder::Hint(const Theme& theme, int index) {
 	std::vector<std::string> hints;
@@ -284,7 +285,8 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 
 std::vector<LevelFile> LevelBuilder::BuildChapters(int chapters, int levelsPerChapter) {
 	int total = chapters * levelsPerChapter;
-	Random shapeRandom = random.Fork("chapter shapes");
+	// A copy of one stream: backup levels take the very shapes of the levels they replace.
+	Random shapeRandom = shapeStream;
 	std::vector<LevelShape> shapes;
 	for (int n = 1; n <= total; ++n) {
 		shapes.push_back(ShapeOfLevel(n, total, shapeRandom));
@@ -293,7 +295,8 @@ std::vector<LevelFile> LevelBuilder::BuildChapters(int chapters, int levelsPerCh
 }
 
 std::vector<LevelFile> LevelBuilder::BuildBackup(int total, int perFile) {
-	Random shapeRandom = random.Fork("chapter shapes");
+	// A copy of one stream: backup levels take the very shapes of the levels they replace.
+	Random shapeRandom = shapeStream;
 	std::vector<LevelShape> shapes;
 	for (int n = 1; n <= total; ++n) {
 		shapes.push_back(ShapeOfLevel(n, total, shapeRandom));

@@ -67,6 +67,7 @@ private:
 
 	const std::vector<Theme>& themes;
 	Random random;
+	Random shapeStream;
 	std::set<std::string> usedSets;
 	std::map<std::string, int> wordUse;
 	std::map<std::string, int> themeUse;
