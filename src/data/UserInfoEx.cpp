@@ -11,14 +11,12 @@
 #include "online/EventLog.h"
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
-#include "platform/device/PreferenceStore.h"
 #include "platform/threading/Task.h"
 
 #include <random>
 
 namespace Gridwell {
 
-using Engine::DateTime;
 using Pelkan::Log;
 using Pelkan::Model::EnvironmentEntity;
 namespace Format = Engine::Format;

@@ -187,7 +187,42 @@ TEST(UserInfo, TheSavedRecordReadsBackIntoAnEqualProfile) {
 	UserInfo read;
 	EXPECT_TRUE(read.ParseData(record));
 
-	EXPECT_EQ(record.begin().key(), "UserId");
+	std::vector<std::string> keys;
+	for (const auto& [key, value] : record.items())
+		keys.push_back(key);
+	EXPECT_EQ(keys, (std::vector<std::string>{"UserId",
+	                                          "UserName",
+	                                          "FacebookId",
+	                                          "FacebookHeadImage",
+	                                          "IsMusicOn",
+	                                          "IsSoundOn",
+	                                          "IsNotificationOn",
+	                                          "RateStar",
+	                                          "Token",
+	                                          "RemoveAds",
+	                                          "PassedLevel",
+	                                          "PassedQuoteLevelNum",
+	                                          "Coins",
+	                                          "Costs",
+	                                          "MaxPrice",
+	                                          "GameScore",
+	                                          "FreeToolsTimes",
+	                                          "OpenGameTimes",
+	                                          "LastLoginTime",
+	                                          "HeadImage",
+	                                          "PurchasedGoodIds",
+	                                          "LastGetDailyRewardTime",
+	                                          "LastQuitTime",
+	                                          "LastAppVersion",
+	                                          "WatchRewardAdTimes",
+	                                          "LastPurchaseDate",
+	                                          "FirstOpenDate",
+	                                          "HasPurchaseVip",
+	                                          "GameContext",
+	                                          "ToolContext",
+	                                          "GuidContext",
+	                                          "Quests",
+	                                          "OtherInfo"}));
 	EXPECT_EQ(read.UserId(), "u1");
 	EXPECT_EQ(read.Token(), "tok");
 	EXPECT_EQ(read.PassedLevel(), 120);
