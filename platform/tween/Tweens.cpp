@@ -1,5 +1,6 @@
 #include "platform/tween/Tweens.h"
 
+#include "platform/app/App.h"
 #include "platform/time/Time.h"
 
 #include <algorithm>
@@ -37,6 +38,10 @@ void Tweens::Update(double deltaTime, double unscaledDeltaTime) {
 
 void Tweens::Advance() {
 	Update(Time::deltaTime(), Time::unscaledDeltaTime());
+}
+
+void Tweens::Install(App& app) {
+	app.AddFrameHook(App::Phase::AfterUpdate, [] { Advance(); });
 }
 
 int Tweens::Kill(const void* target, bool complete) {

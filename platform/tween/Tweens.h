@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+class App;
+
 // The tween manager: makes tweens, keeps the running ones and advances them once a frame, after the
 // components' Update (the App's AfterUpdate hook calls Advance; a test calls Update with its own
 // steps). A tween made during an advance starts with the next one.
@@ -28,6 +30,8 @@ public:
 	static void Update(double deltaTime, double unscaledDeltaTime);
 	// Advances by the engine clock's steps of this frame.
 	static void Advance();
+	// Makes the app advance the tweens every frame, after the components' Update; once per app.
+	static void Install(App& app);
 
 	// Kills the running tweens made for a target; returns how many.
 	static int Kill(const void* target, bool complete = false);

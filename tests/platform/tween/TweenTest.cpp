@@ -1,3 +1,4 @@
+#include "platform/app/App.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 
@@ -310,4 +311,18 @@ TEST_F(TweenTest, KillingASequenceWithCompletionRunsItToTheEnd) {
 	Tweens::Kill(&called, true);
 	EXPECT_DOUBLE_EQ(x, 10);
 	EXPECT_TRUE(called);
+}
+
+TEST_F(TweenTest, AnInstalledAppAdvancesTweensEveryFrame) {
+	Engine::App::Options options;
+	options.headless = true;
+	options.windowWidth = 16;
+	options.windowHeight = 16;
+	Engine::App app(options);
+	Tweens::Install(app);
+	double value = 0;
+	Make(value, 10, 1)->SetEase(Ease::Linear);
+	app.Step(0.25);
+	app.Step(0.25);
+	EXPECT_DOUBLE_EQ(value, 5);
 }
