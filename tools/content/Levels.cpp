@@ -314,60 +314,12 @@ std::vector<LevelFile> LevelBuilder::BuildDaily(int count, int perFile, const Th
 		shape.needsLongWord = true;
 		shapes.push_back(shape);
 	}
-	// The first daily level carries the tutorial: its words spell the guide word and hold the bonus word's
-	// letters, a word of six letters or more makes the board six columns wide, and the bonus word itself
-	// stays a bonus word.
 	CategoryRecord first;
-	for (const Theme* themeAt : {&firstTheme}) {
-		const Theme& theme = *themeAt;
-		std::vector<std::string> words = {firstWord};
-		std::vector<std::string> rest;
-		for (const auto& word : theme.words) {
-			if (word != firstWord && word != bonusWord && Length(word) <= 8) {
-				rest.push_back(word);
-			}
-		}
-		std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-		std::string letters;
-		for (const auto& word : rest) {
-			if (words.size() >= 5) {
-				break;
-			}
-			bool wide = std::any_of(words.begin(), words.end(), [](const auto& w) { return w.size() >= 6; });
-			bool adds = false;
-			for (char c : bonusWord) {
-				adds = adds || (word.find(c) != std::string::npos && letters.find(c) == std::string::npos);
-			}
-			if (!wide || adds || words.size() < 4) {
-				words.push_back(word);
-				letters += word;
-			}
-		}
-		bool hasLetters = std::all_of(bonusWord.begin(), bonusWord.end(),
-		                              [&](char c) { return (letters + firstWord).find(c) != std::string::npos; });
-		if (words.size() < 4 || !hasLetters) {
-			continue;
-		}
-		LevelRecord level;
-		level.m = 1;
-		level.q = Hint(theme, 0);
-		std::sort(words.begin(), words.end(),
-		          [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
-		for (const auto& word : words) {
-			level.r.push_back(Upper(word));
-			++wordUse[word];
-		}
-		usedSets.insert(WordSetKey(words));
-		first.a = theme.name;
-		first.l.push_back(std::move(level));
-		break;
-	}
-	std::vector<LevelFile> files;
-	if (first.l.empty()) {
-		return files;
+	if (!BuildFirstDaily(firstTheme, firstWord, bonusWord, first)) {
+		return {};
 	}
 	std::vector<LevelShape> rest(shapes.begin() + 1, shapes.end());
-	files = BuildRun(rest, 2, perFile, 4, 6);
+	std::vector<LevelFile> files = BuildRun(rest, 2, perFile, 4, 6);
 	// The first level opens the first file.
 	if (!files.empty()) {
 		files.front().insert(files.front().begin(), std::move(first));
@@ -375,12 +327,52 @@ std::vector<LevelFile> LevelBuilder::BuildDaily(int count, int perFile, const Th
 	return files;
 }
 
-std::set<std::string> LevelBuilder::UsedWords() const {
-	std::set<std::string> words;
-	for (const auto& [word, count] : wordUse) {
-		words.insert(word);
+// The first daily level carries the tutorial: its words spell the guide word and hold the bonus word's
+// letters, a word of six letters or more makes the board six columns wide, and the bonus word itself stays
+// a bonus word.
+bool LevelBuilder::BuildFirstDaily(const Theme& theme, const std::string& firstWord, const std::string& bonusWord,
+                                   CategoryRecord& category) {
+	std::vector<std::string> rest;
+	for (const auto& word : theme.words) {
+		if (word != firstWord && word != bonusWord && Length(word) <= 8) {
+			rest.push_back(word);
+		}
 	}
-	return words;
+	std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+	std::vector<std::string> words = {firstWord};
+	std::string letters = firstWord;
+	auto missing = [&](const std::string& word) {
+		return std::any_of(bonusWord.begin(), bonusWord.end(), [&](char c) {
+			return word.find(c) != std::string::npos && letters.find(c) == std::string::npos;
+		});
+	};
+	// Longest first, so the first word taken is the wide one; then words that bring a missing letter, and
+	// others until there are four.
+	for (const auto& word : rest) {
+		if (words.size() < 5 && (words.size() < 4 || missing(word))) {
+			words.push_back(word);
+			letters += word;
+		}
+	}
+	bool hasLetters =
+	    std::all_of(bonusWord.begin(), bonusWord.end(), [&](char c) { return letters.find(c) != std::string::npos; });
+	bool wide = std::any_of(words.begin(), words.end(), [](const auto& w) { return w.size() >= 6; });
+	if (!hasLetters || !wide || usedSets.contains(WordSetKey(words))) {
+		return false;
+	}
+	LevelRecord level;
+	level.m = 1;
+	level.q = Hint(theme, 0);
+	std::sort(words.begin(), words.end(),
+	          [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
+	for (const auto& word : words) {
+		level.r.push_back(Upper(word));
+		++wordUse[word];
+	}
+	usedSets.insert(WordSetKey(words));
+	category.a = theme.name;
+	category.l = {std::move(level)};
+	return true;
 }
 
 } // namespace Gridwell::Content

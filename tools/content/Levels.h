@@ -51,10 +51,9 @@ public:
 	// Replacement levels for level numbers 1 to total, of the same shapes, in files of perFile levels.
 	std::vector<LevelFile> BuildBackup(int total, int perFile);
 
-	// Every word used by any level built so far (lower case).
-	std::set<std::string> UsedWords() const;
-
 private:
+	bool BuildFirstDaily(const Theme& theme, const std::string& firstWord, const std::string& bonusWord,
+	                     CategoryRecord& category);
 	bool BuildCategory(const Theme& theme, const std::vector<LevelShape>& shapes, int firstNumber, int slot,
 	                   CategoryRecord& category);
 	const Theme* ChooseTheme(const std::vector<LevelShape>& shapes, int slot);
