@@ -1,3 +1,4 @@
+#include "core/Log.h"
 #include "data/FileHelper.h"
 #include "data/SaveManager.h"
 #include "platform/base/Console.h"
@@ -78,6 +79,8 @@ TEST(SaveManagerCrashTest, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
 		ASSERT_GE(child, 0);
 		if (child == 0) {
 			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			// No console lines: a lock held by another thread at the fork would never be released here.
+			Log::SetLogLevel(LogType::None);
 			counting.counter = lastLoaded;
 			for (;;) {
 				++counting.counter;
