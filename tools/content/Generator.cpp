@@ -144,21 +144,13 @@ Options SampleOptions(const std::filesystem::path& sampleFolder, const std::file
 	return options;
 }
 
-bool Generate(const Options& options, std::vector<std::string>& report, std::string& error) {
-	WordNet wordNet;
-	if (!wordNet.Load(options.wordNet)) {
-		error = "the lexical database is missing under " + options.wordNet.string();
-		return false;
-	}
-	Lexicon lexicon;
-	if (!lexicon.Load(options.commonWords, options.allWords, wordNet)) {
-		error = "a word list is missing: " + options.commonWords.string() + " or " + options.allWords.string();
-		return false;
-	}
-	Random random(options.seed);
+namespace {
+
+// Chapters, daily and backup levels; levelWords gets every level word.
+bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& lexicon, const Random& random,
+                std::set<std::string>& levelWords, std::vector<std::string>& report, std::string& error) {
 	std::vector<Theme> themes = FindThemes(wordNet, lexicon);
 	report.push_back("themes: " + std::to_string(themes.size()));
-
 	LevelBuilder builder(themes, random.Fork("levels"));
 	std::vector<LevelFile> chapters = builder.BuildChapters(options.chapters, options.levelsPerChapter);
 	std::vector<LevelFile> daily;
@@ -180,10 +172,6 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 	RemoveOldFiles(levelFolder, "Word_", ".json");
 	RemoveOldFiles(levelFolder / "DailyChallenge", "Daily_", ".json");
 	RemoveOldFiles(levelFolder / "Backup", "Backup_", ".json");
-	RemoveOldFiles(levelFolder / "Quotes", "", ".json");
-	if (options.sounds) {
-		RemoveOldFiles(options.out / "Audio", "", ".ogg");
-	}
 	if (!WriteLevelFiles(chapters, levelFolder, "Word_", error) ||
 	    !WriteLevelFiles(daily, levelFolder / "DailyChallenge", "Daily_", error) ||
 	    !WriteLevelFiles(backup, levelFolder / "Backup", "Backup_", error)) {
@@ -192,19 +180,32 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 	report.push_back(Summarise("chapters", chapters));
 	report.push_back(Summarise("daily", daily));
 	report.push_back(Summarise("backup", backup));
+	CollectWords(chapters, levelWords);
+	CollectWords(daily, levelWords);
+	CollectWords(backup, levelWords);
+	return true;
+}
 
+bool MakeQuotes(const Options& options, const Lexicon& lexicon, const Random& random, std::vector<std::string>& report,
+                std::string& error) {
+	std::filesystem::path folder = options.out / "LevelFiles" / "Quotes";
+	RemoveOldFiles(folder, "", ".json");
 	std::vector<QuoteRecord> quotes =
 	    BuildQuotes(options.quoteFiles, lexicon, random.Fork("quotes"), options.maxQuotes);
-	for (size_t begin = 0, file = 1; begin < quotes.size();
-	     begin += static_cast<size_t>(options.quotesPerFile), ++file) {
-		size_t end = std::min(quotes.size(), begin + static_cast<size_t>(options.quotesPerFile));
-		if (!WriteText(levelFolder / "Quotes" / (std::to_string(file) + ".json"), QuotesFileText(quotes, begin, end),
-		               error)) {
+	size_t perFile = static_cast<size_t>(options.quotesPerFile);
+	for (size_t begin = 0, file = 1; begin < quotes.size(); begin += perFile, ++file) {
+		size_t end = std::min(quotes.size(), begin + perFile);
+		if (!WriteText(folder / (std::to_string(file) + ".json"), QuotesFileText(quotes, begin, end), error)) {
 			return false;
 		}
 	}
 	report.push_back("quotes: " + std::to_string(quotes.size()));
+	return true;
+}
 
+// The word library, bonus words, secret words and the dictionary, which must define every level word.
+bool MakeWords(const Options& options, const WordNet& wordNet, const Lexicon& lexicon,
+               const std::set<std::string>& levelWords, std::vector<std::string>& report, std::string& error) {
 	std::vector<std::string> library = lexicon.LibraryWords();
 	std::vector<std::string> extra = ExtraWords(wordNet, lexicon);
 	std::vector<std::string> secret = SecretWords(wordNet, lexicon, options.secretWords);
@@ -215,24 +216,14 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 	}
 	report.push_back("word library: " + std::to_string(library.size()) + ", bonus words: " +
 	                 std::to_string(extra.size()) + ", secret words: " + std::to_string(secret.size()));
-
 	std::vector<std::string> all = library;
 	all.insert(all.end(), extra.begin(), extra.end());
 	std::sort(all.begin(), all.end());
 	std::vector<Definition> definitions = Define(all, wordNet, options.definitionsPerWord);
 	std::string dictionary;
-	for (const auto& entry : definitions) {
-		dictionary += Json{{"Word", entry.word}, {"Definations", entry.definitions}}.dump() + "\n";
-	}
-	if (!WriteText(options.out / "cloud" / "WordDictionary" / "Dictionary.json", dictionary, error)) {
-		return false;
-	}
-	std::set<std::string> levelWords;
-	CollectWords(chapters, levelWords);
-	CollectWords(daily, levelWords);
-	CollectWords(backup, levelWords);
 	std::set<std::string> defined;
 	for (const auto& entry : definitions) {
+		dictionary += Json{{"Word", entry.word}, {"Definations", entry.definitions}}.dump() + "\n";
 		defined.insert(entry.word);
 	}
 	for (const auto& word : levelWords) {
@@ -241,19 +232,42 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 			return false;
 		}
 	}
+	if (!WriteText(options.out / "cloud" / "WordDictionary" / "Dictionary.json", dictionary, error)) {
+		return false;
+	}
 	report.push_back("dictionary: " + std::to_string(definitions.size()) +
 	                 " entries; distinct level words: " + std::to_string(levelWords.size()));
-
-	if (!WriteText(options.out / "CREDITS.txt", CreditsText(), error)) {
-		return false;
-	}
-	if (options.sounds && !WriteSounds(options.out / "Audio", random.Fork("sounds"), report, error)) {
-		return false;
-	}
-	if (options.sprites && !WriteSprites(options.out / "Images", random.Fork("sprites"), report, error)) {
-		return false;
-	}
 	return true;
+}
+
+} // namespace
+
+bool Generate(const Options& options, std::vector<std::string>& report, std::string& error) {
+	WordNet wordNet;
+	if (!wordNet.Load(options.wordNet)) {
+		error = "the lexical database is missing under " + options.wordNet.string();
+		return false;
+	}
+	Lexicon lexicon;
+	if (!lexicon.Load(options.commonWords, options.allWords, wordNet)) {
+		error = "a word list is missing: " + options.commonWords.string() + " or " + options.allWords.string();
+		return false;
+	}
+	Random random(options.seed);
+	std::set<std::string> levelWords;
+	if (!MakeLevels(options, wordNet, lexicon, random, levelWords, report, error) ||
+	    !MakeQuotes(options, lexicon, random, report, error) ||
+	    !MakeWords(options, wordNet, lexicon, levelWords, report, error) ||
+	    !WriteText(options.out / "CREDITS.txt", CreditsText(), error)) {
+		return false;
+	}
+	if (options.sounds) {
+		RemoveOldFiles(options.out / "Audio", "", ".ogg");
+		if (!WriteSounds(options.out / "Audio", random.Fork("sounds"), report, error)) {
+			return false;
+		}
+	}
+	return !options.sprites || WriteSprites(options.out / "Images", random.Fork("sprites"), report, error);
 }
 
 } // namespace Gridwell::Content
