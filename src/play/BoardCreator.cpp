@@ -92,6 +92,8 @@ void BoardCreator::DoWork(std::shared_ptr<CreateBoardEntity> request) {
 		// Pool thread: nothing shared is touched here; the bookkeeping waits for the main thread.
 		if (token.stop_requested()) {
 			Info("生成布局[" + name + "]操作被取消");
+			// The request and its callbacks belong to the main thread, so the last hold on them is let go there.
+			poster->Post([context] {});
 			return;
 		}
 		std::optional<BoardData> board = result && !error ? std::move(*result) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "BoardCrush.h"
 #include "data/LevelData.h"
+#include "platform/base/Console.h"
 #include "play/BoardSizePolicy.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ std::u16string RandomWord(std::mt19937& pick, int length) {
 }
 
 TEST(BoardSearch, BoardsKeepTheirShapeLettersAndClearInReverseOrder) {
+	Engine::Console::Capture quiet;
 	// Fixed cases: larger sets get the roomier size of a retry, as the view's policy soon gives
 	// them, so that no case depends on a time-out.
 	std::mt19937 pick(11);
@@ -166,6 +168,7 @@ TEST(BoardSearch, SameSeedGivesTheSameBoard) {
 }
 
 TEST(BoardSearch, EdgeCases) {
+	Engine::Console::Capture quiet;
 	struct Case {
 		const char* name;
 		std::vector<std::u16string> words;
@@ -230,6 +233,7 @@ bool AnyBoard(Board& board, const std::vector<std::u16string>& words, size_t nex
 }
 
 TEST(BoardSearch, FindsABoardWheneverOneExists) {
+	Engine::Console::Capture quiet;
 	std::mt19937 pick(99);
 	int tight = 0;
 	for (int round = 0; round < 4000; ++round) {
