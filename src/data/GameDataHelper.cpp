@@ -6,6 +6,7 @@
 #include "data/ResPath.h"
 #include "online/EventLog.h"
 #include "platform/base/Format.h"
+#include "platform/resources/Resources.h"
 
 #include <chrono>
 
@@ -31,12 +32,12 @@ void GameDataHelper::LoadWordFile() {
 	for (const std::string& name : {ResPath::WordLibraryFileName, ResPath::BonusWordsFileName}) {
 		Log::Info(_LogTag, "正在处理文件[" + name + "]...");
 		try {
-			std::optional<std::string> text = LoadTextResource ? LoadTextResource(name) : std::nullopt;
-			if (!text || text->empty()) {
+			auto text = Engine::Resources::LoadText(name);
+			if (!text || text->text.empty()) {
 				Log::Info(_LogTag, "文件[" + name + "]不存在或为空");
 				continue;
 			}
-			AddWords(*text);
+			AddWords(text->text);
 			Log::Info(_LogTag, "处理文件[" + name + "]完成");
 		} catch (const std::exception&) {
 			Pelkan::EventLog::Instance().ReportException(_LogTag, "处理词库文件[" + name + "]",

@@ -3,8 +3,6 @@
 #include "core/SingleInstanceBase.h"
 #include "platform/base/Args.h"
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -25,10 +23,6 @@ public:
 	// (minimum passed level, maximum store openings).
 	std::pair<int, int> ShowSaleImageConditions{5, 10};
 	std::string CurrentBackgroundMusicId = "music_page_home";
-
-	// Reads a text resource by path; installed by the resource layer at start-up. Empty or
-	// nothing when the resource is missing.
-	std::function<std::optional<std::string>(const std::string&)> LoadTextResource;
 
 	static constexpr const char* _LogTag = "GameDataHelper";
 

@@ -2,8 +2,13 @@
 
 #include "data/ConfigHelper.h"
 #include "platform/base/Console.h"
+#include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace Gridwell {
 namespace {
@@ -23,22 +28,24 @@ TEST(GameDataHelper, SaleBadgeThresholdsFallBackPieceByPiece) {
 	ConfigHelper::Instance().ShowStoreSaleConditions = "9,10";
 }
 
-TEST(GameDataHelper, ReadsBothWordFilesOnceEach) {
+TEST(GameDataHelper, ReadsTheWordFilesIntoOneSetOfTrimmedWords) {
+	auto previousRoot = Engine::Resources::Root();
+	auto folder = std::filesystem::temp_directory_path() / ("quill-words-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(folder);
+	std::ofstream(folder / "WordLibrary.txt") << " CAT,DOG,,Tea , ";
+	Engine::Resources::SetRoot(folder);
 	GameDataHelper helper;
-	std::vector<std::string> asked;
-	helper.LoadTextResource = [&](const std::string& name) -> std::optional<std::string> {
-		asked.push_back(name);
-		if (name == "WordLibrary")
-			return " CAT,DOG,,Tea ";
-		return std::nullopt;
-	};
 	Engine::Console::Capture log;
 
 	helper.LoadWordFile();
-	helper.LoadTextResource = [](const std::string&) -> std::optional<std::string> { return "DOG, BEE"; };
+	std::ofstream(folder / "ExtraWords.txt") << "DOG,BEE";
 	helper.LoadWordFile();
+	// The loaded texts are kept; dropped here so no later test reads this folder's words.
+	Engine::Resources::Unload("WordLibrary");
+	Engine::Resources::Unload("ExtraWords");
+	Engine::Resources::SetRoot(previousRoot);
+	std::filesystem::remove_all(folder);
 
-	EXPECT_EQ(asked, (std::vector<std::string>{"WordLibrary", "ExtraWords"}));
 	EXPECT_TRUE(log.Contains("文件[ExtraWords]不存在或为空"));
 	EXPECT_EQ(helper.AllWords, (std::unordered_set<std::string>{"CAT", "DOG", "Tea", "BEE"}));
 }
