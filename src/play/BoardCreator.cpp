@@ -36,7 +36,12 @@ void BoardCreator::CreateBoardAsync(std::shared_ptr<CreateBoardEntity> request) 
 		_ActiveCreater = Engine::Ref<BoardCreator>();
 		activeContext.reset();
 		if (request->OnFailed) {
-			request->OnFailed(request);
+			uint64_t postedSerial = serial;
+			Scheduler()->Post([request, postedSerial] {
+				if (postedSerial == serial) {
+					request->OnFailed(request);
+				}
+			});
 		}
 		return;
 	}

@@ -259,5 +259,14 @@ TEST_F(BoardCreatorTest, DestroyedCreatorLeavesItsTaskSafe) {
 	EXPECT_EQ(outcome->calls, std::vector<std::string>{"a timed out"});
 }
 
+TEST_F(BoardCreatorTest, WithoutASceneTheRequestFailsOnTheMainThread) {
+	Engine::Scene::SetActive(nullptr);
+	BoardCreator::CreateBoardAsync(Request(EASY, 7, 6, outcome, "a"));
+	Engine::Scene::SetActive(&scene);
+	EXPECT_TRUE(outcome->calls.empty()) << "the failure ran inside the request";
+	Settle();
+	EXPECT_EQ(outcome->calls, std::vector<std::string>{"a failed"});
+}
+
 } // namespace
 } // namespace Gridwell
