@@ -1,6 +1,7 @@
 #include "play/BoardData.h"
 
 #include "core/Log.h"
+#include "data/LevelSaveData.h"
 
 #include <limits>
 
@@ -159,6 +160,15 @@ std::optional<BoardData> BoardData::Deserialize(std::string_view text) {
 		Pelkan::Log::Warn("BoardData", std::string("Saved board refused, the level gets a new board: ") + error.what());
 		return std::nullopt;
 	}
+}
+
+void BoardData::InstallSaveHooks() {
+	LevelSaveData::SerializeBoard = [](const BoardData& data) { return data.Serialize(); };
+	// A refused board leaves the level without one, so the game makes a new board for it.
+	LevelSaveData::DeserializeBoard = [](const std::string& text) -> std::shared_ptr<BoardData> {
+		std::optional<BoardData> data = Deserialize(text);
+		return data ? std::make_shared<BoardData>(std::move(*data)) : nullptr;
+	};
 }
 
 std::u16string BoardData::ToBoardWord(std::string_view utf8) {

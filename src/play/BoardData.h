@@ -34,6 +34,9 @@ struct BoardData {
 	// Logs one line and gives nothing for text that is not a consistent board.
 	static std::optional<BoardData> Deserialize(std::string_view text);
 
+	// Lets the level state save and load its board in this form; called once at start-up.
+	static void InstallSaveHooks();
+
 	// Letters. Words reach the board as UTF-16 units; characters outside the basic plane
 	// become U+FFFD, since a cell holds one 16-bit character.
 	static std::u16string ToBoardWord(std::string_view utf8);

@@ -1,6 +1,8 @@
 #include "play/BoardData.h"
 
 #include "core/JSon.h"
+#include "data/LevelSaveData.h"
+#include "platform/base/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,22 @@ TEST(BoardData, WordsBecomeSixteenBitLetters) {
 	                                 "B"),
 	          u"A\uFFFDB");
 	EXPECT_EQ(BoardData::ToUtf8(u"CAF\u00C9"), "CAF\xC3\x89");
+}
+
+TEST(BoardData, LevelStateKeepsItsBoardAndDropsABrokenOne) {
+	BoardData::InstallSaveHooks();
+	LevelSaveData state{LevelData()};
+	state.boardData = std::make_shared<BoardData>(Sample());
+	nlohmann::ordered_json saved = state.Save();
+	EXPECT_EQ(saved["BoardData"], Sample().Serialize());
+	LevelSaveData restored(saved);
+	ASSERT_TRUE(restored.boardData);
+	EXPECT_EQ(*restored.boardData, Sample());
+
+	Engine::Console::Capture log;
+	saved["BoardData"] = R"({"rows":5,"cols":3,"board":[["C","A","T"]]})";
+	EXPECT_EQ(LevelSaveData(saved).boardData, nullptr);
+	EXPECT_TRUE(log.Contains("Saved board refused"));
 }
 
 } // namespace
