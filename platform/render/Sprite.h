@@ -20,6 +20,9 @@ public:
 
 	int Width() const { return width; }
 	int Height() const { return height; }
+	// A label for logs and lookups (a file name without extension); empty unless set.
+	const std::string& name() const { return label; }
+	void SetName(std::string value) { label = std::move(value); }
 	const std::vector<uint8_t>& Pixels() const { return rgba; }
 	// The texture for this renderer, uploaded on first use; null when the upload fails.
 	const Texture* TextureFor(Renderer& renderer) const;
@@ -28,6 +31,7 @@ private:
 	int width;
 	int height;
 	std::vector<uint8_t> rgba;
+	std::string label;
 	mutable std::shared_ptr<Texture> texture;
 	mutable uint64_t rendererSerial = 0;
 };
