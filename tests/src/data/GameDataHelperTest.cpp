@@ -1,5 +1,6 @@
 #include "data/GameDataHelper.h"
 
+#include "core/EventManager.h"
 #include "data/ConfigHelper.h"
 #include "platform/base/Console.h"
 #include "platform/resources/Resources.h"
@@ -48,6 +49,18 @@ TEST(GameDataHelper, ReadsTheWordFilesIntoOneSetOfTrimmedWords) {
 
 	EXPECT_TRUE(log.Contains("文件[ExtraWords]不存在或为空"));
 	EXPECT_EQ(helper.AllWords, (std::unordered_set<std::string>{"CAT", "DOG", "Tea", "BEE"}));
+}
+
+TEST(GameDataHelper, AnAppliedRemoteConfigurationRecomputesTheSaleBadge) {
+	auto& helper = GameDataHelper::Instance();
+	helper.Initial();
+	EXPECT_FALSE(helper.AllWords.empty());
+
+	ConfigHelper::Instance().ShowStoreSaleConditions = "30,2";
+	Pelkan::EventManager::Instance().SendEvent("GetRemoteConfigSuccess");
+	ConfigHelper::Instance().ShowStoreSaleConditions = "9,10";
+
+	EXPECT_EQ(helper.ShowSaleImageConditions, std::make_pair(30, 2));
 }
 
 } // namespace
