@@ -57,8 +57,13 @@ TTF_Font* Font::At(int pixelSize, bool bold) {
 	if (found != faces.end()) {
 		return found->second;
 	}
-	TTF_Font* face = TTF_OpenFont(file.string().c_str(), pixelSize);
-	if (face && bold) {
+	// A real bold face beside the regular one ("Name-Bold.ttf") measures and draws alike; the
+	// synthetic style draws wider than it measures.
+	std::filesystem::path boldFile = file.parent_path() / (file.stem().string() + "-Bold" + file.extension().string());
+	std::error_code error;
+	const bool ownBold = bold && std::filesystem::exists(boldFile, error);
+	TTF_Font* face = TTF_OpenFont((ownBold ? boldFile : file).string().c_str(), pixelSize);
+	if (face && bold && !ownBold) {
 		TTF_SetFontStyle(face, TTF_STYLE_BOLD);
 	}
 	if (!face) {
