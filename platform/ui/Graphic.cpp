@@ -94,6 +94,7 @@ const VertexHelper& Graphic::Mesh() {
 		}
 	}
 	meshDirty = false;
+	++meshVersion;
 	return mesh;
 }
 
@@ -109,21 +110,32 @@ void Graphic::DrawMesh(Renderer& renderer, const VertexHelper& built, const Text
 		return;
 	}
 	const Matrix2D world = rect->LocalToWorld();
-	screenVertices.clear();
-	screenVertices.reserve(built.vertices.size());
-	for (const UIVertex& v : built.vertices) {
-		const Vector3 p = world.Apply({v.position.x, v.position.y, 0});
-		const Color c{v.color.r * stateTint.r, v.color.g * stateTint.g, v.color.b * stateTint.b,
-		              v.color.a * stateTint.a * alpha};
-		screenVertices.push_back({p.x, screenHeight - p.y, c, v.u, v.v});
+	const bool same = &built == &mesh && screenVersion == meshVersion && screenAlpha == alpha &&
+	                  screenHeightUsed == screenHeight && screenTint == stateTint && world.a == screenMatrix.a &&
+	                  world.b == screenMatrix.b && world.c == screenMatrix.c && world.d == screenMatrix.d &&
+	                  world.tx == screenMatrix.tx && world.ty == screenMatrix.ty;
+	if (!same) {
+		screenVertices.clear();
+		screenVertices.reserve(built.vertices.size());
+		for (const UIVertex& v : built.vertices) {
+			const Vector3 p = world.Apply({v.position.x, v.position.y, 0});
+			const Color c{v.color.r * stateTint.r, v.color.g * stateTint.g, v.color.b * stateTint.b,
+			              v.color.a * stateTint.a * alpha};
+			screenVertices.push_back({p.x, screenHeight - p.y, c, v.u, v.v});
+		}
+		screenVersion = &built == &mesh ? meshVersion : 0;
+		screenMatrix = world;
+		screenAlpha = alpha;
+		screenHeightUsed = screenHeight;
+		screenTint = stateTint;
 	}
 	if (firstIndex == 0 && indexCount == built.indices.size()) {
-		renderer.DrawTriangles(screenVertices, built.indices, texture);
+		renderer.DrawTriangles(screenVertices, built.indices, texture, blend);
 		return;
 	}
 	std::vector<int> part(built.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex),
 	                      built.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex + indexCount));
-	renderer.DrawTriangles(screenVertices, part, texture);
+	renderer.DrawTriangles(screenVertices, part, texture, blend);
 }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {

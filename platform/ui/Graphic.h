@@ -35,6 +35,9 @@ public:
 	bool raycastTarget() const { return catchesRays; }
 	void SetRaycastTarget(bool value) { catchesRays = value; }
 
+	// How it mixes with what is below: additive for light and shine effects, multiply for shade.
+	BlendMode blendMode() const { return blend; }
+	void SetBlendMode(BlendMode value) { blend = value; }
 	// A second colour multiplied in when drawn, for a control's state tint; it leaves color() alone.
 	Color rendererColor() const { return stateTint; }
 	void SetRendererColor(Color value) { stateTint = value; }
@@ -64,12 +67,20 @@ protected:
 
 private:
 	Color tint = Color::White();
+	BlendMode blend = BlendMode::Alpha;
 	Color stateTint = Color::White();
 	bool catchesRays = true;
 	bool meshDirty = true;
 	VertexHelper mesh;
 	RectF builtFor;
+	// Screen vertices are kept while the mesh, the place on screen, the tint and the alpha stay the same.
 	std::vector<Vertex> screenVertices;
+	uint64_t meshVersion = 1;
+	uint64_t screenVersion = 0;
+	Matrix2D screenMatrix;
+	float screenAlpha = -1;
+	float screenHeightUsed = -1;
+	Color screenTint;
 };
 
 } // namespace Engine
