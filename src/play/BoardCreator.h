@@ -50,7 +50,6 @@ public:
 
 	// State.
 	static BoardCreator* ActiveCreater() { return _ActiveCreater.Get(); }
-	const CreateBoardContext& Context() const { return *_Context; }
 
 	static constexpr const char* _LogTag = "BoardCreator";
 
