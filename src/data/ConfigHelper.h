@@ -56,6 +56,17 @@ public:
 	std::string FirebaseStoreBucket;
 	std::string FireBaseScope =
 	    "https://www.googleapis.com/auth/firebase.database https://www.googleapis.com/auth/userinfo.email";
+	// The database answers at "https://" + FirebaseProjectId + this suffix unless FirebaseDatabaseUrl
+	// names a whole base address.
+	std::string FirebaseDatabaseHostSuffix = ".firebaseio.com/";
+	std::string FirebaseDatabaseUrl;
+	// The token endpoint of both service accounts, also the audience of their assertions.
+	std::string OAuthTokenUrl = "https://oauth2.googleapis.com/token";
+	// Opens both service-account certificates.
+	std::string CertificatePassword = "vintorakle";
+	// Empty: no remote configuration; cloud storage then reads the folder shipped with the game.
+	std::string RemoteConfigUrl;
+	std::string CloudStorageUrl;
 	std::string PrivacyPolicyUri;
 	std::string FeedBackEmail;
 	// Web sites joined by ",", asked for the internet time.

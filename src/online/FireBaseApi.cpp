@@ -10,8 +10,11 @@ void FireBaseApi::Initial(const FireBaseApiConfig& config) {
 		std::lock_guard guard(configLock);
 		_Config = std::make_shared<const FireBaseApiConfig>(config);
 	}
-	if (config.CerFileBytes && !config.CerFileBytes->empty()) {
-		initialized.store(true);
+	// A new configuration starts without a token, so none is sent to another address.
+	token.Reset();
+	bool hasCertificate = config.CerFileBytes && !config.CerFileBytes->empty();
+	initialized.store(hasCertificate);
+	if (hasCertificate) {
 		Log::Info(_LogTag, "FireBase Api initialization completed");
 	}
 }

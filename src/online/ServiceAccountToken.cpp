@@ -119,6 +119,13 @@ Engine::DateTime ServiceAccountToken::Store(const Entity& reply) {
 	return expireTime;
 }
 
+void ServiceAccountToken::Reset() {
+	std::lock_guard guard(lock);
+	token.reset();
+	tokenType = "Bearer";
+	expireTime = Engine::DateTime::Now();
+}
+
 void ServiceAccountToken::SetExpireTime(Engine::DateTime time) {
 	std::lock_guard guard(lock);
 	expireTime = time;

@@ -56,6 +56,8 @@ public:
 	// Keeps the reply's token for min(expires_in, 3500) s, or 3500 s for a lifetime of 0 or less.
 	// Returns the new expiry.
 	Engine::DateTime Store(const Entity& reply);
+	// Back to no token (a new configuration).
+	void Reset();
 	// For tests that age a token.
 	void SetExpireTime(Engine::DateTime time);
 
