@@ -27,6 +27,19 @@ void LayoutGroup::OnDisable() {
 	SetDirty();
 }
 
+void LayoutGroup::LateUpdate() {
+	std::vector<std::pair<const GameObject*, bool>> now;
+	for (GameObject* child : gameObject()->Children()) {
+		if (!child->IsDestroyed()) {
+			now.emplace_back(child, child->ActiveSelf());
+		}
+	}
+	if (now != seenChildren) {
+		seenChildren = std::move(now);
+		SetDirty();
+	}
+}
+
 void LayoutGroup::SetDirty() {
 	if (RectTransform* rect = Rect()) {
 		LayoutRebuilder::MarkLayoutForRebuild(rect);
@@ -37,7 +50,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 	rectChildren.clear();
 	for (GameObject* child : gameObject()->Children()) {
 		RectTransform* rect = RectTransform::Of(child);
-		if (rect && child->ActiveInHierarchy() && !LayoutUtility::IgnoresLayout(rect)) {
+		// An object destroyed this frame is already out of the layout.
+		if (rect && child->ActiveInHierarchy() && !child->IsDestroyed() && !LayoutUtility::IgnoresLayout(rect)) {
 			rectChildren.push_back(rect);
 		}
 	}

@@ -4,6 +4,7 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/UITypes.h"
 
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -33,6 +34,8 @@ public:
 protected:
 	void OnEnable() override;
 	void OnDisable() override;
+	// Children added, removed, switched on or off since the last frame put the group up for rebuild.
+	void LateUpdate() override;
 
 	RectTransform* Rect() const;
 	const std::vector<RectTransform*>& RectChildren() const { return rectChildren; }
@@ -48,6 +51,7 @@ private:
 	RectOffset paddingValue;
 	TextAnchor alignment = TextAnchor::UpperLeft;
 	std::vector<RectTransform*> rectChildren;
+	std::vector<std::pair<const GameObject*, bool>> seenChildren;
 	float totalMin[2] = {0, 0};
 	float totalPreferred[2] = {0, 0};
 	float totalFlexible[2] = {0, 0};

@@ -163,8 +163,13 @@ Vector2 RectTransform::LocalToScreenPoint(Vector2 local) const {
 }
 
 void RectTransform::ParentChanged() {
-	if (auto* parent = dynamic_cast<RectTransform*>(Parent())) {
-		LayoutRebuilder::MarkLayoutForRebuild(parent);
+	if (layoutParent && !layoutParentLife.expired()) {
+		LayoutRebuilder::MarkLayoutForRebuild(layoutParent);
+	}
+	layoutParent = dynamic_cast<RectTransform*>(Parent());
+	layoutParentLife = layoutParent ? layoutParent->gameObject()->LifeToken() : std::weak_ptr<const void>();
+	if (layoutParent) {
+		LayoutRebuilder::MarkLayoutForRebuild(layoutParent);
 	}
 }
 

@@ -3,6 +3,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Transform.h"
 
+#include <memory>
+
 namespace Engine {
 
 class GameObject;
@@ -72,6 +74,9 @@ private:
 	Vector2 anchoredPositionValue;
 	Vector2 sizeDeltaValue{100, 100};
 	float z = 0;
+	// The UI parent last seen, whose layout also changes when this object leaves it.
+	std::weak_ptr<const void> layoutParentLife;
+	RectTransform* layoutParent = nullptr;
 };
 
 } // namespace Engine

@@ -134,3 +134,35 @@ TEST_F(UiFixture, NestedGroupsMeasureInnerGroupsFirst) {
 	ExpectRect(row, {0, 0, 600, 100});
 	ExpectRect(after, {0, 110, 600, 20});
 }
+
+TEST_F(UiFixture, GroupsFollowChildrenThatComeGoOrSwitchOff) {
+	RectTransform* list = Box("List", canvasObject, 0, 0, 200, 500);
+	auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+	group->SetChildForceExpandHeight(false);
+	group->SetChildControlHeight(false);
+	auto plain = [&](const char* name) {
+		RectTransform* rect = RectTransform::Of(RectTransform::Create(name, list->gameObject()));
+		rect->SetSizeDelta({0, 50});
+		return rect;
+	};
+	RectTransform* a = plain("A");
+	RectTransform* b = plain("B");
+	RectTransform* c = plain("C");
+	Frame();
+	ExpectRect(c, {0, 100, 200, 50});
+	b->gameObject()->SetActive(false);
+	Frame();
+	ExpectRect(c, {0, 50, 200, 50});
+	GameObject::Destroy(a->gameObject());
+	Frame();
+	Frame();
+	ExpectRect(c, {0, 0, 200, 50});
+	// Moved to another parent: the old group closes the gap.
+	RectTransform* other = Box("Other", canvasObject, 300, 0, 200, 500);
+	b->gameObject()->SetActive(true);
+	Frame();
+	ExpectRect(c, {0, 50, 200, 50});
+	b->gameObject()->SetParent(other->gameObject(), false);
+	Frame();
+	ExpectRect(c, {0, 0, 200, 50});
+}
