@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/BaseBehaviour.h"
+#include "core/ILoadProgress.h"
+
+#include <string>
+
+namespace Engine {
+class GameObject;
+class Image;
+class Text;
+} // namespace Engine
+
+namespace Pelkan {
+
+// The loader page's view of the start-up progress: a filled bar with its percentage, a creep of +0.1
+// every `time` seconds of real time while nothing is reported, and a hidden switch whose second tap
+// raises the log level to Debug. It registers with LoaderHelper on its first frame as "LoaderProgress"
+// and leaves at LoadCompleted or when destroyed. Main thread only.
+class LoaderProgress : public BaseBehaviour, public ILoadProgress {
+public:
+	void BeginLoad() override;
+	void RenewProgress(float currentProgress) override;
+	void LoadCompleted() override;
+	void HideProgress(bool isHide) override;
+
+	// The bar: an image filled by amount and its percentage label (either may be null).
+	Engine::Image* progressBar = nullptr;
+	Engine::Text* progressText = nullptr;
+	// The loader's visible part, on at BeginLoad and off at LoadCompleted.
+	Engine::GameObject* loader = nullptr;
+	bool autoIncrease = true;
+	// The hidden switch: an object with a button.
+	Engine::GameObject* button = nullptr;
+	// Seconds of real time.
+	float LastUpdateTime = 0;
+	float StartTime = 0;
+	float Progress = 0;
+	// Idle seconds before a creep step.
+	float time = 0.1f;
+	int ClickCount = 0;
+
+	static constexpr const char* LogTag = "LoaderProgress";
+
+protected:
+	void Start() override;
+	void Update() override;
+	void OnDestroy() override;
+
+private:
+	void ShowOnBar(float progress);
+	void OnSwitchClick();
+};
+
+} // namespace Pelkan
