@@ -1,8 +1,8 @@
 #include "core/MessagePopup.h"
 
+#include "core/KvButton.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -78,7 +78,7 @@ void MessagePopup::BuildView() {
 		rect->SetSizeDelta({420, 130});
 		rect->SetAnchoredPosition({0, -200});
 		button->AddComponent<Engine::Image>()->SetColor(Engine::Color::FromRgb(0x4E8F5A));
-		button->AddComponent<Engine::Button>();
+		button->AddComponent<Gridwell::KvButton>();
 		MakeText(button, "Caption", 52)->SetText("OK");
 	}
 }

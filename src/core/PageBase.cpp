@@ -1,8 +1,8 @@
 #include "core/PageBase.h"
 
+#include "core/KvButton.h"
 #include "core/Log.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
@@ -40,13 +40,13 @@ Engine::RectTransform* PageBase::RectT() const {
 }
 
 bool PageBase::AddClickListener(Engine::GameObject* buttonObject, std::function<void()> listener) {
-	Engine::Button* button = buttonObject ? buttonObject->GetComponent<Engine::Button>() : nullptr;
+	Gridwell::KvButton* button = buttonObject ? buttonObject->GetComponent<Gridwell::KvButton>() : nullptr;
 	if (!button) {
 		Log::Error("PageBase", "No button to listen to on " +
 		                           (buttonObject ? buttonObject->Name() : std::string("a missing object")));
 		return false;
 	}
-	button->onClick.Add(Engine::Delegate<>(std::move(listener)));
+	button->AddListener(std::move(listener));
 	return true;
 }
 

@@ -58,8 +58,8 @@ public:
 	Engine::CanvasGroup* CanvasGroup();
 	Engine::RectTransform* RectT() const;
 
-	// Adds a click listener to the button carried by buttonObject; false (with a log line) when it has
-	// none. Every page wires its buttons through here, so the themed button takes over in one place.
+	// Adds a click listener to the themed button carried by buttonObject; false (with a log line) when it
+	// has none.
 	static bool AddClickListener(Engine::GameObject* buttonObject, std::function<void()> listener);
 
 	// State. IsFirstShow is empty until the first show, true during it, false from the second on.

@@ -1,11 +1,11 @@
 #include "core/LoaderProgress.h"
 
 #include "CoreSceneFixture.h"
+#include "core/KvButton.h"
 #include "core/LoaderHelper.h"
 #include "core/Log.h"
 #include "platform/base/Console.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -121,7 +121,7 @@ protected:
 		view->progressBar = Engine::RectTransform::Create("Bar", page)->AddComponent<Engine::Image>();
 		view->progressText = Engine::RectTransform::Create("Percent", page)->AddComponent<Engine::Text>();
 		view->button = Engine::RectTransform::Create("Switch", page);
-		view->button->AddComponent<Engine::Button>();
+		view->button->AddComponent<Gridwell::KvButton>();
 		view->autoIncrease = false;
 	}
 	~LoaderProgressTest() override {
@@ -189,12 +189,12 @@ TEST_F(LoaderProgressTest, HideProgressSwitchesTheBar) {
 
 TEST_F(LoaderProgressTest, SecondTapOnTheHiddenSwitchTurnsOnDebugLines) {
 	Start();
-	Engine::Button* hidden = view->button->GetComponent<Engine::Button>();
+	Gridwell::KvButton* hidden = view->button->GetComponent<Gridwell::KvButton>();
 	Engine::Console::Capture capture;
-	hidden->onClick.Invoke();
+	hidden->InvokeClick();
 	EXPECT_TRUE(capture.Contains("[LoaderProgress]Click 1"));
 	EXPECT_EQ(Log::LogLevel(), LogType::Info);
-	hidden->onClick.Invoke();
+	hidden->InvokeClick();
 	EXPECT_EQ(Log::LogLevel(), LogType::Debug);
 	LoaderHelper::RenewProgress(0.4f);
 	EXPECT_TRUE(capture.Contains("当前进度:0.4"));

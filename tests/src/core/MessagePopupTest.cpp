@@ -1,10 +1,10 @@
 #include "core/MessagePopup.h"
 
 #include "CoreSceneFixture.h"
+#include "core/KvButton.h"
 #include "core/PopupManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -46,7 +46,7 @@ TEST_F(MessagePopupTest, ShowsTheMessageAndCaptionAndItsButtonClosesAsCancelled)
 	EXPECT_EQ(popup->messageText->text(), "No connection");
 	EXPECT_EQ(Caption(), "Retry");
 	app.RunFor(0.5);
-	popup->button->GetComponent<Engine::Button>()->onClick.Invoke();
+	popup->button->GetComponent<Gridwell::KvButton>()->InvokeClick();
 	EXPECT_EQ(cancelled, std::optional<bool>(true));
 	EXPECT_FALSE(manager->CheckPopupIsActive("MessagePopup"));
 }

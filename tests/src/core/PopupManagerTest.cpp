@@ -1,12 +1,12 @@
 #include "core/PopupManager.h"
 
 #include "CoreSceneFixture.h"
+#include "core/KvButton.h"
 #include "core/PageId.h"
 #include "platform/base/Console.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
@@ -280,10 +280,10 @@ TEST_F(PopupManagerTest, RepeatablePopupMayBeQueuedTwice) {
 
 TEST_F(PopupManagerTest, CloseButtonReportsCancelledAndAManagerHideDoesNot) {
 	Engine::GameObject* button = Engine::RectTransform::Create("Close", Get("StorePopup")->gameObject());
-	button->AddComponent<Engine::Button>();
+	button->AddComponent<Gridwell::KvButton>();
 	Get("StorePopup")->closeButton = button;
 	manager->Show("StorePopup", Record("store"), {});
-	button->GetComponent<Engine::Button>()->onClick.Invoke();
+	button->GetComponent<Gridwell::KvButton>()->InvokeClick();
 	manager->Show("StorePopup", Record("store"), {});
 	manager->Hide("StorePopup");
 	EXPECT_EQ(std::count(journal.begin(), journal.end(), "closed store cancelled"), 1);
