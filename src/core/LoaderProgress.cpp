@@ -3,15 +3,11 @@
 #include "core/LoaderHelper.h"
 #include "core/Log.h"
 #include "core/PageBase.h"
+#include "core/ProgressBar.h"
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Pelkan {
 
@@ -30,7 +26,9 @@ void LoaderProgress::Start() {
 	LastUpdateTime = StartTime = RealNow();
 	LoaderHelper::Register(LogTag, this);
 	Progress = LoaderHelper::CurrentProgress;
-	ShowOnBar(Progress);
+	if (progressBar) {
+		progressBar->SetValue(Progress, true);
+	}
 }
 
 void LoaderProgress::Update() {
@@ -53,7 +51,9 @@ void LoaderProgress::BeginLoad() {
 void LoaderProgress::RenewProgress(float currentProgress) {
 	Log::DebugLog(LogTag, Engine::Format::Fill("当前进度:{0}", currentProgress));
 	LastUpdateTime = RealNow();
-	ShowOnBar(currentProgress);
+	if (progressBar) {
+		progressBar->SetValue(currentProgress, true);
+	}
 	Progress = currentProgress;
 }
 
@@ -69,18 +69,6 @@ void LoaderProgress::LoadCompleted() {
 void LoaderProgress::HideProgress(bool isHide) {
 	if (progressBar) {
 		progressBar->gameObject()->SetActive(!isHide);
-	}
-}
-
-void LoaderProgress::ShowOnBar(float progress) {
-	float value = std::clamp(progress, 0.0f, 1.0f);
-	if (progressBar) {
-		progressBar->SetFillAmount(value);
-	}
-	if (progressText) {
-		// Rounded up, but a float such as 0.55 must not read as 56%.
-		int percent = static_cast<int>(std::ceil(static_cast<double>(value) * 100 - 1e-4));
-		progressText->SetText(Engine::Format::Fill("{0}%", percent));
 	}
 }
 

@@ -7,13 +7,13 @@
 
 namespace Engine {
 class GameObject;
-class Image;
-class Text;
 } // namespace Engine
 
 namespace Pelkan {
 
-// The loader page's view of the start-up progress: a filled bar with its percentage, a creep of +0.1
+class ProgressBar;
+
+// The loader page's view of the start-up progress: a bar with its percentage, a creep of +0.1
 // every `time` seconds of real time while nothing is reported, and a hidden switch whose second tap
 // raises the log level to Debug. It registers with LoaderHelper on its first frame as "LoaderProgress"
 // and leaves at LoadCompleted or when destroyed. Main thread only.
@@ -24,9 +24,7 @@ public:
 	void LoadCompleted() override;
 	void HideProgress(bool isHide) override;
 
-	// The bar: an image filled by amount and its percentage label (either may be null).
-	Engine::Image* progressBar = nullptr;
-	Engine::Text* progressText = nullptr;
+	ProgressBar* progressBar = nullptr;
 	// The loader's visible part, on at BeginLoad and off at LoadCompleted.
 	Engine::GameObject* loader = nullptr;
 	bool autoIncrease = true;
@@ -48,7 +46,6 @@ protected:
 	void OnDestroy() override;
 
 private:
-	void ShowOnBar(float progress);
 	void OnSwitchClick();
 };
 

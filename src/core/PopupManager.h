@@ -18,7 +18,8 @@ namespace Pelkan {
 // requests: Show opens at once, Enqueue appends, Insert puts first, or second while the first runs. A
 // queued request starts only when no showing popup blocks the queue; it ends with its popup's close, and
 // one that can no longer be shown when its turn comes is dropped so the queue moves on. Callbacks and
-// hooks run synchronously and may call the manager again. Main thread only.
+// hooks run synchronously and may call the manager again. A later issue adds its popup to popupInfos
+// before the UI start-up calls Initial. Main thread only.
 class PopupManager : public SingletonComponent<PopupManager> {
 public:
 	struct PopupInfo {

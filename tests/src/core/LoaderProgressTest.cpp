@@ -4,6 +4,7 @@
 #include "core/KvButton.h"
 #include "core/LoaderHelper.h"
 #include "core/Log.h"
+#include "core/ProgressBar.h"
 #include "platform/base/Console.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -118,8 +119,12 @@ protected:
 		page->SetActive(false);
 		view = page->AddComponent<LoaderProgress>();
 		view->loader = Engine::RectTransform::Create("Visible", page);
-		view->progressBar = Engine::RectTransform::Create("Bar", page)->AddComponent<Engine::Image>();
-		view->progressText = Engine::RectTransform::Create("Percent", page)->AddComponent<Engine::Text>();
+		Engine::GameObject* bar = Engine::RectTransform::Create("Bar", page);
+		view->progressBar = bar->AddComponent<ProgressBar>();
+		fill = bar->AddComponent<Engine::Image>();
+		percent = Engine::RectTransform::Create("Percent", bar)->AddComponent<Engine::Text>();
+		view->progressBar->fillImage = fill;
+		view->progressBar->progressText = percent;
 		view->button = Engine::RectTransform::Create("Switch", page);
 		view->button->AddComponent<Gridwell::KvButton>();
 		view->autoIncrease = false;
@@ -136,6 +141,8 @@ protected:
 	}
 
 	LoaderProgress* view = nullptr;
+	Engine::Image* fill = nullptr;
+	Engine::Text* percent = nullptr;
 };
 
 } // namespace
@@ -144,14 +151,14 @@ TEST_F(LoaderProgressTest, StartsFromTheCurrentValueAndShowsEveryReport) {
 	LoaderHelper::RenewProgress(0.2f);
 	Start();
 	EXPECT_FLOAT_EQ(view->Progress, 0.2f);
-	EXPECT_EQ(view->progressText->text(), "20%");
+	EXPECT_EQ(percent->text(), "20%");
 	for (float report : {0.35f, 0.5f, 0.8f}) {
 		LoaderHelper::RenewProgress(report);
 		app.Step(1.0 / 60);
 		EXPECT_FLOAT_EQ(view->Progress, report);
-		EXPECT_FLOAT_EQ(view->progressBar->fillAmount(), report);
+		EXPECT_FLOAT_EQ(fill->fillAmount(), report);
 	}
-	EXPECT_EQ(view->progressText->text(), "80%");
+	EXPECT_EQ(percent->text(), "80%");
 }
 
 TEST_F(LoaderProgressTest, CreepsWhileIdleAndALateReportStillMovesOn) {
