@@ -355,6 +355,11 @@ void ExpandableListHandler<T>::SizePlaceholder(ExpandableEntity& row, bool addin
 		const Engine::Vector2 at = _ScrollContainer->anchoredPosition();
 		_ScrollContainer->SetAnchoredPosition({at.x, at.y + height - row.Rect->rect().height});
 	}
+	// A row filled at the height it already has changes no layout; rebuilding the whole list for it
+	// would cost a pass over every placeholder on each scrolled frame.
+	if (row.Rect->rect().height == height) {
+		return;
+	}
 	row.Rect->SetSizeWithCurrentAnchors(1, height);
 	Engine::LayoutRebuilder::MarkLayoutForRebuild(_ScrollContainer);
 }
