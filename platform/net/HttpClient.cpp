@@ -49,6 +49,9 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 	return size * count;
 }
 
+std::mutex observerLock;
+std::function<void(const HttpRequest&)> observer;
+
 struct CurlDeleter {
 	void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -66,7 +69,17 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
 	return std::nullopt;
 }
 
+void HttpClient::SetObserverForTests(std::function<void(const HttpRequest&)> value) {
+	std::lock_guard guard(observerLock);
+	observer = std::move(value);
+}
+
 HttpResponse HttpClient::Send(const HttpRequest& request) {
+	{
+		std::lock_guard guard(observerLock);
+		if (observer)
+			observer(request);
+	}
 	EnsureGlobalInit();
 	HttpResponse response;
 	std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());

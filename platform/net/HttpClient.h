@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
 	// The address with the value of every query parameter replaced by "***", so a key or a token
 	// in a query never reaches a log line.
 	static std::string RedactUrl(std::string_view url);
+
+	// Sees every request before it is sent (tests that prove the game stays offline).
+	static void SetObserverForTests(std::function<void(const HttpRequest&)> observer);
 };
 
 } // namespace Engine

@@ -168,12 +168,11 @@ bool CommHelper::IsHuaWeiChannel() {
 	}
 }
 
-std::tuple<bool, std::string, std::string> CommHelper::GetIP() {
+std::tuple<bool, std::string, std::string> CommHelper::GetIP(const std::string& address) {
 	auto* client = Pelkan::IHttpHelper::Current();
-	if (!client)
+	if (!client || address.empty())
 		return {false, "", ""};
-	Pelkan::ResultEntity result =
-	    client->RequestAsync(GEO_IP_ADDRESS, std::nullopt, "GET", {}, GEO_IP_TIMEOUT_SECONDS).get();
+	Pelkan::ResultEntity result = client->RequestAsync(address, std::nullopt, "GET", {}, GEO_IP_TIMEOUT_SECONDS).get();
 	if (!result.Success || result.Data.empty())
 		return {false, "", ""};
 	// A reply that is not JSON throws to the caller, which ends the lookup.

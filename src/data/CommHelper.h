@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace Gridwell {
 
@@ -58,8 +60,17 @@ public:
 	// link and still runs the completion.
 	static void OpenAppMarket(bool inApp, std::function<void()> completion);
 	static bool IsHuaWeiChannel();
-	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks.
-	static std::tuple<bool, std::string, std::string> GetIP();
+	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks. An empty
+	// address (no service configured) fails without a request.
+	static std::tuple<bool, std::string, std::string> GetIP(const std::string& address = GEO_IP_ADDRESS);
+
+	// Content downloads. CheckLevelData is false only while the backend is not ready; it fetches the
+	// missing chapter files on a pool task. DwonLoadFiles fetches the files one after another from
+	// the cloud folder (each under its file name) and runs completion once at the end, whatever the
+	// outcome; a file is written only whole.
+	static bool CheckLevelData(std::stop_source cancellation, std::function<void()> completion);
+	static void DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
+	                          std::stop_source cancellation, std::function<void()> completion);
 
 	// Calendar and keys.
 	// The UTC date of the coming Sunday (today on a Sunday) plus n weeks.

@@ -67,6 +67,8 @@ public:
 	// Empty: no remote configuration; cloud storage then reads the folder shipped with the game.
 	std::string RemoteConfigUrl;
 	std::string CloudStorageUrl;
+	// The geo-IP service: one GET answered by {"ip", "countryCode"}; empty: no lookup.
+	std::string GeoIpUrl;
 	std::string PrivacyPolicyUri;
 	std::string FeedBackEmail;
 	// Web sites joined by ",", asked for the internet time.

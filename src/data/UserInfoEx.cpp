@@ -196,9 +196,13 @@ void UserInfoEx::SetUserDefaultInfo(UserInfo& userInfo) {
 // The answer is handed to the main thread, so the profile is never written from the pool.
 void UserInfoEx::StartGeoIpLookup(const std::shared_ptr<EnvironmentEntity>& environment) {
 	std::weak_ptr<EnvironmentEntity> target = environment;
-	Engine::Task::Run([target](std::stop_token stop) {
+	// Read here on the main thread; without a configured service there is no lookup at all.
+	std::string address = ConfigHelper::Instance().GeoIpUrl;
+	if (address.empty())
+		return;
+	Engine::Task::Run([target, address](std::stop_token stop) {
 		for (int failures = 0; failures < 3 && !stop.stop_requested();) {
-			auto [success, ip, region] = CommHelper::GetIP();
+			auto [success, ip, region] = CommHelper::GetIP(address);
 			if (success) {
 				Pelkan::InvokeOnMainThread::Action([target, ip, region]() {
 					auto entity = target.lock();

@@ -235,10 +235,12 @@ public:
 	std::future<Pelkan::ResultEntity> RequestAsync(const std::string&, const std::optional<std::string>&,
 	                                               const std::string&, const std::map<std::string, std::string>&,
 	                                               int) override {
+		++requests;
 		std::promise<Pelkan::ResultEntity> reply;
 		reply.set_value({true, "", "", R"({"ip":"198.51.100.7","countryCode":"PT"})", ""});
 		return reply.get_future();
 	}
+	std::atomic<int> requests = 0;
 };
 
 TEST_F(UserInfoExTest, TheGeoIpAnswerReachesTheProfileOnTheMainThread) {
@@ -246,14 +248,29 @@ TEST_F(UserInfoExTest, TheGeoIpAnswerReachesTheProfileOnTheMainThread) {
 	Pelkan::InvokeOnMainThread::Instance();
 	GeoIpServer server;
 	UserInfo user;
+	ConfigHelper::Instance().GeoIpUrl = "https://geoip.example.test/json";
 
 	UserInfoEx::SetUserDefaultInfo(user);
 	Engine::Task::WaitAllForTests();
+	ConfigHelper::Instance().GeoIpUrl.clear();
 	EXPECT_TRUE(user.EnvironmentInfo()->IP().empty());
 
 	app.Step(1.0 / 60);
 	EXPECT_EQ(user.EnvironmentInfo()->IP(), "198.51.100.7");
 	EXPECT_EQ(user.EnvironmentInfo()->Region(), "PT");
+}
+
+TEST_F(UserInfoExTest, WithoutAGeoIpAddressThereIsNoLookup) {
+	Engine::App app(Engine::App::Options{.headless = true});
+	Pelkan::InvokeOnMainThread::Instance();
+	GeoIpServer server;
+	UserInfo user;
+
+	UserInfoEx::SetUserDefaultInfo(user);
+	Engine::Task::WaitAllForTests();
+	app.Step(1.0 / 60);
+	EXPECT_TRUE(user.EnvironmentInfo()->IP().empty());
+	EXPECT_EQ(server.requests.load(), 0);
 }
 
 TEST(UserInfoExDeviceName, KeepsOnlyAllowedCharactersAndAtMostFifty) {

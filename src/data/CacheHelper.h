@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/SingletonComponent.h"
+#include "data/WordDictionaryEntity.h"
+#include "online/EventEntity.h"
+#include "platform/routine/Routine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Gridwell {
+
+enum class LoadingStatus { Initial = 0, Loading = 1, LoadCompleted = 2, Error = 3 };
+
+// The sink of all telemetry and the owner of the content downloads. Events and exception reports
+// are queued from any thread (under one lock) and a pump, every 5 s of real time while the network
+// is reachable, drains them one per frame to the backend and uploads warehouse rows in batches of
+// at most 51. Rows are built when an event is logged, from a copy of the profile's columns taken on
+// the main thread, so a worker never reads the profile. A scene component living for the run.
+class CacheHelper : public Pelkan::SingletonComponent<CacheHelper> {
+public:
+	using Row = nlohmann::ordered_json;
+	struct ExceptionItem {
+		std::string Title;
+		std::exception_ptr Exception;
+		std::shared_ptr<Pelkan::EventParameters> Parameters;
+	};
+
+	// Telemetry hooks; any thread.
+	void UploadEvent(std::shared_ptr<Pelkan::EventEntity> entity);
+	void UpLoadException(const std::string& title, std::exception_ptr ex,
+	                     std::shared_ptr<Pelkan::EventParameters> parameters);
+	// Cancels the downloads and, with the warehouse on, uploads one batch at once.
+	void Quit();
+
+	// Content. Schedules the check for missing chapter files (from the second launch on).
+	void Initial();
+	// None while the dictionary loads; a word it lacks comes back without definitions.
+	std::optional<WordDictionaryEntity> GetWordDefination(const std::string& word);
+	void LoadWordDictionary();
+	LoadingStatus DictionaryStatus() const { return _LoadWordDictionaryStatus.load(); }
+	std::stop_source& Cancellation() { return cancellation; }
+
+	// Inspection (tests and the benchmark).
+	size_t EventQueueSize() const;
+	size_t ExceptionQueueSize() const;
+	std::vector<Row> LogQueue() const;
+	int ContinusErrorTimes() const { return shared->_ContinusErrorTimes.load(); }
+	bool IsBusy() const { return shared->_IsBusy.load(); }
+	// The rows of an event and of an exception, as queued.
+	Row EventRow(const Pelkan::EventEntity& entity) const;
+	Row ExceptionRow(const std::string& title, std::exception_ptr ex, const Pelkan::EventParameters& parameters) const;
+
+	// The screen shown now; installed by the screen layer.
+	static inline std::function<std::string()> CurrentScreenId;
+
+	static constexpr int MAX_ROWS_PER_BATCH = 51;
+	static constexpr double PUMP_INTERVAL_SECONDS = 5.0;
+	static constexpr const char* _LogTag = "CacheHelper";
+
+protected:
+	void Awake() override;
+	void Start() override;
+	void Update() override;
+	void OnDestroy() override;
+
+private:
+	// The profile's columns of a row, copied on the main thread.
+	struct ProfileColumns {
+		std::string UserId;
+		std::string FacebookId;
+		int Coins = 0;
+		int GameScore = 0;
+		int PassedLevel = 0;
+		std::string DeviceId, DeviceName, DeviceType, Language, OS, Region, CountryCode, IP, MacAddress;
+		std::string Version;
+		float Fps = 0;
+		std::string CurrentPage;
+	};
+	void RefreshProfileColumns();
+	ProfileColumns Columns() const;
+	bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
+	void AppendColumns(Row& row, const ProfileColumns& columns, bool withTime) const;
+
+	void Pump();
+	Engine::Routine EventDrain();
+	Engine::Routine ExceptionDrain();
+	void UploadLogCore(bool force);
+	void ReadDictionary(const std::string& path, bool& ok);
+	Engine::Routine CheckLevelDataRoutine();
+
+	// What the login and upload tasks touch; they hold it, so it outlives the component.
+	struct Shared {
+		std::mutex _Lock;
+		std::deque<std::shared_ptr<Pelkan::EventEntity>> _EventQueue;
+		std::deque<ExceptionItem> _ExceptionQueue;
+		std::deque<Row> _LogQueue;
+		std::atomic<int> _ContinusErrorTimes = 0;
+		std::atomic<bool> _IsBusy = false;
+	};
+	std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+	ProfileColumns columns;
+	double _LastUpdateTime = 0;
+	int _MaxErrorTimes = 50;
+	// The warehouse switch, mirrored from the settings each frame for the workers that log.
+	std::atomic<bool> enableBigQuery = false;
+	bool bigQuerySwitchedOff = false;
+	std::thread::id mainThread = std::this_thread::get_id();
+	std::stop_source cancellation;
+
+	mutable std::mutex dictionaryLock;
+	std::map<std::string, WordDictionaryEntity> WordDictionary;
+	std::atomic<LoadingStatus> _LoadWordDictionaryStatus = LoadingStatus::Initial;
+};
+
+} // namespace Gridwell

@@ -1,0 +1,189 @@
+#include "OnlineTestSupport.h"
+#include "core/InvokeOnMainThread.h"
+#include "data/CacheHelper.h"
+#include "data/CommHelper.h"
+#include "data/ConfigHelper.h"
+#include "data/ResPath.h"
+#include "data/UserInfo.h"
+#include "online/CloudServices.h"
+#include "online/EventLog.h"
+#include "online/FireBaseManager.h"
+#include "platform/app/App.h"
+#include "platform/device/Device.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/GameObject.h"
+#include "platform/sdk/BackendSdk.h"
+#include "platform/threading/Task.h"
+#include "tests/support/TestCloudServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace Gridwell {
+namespace {
+
+namespace fs = std::filesystem;
+using QuillTest::TestCloudServer;
+using Service = TestCloudServer::Service;
+
+// The real online layer against the local server (or against nothing), with a started backend.
+class ContentDownloadTest : public testing::Test {
+protected:
+	void SetUp() override {
+		folder = fs::temp_directory_path() / ("quill-content-" + std::to_string(::getpid()) + "-" +
+		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		fs::remove_all(folder);
+		fs::create_directories(folder);
+		Engine::Device::SetPersistentDataPath(folder);
+		Engine::Device::SetNetworkReachableForTests(true);
+		Pelkan::InvokeOnMainThread::Instance();
+		Pelkan::Tools::CloudServices::Install();
+		Pelkan::Tools::FireBaseHelper::Instance().ResetForTests();
+		Engine::BackendSdk::Instance().ResetForTests();
+	}
+	void TearDown() override {
+		Settle();
+		Pelkan::Tools::FireBaseHelper::Instance().ResetForTests();
+		Engine::BackendSdk::Instance().ResetForTests();
+		Engine::Device::SetNetworkReachableForTests(std::nullopt);
+		ConfigHelper::Instance().DownLoadLevelFileInApp = false;
+		fs::remove_all(folder);
+	}
+
+	void StartBackend(bool withStorage) {
+		Pelkan::Tools::FireBaseConfig config = FireBaseManager::ConfigFromSettings(std::nullopt, "u-1");
+		if (withStorage)
+			config.StorageUrl = server.StorageUrl();
+		FireBaseManager::Instance().Initial(config);
+	}
+
+	void Settle() {
+		for (int i = 0; i < 4; ++i) {
+			Engine::Task::WaitAllForTests();
+			app.Step(1.0 / 60);
+		}
+	}
+
+	fs::path folder;
+	QuillTest::ManualWallClock clock;
+	TestCloudServer server;
+	Engine::App app{Engine::App::Options{.headless = true}};
+};
+
+TEST_F(ContentDownloadTest, AChapterCutShortLeavesNothingBehind) {
+	ConfigHelper::Instance().DownLoadLevelFileInApp = true;
+	server.SetStorageFile("LevelData", "Word_2.json", R"({"chapter":2})");
+	server.SetStorageFile("LevelData", "Word_3.json", R"({"chapter":3})");
+	StartBackend(true);
+	bool completed = false;
+	EXPECT_TRUE(CommHelper::CheckLevelData(std::stop_source(), [&] { completed = true; }));
+	Settle();
+	EXPECT_TRUE(completed);
+	fs::path levels = ResPath::DownLoadLevelDataPath();
+	// Word_1 is not found and skipped; Word_2 and Word_3 arrive; the rest of the twenty are skipped too.
+	EXPECT_FALSE(fs::exists(levels / "Word_1.json"));
+	EXPECT_TRUE(fs::exists(levels / "Word_2.json"));
+	EXPECT_TRUE(fs::exists(levels / "Word_3.json"));
+	EXPECT_EQ(server.RequestsTo(Service::Storage).size(), 20u);
+
+	fs::remove(levels / "Word_3.json");
+	server.ClearRequests();
+	server.SetBehaviour(Service::Storage, {.CutShort = true});
+	completed = false;
+	EXPECT_TRUE(CommHelper::CheckLevelData(std::stop_source(), [&] { completed = true; }));
+	Settle();
+	EXPECT_TRUE(completed);
+	// Word_1 is still missing and skipped; Word_3 is cut short: nothing is written and the run stops.
+	EXPECT_EQ(server.RequestsTo(Service::Storage).size(), 2u);
+	for (const auto& entry : fs::directory_iterator(levels))
+		EXPECT_EQ(entry.path().filename(), "Word_2.json") << entry.path();
+}
+
+TEST_F(ContentDownloadTest, TheCheckWaitsForTheBackend) {
+	EXPECT_FALSE(CommHelper::CheckLevelData(std::stop_source(), nullptr));
+	StartBackend(true);
+	std::stop_source cancelled;
+	cancelled.request_stop();
+	bool completed = false;
+	EXPECT_TRUE(CommHelper::CheckLevelData(cancelled, [&] { completed = true; }));
+	Settle();
+	EXPECT_TRUE(completed);
+	EXPECT_TRUE(server.RequestsTo(Service::Storage).empty());
+}
+
+TEST_F(ContentDownloadTest, TheDictionaryComesFromTheShippedFolderAndAFailedLoadIsRetried) {
+	auto* cache = Engine::GameObject::Create("CacheHelper")->AddComponent<CacheHelper>();
+	app.Step(0.01);
+	// The backend is not up yet: the download fails, and the loading state ends with it.
+	EXPECT_FALSE(cache->GetWordDefination("AARDVARK").has_value());
+	Settle();
+	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::Error);
+
+	StartBackend(false);
+	EXPECT_FALSE(cache->GetWordDefination("AARDVARK").has_value());
+	Settle();
+	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::LoadCompleted);
+	auto known = cache->GetWordDefination("AARDVARK");
+	ASSERT_TRUE(known && known->Definations);
+	EXPECT_FALSE(known->Definations->empty());
+	auto unknown = cache->GetWordDefination("QQQZZ");
+	ASSERT_TRUE(unknown);
+	EXPECT_EQ(unknown->Word, "QQQZZ");
+	EXPECT_FALSE(unknown->Definations.has_value());
+	EXPECT_TRUE(server.Requests().empty());
+	Engine::GameObject::Destroy(cache->gameObject());
+}
+
+TEST_F(ContentDownloadTest, ABrokenDictionaryLineFailsTheLoadAndTheNextLookupLoadsAgain) {
+	std::ofstream(folder / "Dictionary.json") << R"({"Word":"CAT","Definations":["a pet"]})"
+	                                          << "\n\nnot json\n";
+	auto* cache = Engine::GameObject::Create("CacheHelper")->AddComponent<CacheHelper>();
+	app.Step(0.01);
+	EXPECT_FALSE(cache->GetWordDefination("CAT").has_value());
+	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::Error);
+	std::ofstream(folder / "Dictionary.json") << R"({"Word":"CAT","Definations":["a pet"]})"
+	                                          << "\n";
+	EXPECT_FALSE(cache->GetWordDefination("CAT").has_value());
+	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::LoadCompleted);
+	EXPECT_EQ(cache->GetWordDefination("CAT")->Definations->at(0), "a pet");
+	Engine::GameObject::Destroy(cache->gameObject());
+}
+
+TEST_F(ContentDownloadTest, WithNoAddressesConfiguredNothingTouchesTheNetwork) {
+	std::atomic<int> sent = 0;
+	Engine::HttpClient::SetObserverForTests([&](const Engine::HttpRequest&) { ++sent; });
+	UserInfo& user = UserInfo::Instance();
+	user.SetUserId("u-1");
+	ConfigHelper::Instance().IsEnableBigQuery = true;
+	auto* cache = Engine::GameObject::Create("CacheHelper")->AddComponent<CacheHelper>();
+	auto token = Pelkan::EventLog::Instance().OnEvent.Add(
+	    Engine::Delegate<std::shared_ptr<Pelkan::EventEntity>>(cache, &CacheHelper::UploadEvent));
+	FireBaseManager::Instance().Initial(FireBaseManager::ConfigFromSettings(std::nullopt, "u-1"));
+
+	Pelkan::EventLog::Instance().Info(CommHelper::CreateEventEntity("Test", Pelkan::EventCategory::OpenApp, "", "", "",
+	                                                                Pelkan::EventPriority::Normal));
+	FireBaseManager::Instance().CheckMyInfo();
+	FireBaseManager::Instance().UpdateToCloud();
+	Pelkan::Tools::FireBaseHelper::Instance().FetchRemoteConfigAsync([](auto) {});
+	CommHelper::CheckLevelData(cache->Cancellation(), nullptr);
+	cache->GetWordDefination("CAT");
+	for (int i = 0; i < 3; ++i) {
+		app.Step(CacheHelper::PUMP_INTERVAL_SECONDS + 0.01);
+		Settle();
+	}
+	Pelkan::EventLog::Instance().OnEvent.RemoveToken(token);
+	Engine::GameObject::Destroy(cache->gameObject());
+	Settle();
+	Engine::HttpClient::SetObserverForTests(nullptr);
+	ConfigHelper::Instance().IsEnableBigQuery = false;
+
+	EXPECT_EQ(sent.load(), 0);
+	EXPECT_TRUE(server.Requests().empty());
+	EXPECT_FALSE(UserInfo::Instance().CheckUserData());
+}
+
+} // namespace
+} // namespace Gridwell
