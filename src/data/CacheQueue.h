@@ -44,9 +44,8 @@ public:
 		while (!_Data.empty() && _Data.size() >= _MaxCapcity) {
 			CacheDataParameter<T> oldest = std::move(_Data.front());
 			_Data.erase(_Data.begin());
-			Log::Info(
-			    Engine::TypeNameOf(typeid(CacheQueue<T>)),
-			    Engine::Format::Fill("[{0}]移除{1}({2})", CacheName, oldest.Name, Model::ToString(oldest.Source)));
+			Log::Info(TypeTag(), Engine::Format::Fill("[{0}]移除{1}({2})", CacheName, oldest.Name,
+			                                          Model::ToString(oldest.Source)));
 			Pelkans::Resource::ResourceHelper::Destroy<T>(oldest.Source, {std::move(oldest.Content)});
 		}
 		_Data.push_back({std::move(obj), std::move(name), resourceType, std::move(module_)});
@@ -87,6 +86,12 @@ public:
 	}
 
 private:
+	// The class's own name, without its template arguments.
+	static std::string TypeTag() {
+		const std::string name = Engine::TypeNameOf(typeid(CacheQueue<T>));
+		return name.substr(0, name.find('<'));
+	}
+
 	template <class Match>
 	T Take(Match match) {
 		auto found = std::find_if(_Data.begin(), _Data.end(), match);

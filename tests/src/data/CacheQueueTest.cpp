@@ -38,7 +38,7 @@ TEST(CacheQueue, GetRefreshesAnEntrySoTheOldestIsEvictedAndReleased) {
 	Engine::Console::Capture log;
 	cache.Enqueue(Asset("C"), ResourceType::Asset, "C", "");
 	EXPECT_EQ(Names(cache), (std::vector<std::string>{"A", "C"}));
-	EXPECT_TRUE(log.Contains("[Heads]移除B(File)"));
+	EXPECT_TRUE(log.Contains("[INFO][CacheQueue] [Heads]移除B(File)"));
 	EXPECT_TRUE(b.expired());
 	// Source and name both have to match; the order is untouched by Contain.
 	EXPECT_FALSE(cache.Get(ResourceType::File, "A"));
