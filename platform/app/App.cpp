@@ -2,6 +2,7 @@
 
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
+#include "platform/base/LogStream.h"
 #include "platform/device/Device.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/time/Time.h"
@@ -27,9 +28,11 @@ void Guarded(const char* what, F&& run) {
 	try {
 		run();
 	} catch (const std::exception& error) {
-		Console::Error(std::string("App: a ") + what + " hook threw: " + error.what());
+		LogStream::ReportException(std::string("App: a ") + what + " hook threw: " + error.what(), error.what(),
+		                           std::string("at the app's ") + what + " hook\n");
 	} catch (...) {
-		Console::Error(std::string("App: a ") + what + " hook threw an unknown exception.");
+		LogStream::ReportException(std::string("App: a ") + what + " hook threw an unknown exception.",
+		                           "unknown exception", std::string("at the app's ") + what + " hook\n");
 	}
 }
 

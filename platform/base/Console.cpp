@@ -1,5 +1,7 @@
 #include "platform/base/Console.h"
 
+#include "platform/base/LogStream.h"
+
 #include <cstdio>
 
 namespace Engine {
@@ -24,12 +26,16 @@ void WriteToStandardError(Console::Channel channel, std::string_view text) {
 } // namespace
 
 void Console::Write(Channel channel, std::string_view text) {
-	std::lock_guard lock(ConsoleMutex());
-	if (CurrentSink()) {
-		CurrentSink()(channel, text);
-	} else {
-		WriteToStandardError(channel, text);
+	{
+		std::lock_guard lock(ConsoleMutex());
+		if (CurrentSink()) {
+			CurrentSink()(channel, text);
+		} else {
+			WriteToStandardError(channel, text);
+		}
 	}
+	// Outside the lock, so the stream's listeners may log.
+	LogStream::ConsoleLine(channel, text);
 }
 
 Console::Sink Console::SetSink(Sink sink) {

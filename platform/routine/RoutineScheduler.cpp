@@ -1,6 +1,7 @@
 #include "platform/routine/RoutineScheduler.h"
 
 #include "platform/base/Console.h"
+#include "platform/base/LogStream.h"
 #include "platform/time/Time.h"
 
 #include <algorithm>
@@ -131,7 +132,9 @@ void RoutineScheduler::RunFrame() {
 				break;
 			}
 		} catch (...) {
-			Console::Error("Routine stopped: its wait condition threw " + Describe(std::current_exception()));
+			const std::string reason = Describe(std::current_exception());
+			LogStream::ReportException("Routine stopped: its wait condition threw " + reason, reason,
+			                           "at a routine's wait condition\n");
 			Finish(*entry);
 			continue;
 		}
@@ -171,7 +174,8 @@ void RoutineScheduler::Resume(const std::shared_ptr<Entry>& entry) {
 	Routine::Handle top = entry->routine.handle;
 	if (top.done()) {
 		if (top.promise().failure) {
-			Console::Error("Routine stopped by an exception: " + Describe(top.promise().failure));
+			const std::string reason = Describe(top.promise().failure);
+			LogStream::ReportException("Routine stopped by an exception: " + reason, reason, "at a routine\n");
 		}
 		Finish(*entry);
 	}

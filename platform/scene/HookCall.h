@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Console.h"
+#include "platform/base/LogStream.h"
 #include "platform/scene/Component.h"
 
 #include <exception>
@@ -15,9 +15,11 @@ void CallHook(Component* component, const char* hook, F&& call) {
 	try {
 		call();
 	} catch (const std::exception& error) {
-		Console::Error(std::string(hook) + " of " + component->TypeName() + " threw: " + error.what());
+		LogStream::ReportException(std::string(hook) + " of " + component->TypeName() + " threw: " + error.what(),
+		                           error.what(), "at " + component->TypeName() + "." + hook + "\n");
 	} catch (...) {
-		Console::Error(std::string(hook) + " of " + component->TypeName() + " threw an unknown exception.");
+		LogStream::ReportException(std::string(hook) + " of " + component->TypeName() + " threw an unknown exception.",
+		                           "unknown exception", "at " + component->TypeName() + "." + hook + "\n");
 	}
 }
 
