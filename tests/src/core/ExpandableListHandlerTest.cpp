@@ -169,6 +169,23 @@ TEST_F(ExpandableListTest, ScrollingAThousandRowsKeepsViewsOnlyOnTheRowsInSight)
 	EXPECT_EQ(LiveViews(), 5);
 }
 
+TEST_F(ExpandableListTest, AFlingPastEveryFilledRowReanchorsAtTheRowsInSight) {
+	Make(1000);
+	// One frame moves the list by thousands of units, far past the five rows that hold views.
+	scroll->SetVelocity({0, 300000});
+	Frame();
+	const float offset = Offset();
+	ASSERT_GT(offset, 1000);
+	const int first = static_cast<int>(offset / 100);
+	EXPECT_EQ(list->topItemIndex, first);
+	for (int row = first; row <= list->bottomItemIndex; ++row) {
+		EXPECT_TRUE(OnScreen(row)) << row;
+		EXPECT_TRUE(list->_ListItems[static_cast<size_t>(row)].HasContent());
+	}
+	EXPECT_GE(list->bottomItemIndex, first + 4);
+	EXPECT_LE(LiveViews(), 6);
+}
+
 TEST_F(ExpandableListTest, OpeningARowBelowAnOpenOneShrinksItWhileTheNewOneGrowsAndCentresIt) {
 	Make(50);
 	TapRow(1);
