@@ -1,10 +1,14 @@
 #include "core/FrameAnimation.h"
 
 #include "CoreSceneFixture.h"
+#include "platform/base/Console.h"
+#include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,4 +73,29 @@ TEST_F(FrameAnimationTest, EndlessPlaybackNeverCompletesAndNothingPlaysWithoutAn
 	animation->Play(1, {}, [&](int) { ++other; });
 	app.RunFor(1, 0.125);
 	EXPECT_EQ(other, 0);
+}
+
+TEST(FrameAnimationResources, FramesComeFromTheResourcesOnceWhenNoneAreSet) {
+	App app(App::Options{.headless = true, .windowWidth = 32, .windowHeight = 32});
+	const std::filesystem::path root = std::filesystem::temp_directory_path() / "quill_frame_animation_test";
+	std::filesystem::create_directories(root / "Anim");
+	std::ofstream(root / "Anim" / "glow.json")
+	    << R"({"sprites": [{"name": "f1", "shape": "circle"}, {"name": "f2", "shape": "rect"}]})";
+	const std::filesystem::path previousRoot = Resources::Root();
+	Resources::SetRoot(root);
+	GameObject* object = RectTransform::Create("More");
+	auto* animation = object->AddComponent<FrameAnimation>();
+	animation->destionImage = object->AddComponent<Image>();
+	animation->sourcePath = "Anim/glow";
+	Console::Capture capture;
+	std::vector<std::string> shown;
+	animation->Play(1, {}, [&](int) { shown.push_back(animation->destionImage->sprite()->name()); });
+	animation->Play(1);
+	app.RunFor(0.25);
+	EXPECT_EQ(animation->frames.size(), 2u);
+	EXPECT_EQ(capture.Count("加载资源[Anim/glow],加载了[2]帧图片"), 1u);
+	EXPECT_EQ(shown.size(), 2u);
+	Resources::ResetForTests();
+	Resources::SetRoot(previousRoot);
+	std::filesystem::remove_all(root);
 }

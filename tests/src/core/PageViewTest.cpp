@@ -136,6 +136,8 @@ TEST_F(PageViewTest, PageButtonsStepAndHideAtTheEnds) {
 	pager->previousPageButton = makeButton("Previous", 100);
 	pager->nextPageButton = makeButton("Next", 600);
 	pager->buttonPageEnable = true;
+	// Laid out again, the buttons still step one page a tap.
+	pager->Initial(3, [](int) {});
 	pager->Initial(3, [](int) {});
 	app->RunFor(0.3);
 	EXPECT_FALSE(pager->nextPageButton->gameObject()->ActiveSelf());
