@@ -1,8 +1,14 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/TextCache.h"
+
 #include <atomic>
 
 namespace Engine {
+
+Renderer::~Renderer() {
+	TextCache::Forget(serial);
+}
 
 Renderer::Renderer() {
 	static std::atomic<uint64_t> next{1};

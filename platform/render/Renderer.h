@@ -42,7 +42,8 @@ enum class BlendMode { Alpha, Additive, Multiply };
 class Renderer {
 public:
 	Renderer();
-	virtual ~Renderer() = default;
+	// Drops the caches kept for this renderer (text textures).
+	virtual ~Renderer();
 
 	// Unique for the life of the program, so caches can tell renderers apart even at a reused address.
 	uint64_t Serial() const { return serial; }

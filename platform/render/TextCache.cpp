@@ -10,9 +10,18 @@
 
 namespace Engine {
 
+std::map<uint64_t, std::unique_ptr<TextCache>>& TextCache::Caches() {
+	// Never destroyed: a renderer held in a static may go after it at exit and still ask to be forgotten.
+	static auto* caches = new std::map<uint64_t, std::unique_ptr<TextCache>>();
+	return *caches;
+}
+
+void TextCache::Forget(uint64_t rendererSerial) {
+	Caches().erase(rendererSerial);
+}
+
 TextCache& TextCache::For(Renderer& renderer) {
-	static std::map<uint64_t, std::unique_ptr<TextCache>> caches;
-	auto& cache = caches[renderer.Serial()];
+	auto& cache = Caches()[renderer.Serial()];
 	if (!cache) {
 		cache.reset(new TextCache(renderer));
 	}

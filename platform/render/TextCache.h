@@ -3,6 +3,7 @@
 #include "platform/render/Renderer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
 
 	// The cache of a renderer, made on first use.
 	static TextCache& For(Renderer& renderer);
+	// Called when a renderer goes: its textures go with it.
+	static void Forget(uint64_t rendererSerial);
 
 	Run Get(Font& font, int pixelSize, bool bold, std::string_view text);
 	// Ages the entries; those unused for keepFrames frames are dropped.
@@ -35,6 +38,7 @@ public:
 
 private:
 	explicit TextCache(Renderer& renderer) : renderer(renderer) {}
+	static std::map<uint64_t, std::unique_ptr<TextCache>>& Caches();
 
 	struct Entry {
 		std::shared_ptr<Texture> texture;
