@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -165,4 +166,27 @@ TEST_F(UiFixture, GroupsFollowChildrenThatComeGoOrSwitchOff) {
 	b->gameObject()->SetParent(other->gameObject(), false);
 	Frame();
 	ExpectRect(c, {0, 0, 200, 50});
+}
+
+TEST_F(UiFixture, AspectFitterKeepsTheRatioInsideOrAroundItsParent) {
+	RectTransform* parent = Box("Parent", canvasObject, 0, 0, 400, 300);
+	RectTransform* child = RectTransform::Of(RectTransform::Create("Child", parent->gameObject()));
+	child->SetSizeDelta({100, 100});
+	auto* fitter = child->gameObject()->AddComponent<AspectRatioFitter>();
+	struct Case {
+		AspectRatioFitter::AspectMode mode;
+		float ratio;
+		Vector2 size;
+	} cases[] = {{AspectRatioFitter::AspectMode::FitInParent, 2, {400, 200}},
+	             {AspectRatioFitter::AspectMode::FitInParent, 0.5f, {150, 300}},
+	             {AspectRatioFitter::AspectMode::EnvelopeParent, 2, {600, 300}},
+	             {AspectRatioFitter::AspectMode::WidthControlsHeight, 4, {600, 150}},
+	             {AspectRatioFitter::AspectMode::HeightControlsWidth, 1, {150, 150}}};
+	for (const Case& c : cases) {
+		fitter->SetAspectMode(c.mode);
+		fitter->SetAspectRatio(c.ratio);
+		Frame();
+		EXPECT_FLOAT_EQ(child->Size().x, c.size.x) << static_cast<int>(c.mode);
+		EXPECT_FLOAT_EQ(child->Size().y, c.size.y) << static_cast<int>(c.mode);
+	}
 }
