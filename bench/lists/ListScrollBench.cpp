@@ -126,6 +126,10 @@ struct Screen {
 		std::sort(sorted.begin(), sorted.end());
 		state.counters["median_ms"] = sorted[sorted.size() / 2];
 		state.counters["worst_ms"] = sorted.back();
+		// Which frame it was: the first ones upload glyphs and textures.
+		state.counters["worst_frame"] =
+		    static_cast<double>(std::max_element(times.begin(), times.end()) - times.begin());
+		state.counters["worst_after_10_ms"] = *std::max_element(times.begin() + 10, times.end());
 		state.counters["frames"] = FRAMES;
 	}
 
