@@ -291,3 +291,17 @@ TEST_F(SkinWidgetTest, TextControlsReportAMissingTextAndRefuseSprites) {
 	caption->SetText("Next");
 	EXPECT_EQ(caption->Text(), "Next");
 }
+
+TEST_F(SkinWidgetTest, ADestroyedControlLeavesTheListenersEvenAfterASkinWithoutType) {
+	auto* panel = Make<KvImage>("panel", "Panel");
+	auto* button = Make<KvButton>("button", "Button");
+	ASSERT_EQ(manager->themeBehaviours.size(), 2u);
+	auto none = std::make_shared<SkinElement>();
+	none->skinType = SkinType::None;
+	button->ChangeSkin(none, false);
+	Engine::GameObject::Destroy(panel->gameObject());
+	Engine::GameObject::Destroy(button->gameObject());
+	Frame();
+	EXPECT_TRUE(manager->themeBehaviours.empty());
+	manager->SetActiveTheme("Night", false);
+}
