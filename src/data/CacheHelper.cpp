@@ -7,6 +7,7 @@
 #include "data/EnvironmentEntity.h"
 #include "data/GameContext.h"
 #include "data/UserInfo.h"
+#include "data/UserInfoEx.h"
 #include "online/EventLog.h"
 #include "online/ICloudServices.h"
 #include "platform/base/Format.h"
@@ -74,6 +75,18 @@ std::string FirstCharacters(const std::string& text, size_t n) {
 void CacheHelper::Awake() {
 	SingletonComponent<CacheHelper>::Awake();
 	mainThread = std::this_thread::get_id();
+	// The profile's first-run defaults pick a built-in head image by name.
+	if (!UserInfoEx::InnerHeadImages) {
+		UserInfoEx::InnerHeadImages = [] {
+			std::vector<std::string> names;
+			if (CacheHelper* cache = CacheHelper::Instance()) {
+				cache->GetInnerHeaImages();
+				for (const auto& entry : cache->InnerHeadImage())
+					names.push_back(entry.first);
+			}
+			return names;
+		};
+	}
 }
 
 void CacheHelper::Start() {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/SingletonComponent.h"
+#include "data/CacheQueue.h"
 #include "data/WordDictionaryEntity.h"
 #include "online/EventEntity.h"
+#include "platform/render/Sprite.h"
+#include "platform/resources/Resources.h"
 #include "platform/routine/Routine.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +55,24 @@ public:
 	void LoadWordDictionary();
 	LoadingStatus DictionaryStatus() const { return _LoadWordDictionaryStatus.load(); }
 	std::stop_source& Cancellation() { return cancellation; }
+
+	// Asset caches; main thread.
+	using SpriteRef = std::shared_ptr<const Engine::Sprite>;
+	SpriteRef GetProductImage(const std::string& name);
+	// None while the file is missing: the first request starts its download, a later one finds it.
+	SpriteRef GetHeadImage(const std::string& module_, const std::string& id, const std::string& url, int width,
+	                       int height, const std::string& suffix);
+	// Releases one module's head images one frame later.
+	void DestroyHeadImage(const std::string& module_);
+	SpriteRef GetInnerHeaImage(const std::string& name);
+	std::vector<SpriteRef> GetInnerHeaImages();
+	// Only what the cache holds; nothing fills it.
+	Engine::ObjectTemplate GetParticleEffect(const std::string& name);
+	const std::vector<std::pair<std::string, SpriteRef>>& InnerHeadImage() const { return innerHeadImage; }
+	void SetInnerHeadImage(std::vector<std::pair<std::string, SpriteRef>> images) {
+		innerHeadImage = std::move(images);
+	}
+	Pelkan::CacheQueue<SpriteRef>& HeadImageCache() { return _HeadImageCacheQueue; }
 
 	// Inspection (tests and the benchmark).
 	size_t EventQueueSize() const;
@@ -119,6 +140,14 @@ private:
 	bool bigQuerySwitchedOff = false;
 	std::thread::id mainThread = std::this_thread::get_id();
 	std::stop_source cancellation;
+
+	void LoadInnerHeadImages();
+	Engine::Routine ReleaseHeadImages(std::string module_);
+
+	Pelkan::CacheQueue<SpriteRef> _ProductImageCacheQueue{100, "ProductImageCache"};
+	Pelkan::CacheQueue<SpriteRef> _HeadImageCacheQueue{1000, "HeadImageCache"};
+	Pelkan::CacheQueue<Engine::ObjectTemplate> _ParticleEffects{20, "ParticleEffectsCache"};
+	std::vector<std::pair<std::string, SpriteRef>> innerHeadImage;
 
 	mutable std::mutex dictionaryLock;
 	std::map<std::string, WordDictionaryEntity> WordDictionary;

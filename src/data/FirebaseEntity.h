@@ -30,6 +30,9 @@ struct FirebaseEntity {
 	bool HasPlayDailyPuzzle = false;
 	std::string DailyPuzzleHistory;
 	std::string Remark;
+
+	// The record as the log shows it (never sent anywhere).
+	std::string ToString() const;
 };
 
 } // namespace Pelkan

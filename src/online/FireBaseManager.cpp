@@ -198,17 +198,6 @@ FireBaseManager::Entity FireBaseManager::ParseRecord(const std::string& json, co
 	return entity;
 }
 
-std::string FireBaseManager::EntityText(const Entity& e) {
-	return Format::Fill("Id:{0},AccountType:{1},得分:{2},等级:{3},金币:{4},名言等级:{5},,名称:{6},图像:{7},评分:{8},"
-	                    "消费:${9},去广告:{10},最后游戏时间:{11},最后登陆时间:{12},已购买商品:{13},玩过每日挑战:{14},"
-	                    "备注:{15}",
-	                    e.Id, e.AccountType == AccountType::Facebook ? "Facebook" : "Anonymous", e.GameScore,
-	                    e.PassedLevel, e.Coins, e.PassedQuoteLevelNum, e.Name, e.HeadImage, e.MarkScore, e.Costs,
-	                    e.RemoveAds, Format::DateTimeText(e.LastOpenTime),
-	                    e.LastLoginTime ? Format::DateTimeText(*e.LastLoginTime) : std::string(), e.PurchasedIds,
-	                    e.HasPlayDailyPuzzle, e.Remark);
-}
-
 void FireBaseManager::Patch(const std::string& id, std::string body, std::string startText,
                             std::function<void()> onSuccess) {
 	std::string path = GetPath(OperatorType::UserInfo, id);
@@ -228,7 +217,7 @@ void FireBaseManager::UpdateToCloud() {
 	Entity entity = UserInfoEx::ToFirebaseEntity(profile);
 	if (!IsInitialized())
 		return;
-	Log::Info(_LogTag, "保存用户[" + entity.Id + "]数据," + EntityText(entity));
+	Log::Info(_LogTag, "保存用户[" + entity.Id + "]数据," + entity.ToString());
 	Patch(entity.Id, FullRecord(entity, profile).dump(), "保存用户[" + entity.Id + "]数据",
 	      [] { UserInfo::Instance().SetCheckUserData(true); });
 }
@@ -236,7 +225,7 @@ void FireBaseManager::UpdateToCloud() {
 bool FireBaseManager::UpdateUserInfo(const Entity& entity) {
 	if (!IsInitialized())
 		return false;
-	Log::Info(_LogTag, "保存用户[" + entity.Id + "]数据," + EntityText(entity));
+	Log::Info(_LogTag, "保存用户[" + entity.Id + "]数据," + entity.ToString());
 	// The device facts are taken here, on the main thread, before the work leaves it.
 	Patch(entity.Id, FullRecord(entity, UserInfo::Instance()).dump(), "保存用户[" + entity.Id + "]数据", nullptr);
 	return true;

@@ -60,7 +60,6 @@ public:
 	// Reads a stored record by member name; "MyStarNum" comes back as MarkScore. Throws for a text
 	// that is not a JSON object.
 	static Entity ParseRecord(const std::string& json, const std::string& id);
-	static std::string EntityText(const Entity& entity);
 
 	static constexpr const char* _LogTag = "FireBaseManager";
 

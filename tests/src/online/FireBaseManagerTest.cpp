@@ -121,7 +121,12 @@ TEST_F(FireBaseManagerTest, TheFullRecordKeepsItsMemberOrder) {
 	FillProfile(user);
 	user.SetCheckUserData(false);
 	Start();
+	Engine::Console::Capture capture;
 	FireBaseManager::Instance().UpdateToCloud();
+	EXPECT_TRUE(
+	    capture.Contains("保存用户[3f2a9c]数据,Id:3f2a9c,AccountType:Anonymous,得分:3100,等级:57,金币:420,名言等级:4,,"
+	                     "名称:Ann,图像:Inner:owl,评分:4,消费:$4.99,去广告:True,最后游戏时间:2026-05-04 09:30:00,"
+	                     "最后登陆时间:,已购买商品:remove_ads,玩过每日挑战:False,备注:Shuffle:2"));
 	EXPECT_FALSE(user.CheckUserData());
 	Settle();
 	auto writes = server.RequestsTo(Service::Database);
