@@ -1,17 +1,291 @@
 #include "app/GameScene.h"
 
+#include "app/CloudCheck.h"
+#include "app/GameController.h"
+#include "app/HomePage.h"
+#include "app/ServiceLoader.h"
+#include "app/SocialAccount.h"
+#include "app/UIController.h"
+#include "core/EdgeLightButton.h"
 #include "core/InvokeOnMainThread.h"
+#include "core/KvButton.h"
+#include "core/KvText.h"
+#include "core/LoaderProgress.h"
+#include "core/MsgBox.h"
+#include "core/PopupManager.h"
+#include "core/ProgressBar.h"
+#include "core/ScreenManager.h"
+#include "core/SoundManager.h"
+#include "core/ThemeManager.h"
+#include "core/Toast.h"
+#include "data/CacheHelper.h"
+#include "data/CommHelper.h"
+#include "data/ConsentPopup.h"
+#include "data/MoreGamesPopup.h"
+#include "data/QuitTipPopup.h"
+#include "data/SettingsPopup.h"
+#include "data/TopMessagePopup.h"
+#include "data/ViewKit.h"
+#include "economy/CoinController.h"
+#include "economy/IAPManager.h"
+#include "economy/MobileAdsHelper.h"
+#include "economy/StoreButton.h"
+#include "online/FacebookAccount.h"
+#include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
 namespace Gridwell {
 
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Vector2;
+namespace Kit = ViewKit;
+
+namespace {
+
+constexpr Color TITLE_COLOR = Color::FromRgb(0xFFF4DC);
+constexpr Color BAR_COLOR = Color::FromRgb(0x16203A);
+constexpr Vector2 TOP{0.5f, 1};
+constexpr Vector2 CENTER{0.5f, 0.5f};
+
+template <class T>
+T* Button(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+          const std::string& sprite, const std::string& caption, int fontSize) {
+	return Kit::MakeButton<T>(name, parent, anchor, offset, size, sprite, caption, fontSize);
+}
+
+// An icon button with a small caption beneath it.
+KvButton* IconButton(const std::string& name, GameObject* parent, Vector2 offset, const std::string& icon,
+                     const std::string& caption) {
+	KvButton* button = Button<KvButton>(name, parent, CENTER, offset, {150, 150}, Kit::Icon(icon), "", 0);
+	GameObject* label = Kit::Rect("Caption", button->gameObject(), {0.5f, 0}, {0, -30}, {260, 50});
+	Kit::AddLabel(label, caption, 34, TITLE_COLOR);
+	return button;
+}
+
+HomePage* BuildHome(GameObject* screens) {
+	GameObject* object = Kit::Fill("Home", screens);
+	auto* home = object->AddComponent<HomePage>();
+
+	// Title: a row of letter tiles above the app's name.
+	GameObject* logo = Kit::Rect("WordLogo", object, TOP, {0, -430}, {700, 150});
+	const std::string letters = "QUILL";
+	for (size_t i = 0; i < letters.size(); ++i) {
+		GameObject* tile = Kit::Rect(std::string("Tile") + letters[i], logo, {0, 0.5f},
+		                             {70 + 140.0f * static_cast<float>(i), 0}, {124, 124});
+		Kit::AddImage(tile, Kit::Icon("panel"), Color::White());
+		Kit::AddLabel(tile, std::string(1, letters[i]), 84, Color::FromRgb(0x3B2A1A));
+	}
+	GameObject* name = Kit::Rect("AppName", object, TOP, {0, -600}, {1000, 170});
+	Kit::AddLabel(name, "Quillmoor", 150, TITLE_COLOR);
+	GameObject* tagline = Kit::Rect("Tagline", object, TOP, {0, -710}, {1000, 60});
+	Kit::AddLabel(tagline, "Find every hidden word", 44, Color::FromRgb(0xB8C4E0), Engine::Text::FontStyle::Normal);
+	home->wordLogo = logo;
+	home->appName = name;
+
+	// Play button with the next level.
+	auto* play =
+	    Button<EdgeLightButton>("PlayButton", object, CENTER, {0, -60}, {620, 200}, Kit::Icon("button_green"), "", 0);
+	Engine::Text* caption = Kit::AddLabel(play->gameObject(), "LEVEL 1", 84, Color::White());
+	play->text = caption->gameObject()->AddComponent<KvText>();
+	home->playButton = play;
+
+	// Modes.
+	home->quotesButton = Button<KvButton>("QuotesButton", object, CENTER, {-170, -310}, {300, 120},
+	                                      Kit::Icon("button_blue"), "QUOTES", 48);
+	home->dailyPuzzleButton = Button<KvButton>("DailyPuzzleButton", object, CENTER, {170, -310}, {300, 120},
+	                                           Kit::Icon("button_gold"), "DAILY", 48);
+	GameObject* day = Kit::Rect("Day", home->dailyPuzzleButton->gameObject(), {1, 1}, {-10, -10}, {70, 70});
+	Kit::AddImage(day, Kit::Icon("Calendar"), Color::White());
+	Kit::AddLabel(day, "", 30, Color::FromRgb(0x3B2A1A));
+	home->dailyPuzzleDay = day->GetChild(0);
+
+	// Features.
+	home->questButton = IconButton("QuestButton", object, {-380, -560}, "Quest", "Quests");
+	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", object, {-190, -560}, "Cup", "Tournament");
+	home->mapButon = IconButton("MapButton", object, {0, -560}, "Play", "Map");
+	home->changeThemeButton = IconButton("ChangeThemeButton", object, {190, -560}, "Star", "Themes");
+	home->moreGamesButton = IconButton("MoreGamesButton", object, {380, -560}, "Gift", "More");
+	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
+	                                       Kit::Icon("button_blue"), "CONNECT", 46);
+	home->groupLeaderboardButton->gameObject()->SetActive(false);
+	home->questButton->gameObject()->SetActive(false);
+	return home;
+}
+
+void BuildTopBar(GameObject* root, UIController& ui) {
+	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
+	Kit::AddImage(bar, "", BAR_COLOR);
+	ui.topContainer = bar;
+
+	GameObject* coins = Kit::Rect("Coins", bar, {0, 0.5f}, {220, 0}, {340, 100});
+	Kit::AddImage(coins, Kit::Icon("shade"), Color::FromRgb(0x2C3A60));
+	GameObject* coinIcon = Kit::Rect("CoinIcon", coins, {0, 0.5f}, {50, 0}, {96, 96});
+	Kit::AddImage(coinIcon, Kit::Icon("Coin"), Color::White());
+	GameObject* coinNumber = Kit::Rect("Number", coins, CENTER, {40, 0}, {230, 100});
+	auto* counter = coins->AddComponent<CoinController>();
+	counter->coinsText = Kit::AddLabel(coinNumber, "0", 52, Color::FromRgb(0xFFD45C));
+	ui.coinController = counter;
+
+	auto* store = Button<StoreButton>("StoreButton", bar, {1, 0.5f}, {-220, 0}, {110, 110}, Kit::Icon("Store"), "", 0);
+	ui.storeButton = store;
+	auto* settings =
+	    Button<SettingButton>("SettingButton", bar, {1, 0.5f}, {-90, 0}, {110, 110}, Kit::Icon("Settings"), "", 0);
+	(void)settings;
+	auto* lottery = Button<KvButton>("LotteryButton", bar, {1, 0.5f}, {-350, 0}, {110, 110}, Kit::Icon("Chest"), "", 0);
+	ui.lotteryButton = lottery;
+}
+
+GameObject* BuildLoader(GameObject* canvas) {
+	GameObject* page = Kit::Fill("LoaderPage", canvas);
+	Kit::AddImage(page, "", GameScene::LOADER_COLOR);
+	auto* progress = page->AddComponent<Pelkan::LoaderProgress>();
+	GameObject* title = Kit::Rect("Title", page, CENTER, {0, 250}, {1000, 170});
+	Kit::AddLabel(title, "Quillmoor", 150, TITLE_COLOR);
+	GameObject* back = Kit::Rect("BarBack", page, CENTER, {0, -300}, {700, 44});
+	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
+	GameObject* fill = Kit::Fill("Bar", back);
+	Engine::Image* bar = Kit::AddImage(fill, "", Color::FromRgb(0x9ED27F));
+	bar->SetType(Engine::Image::Type::Filled);
+	bar->SetFillMethod(Engine::Image::FillMethod::Horizontal);
+	bar->SetFillAmount(0);
+	GameObject* percent = Kit::Rect("Percent", page, CENTER, {0, -380}, {400, 60});
+	auto* progressBar = back->AddComponent<Pelkan::ProgressBar>();
+	progressBar->fillImage = bar;
+	progressBar->progressText = Kit::AddLabel(percent, "0%", 40, TITLE_COLOR, Engine::Text::FontStyle::Normal);
+	progress->progressBar = progressBar;
+	progress->loader = page;
+	return page;
+}
+
+Engine::Routine NoInterface() {
+	co_return;
+}
+
+template <class T>
+T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& manager) {
+	GameObject* object = Kit::Fill(name, popups);
+	T* popup = object->AddComponent<T>();
+	popup->BuildView();
+	// Popups wait inactive until they are shown.
+	object->SetActive(false);
+	manager.popupInfos.push_back({popup});
+	return popup;
+}
+
+} // namespace
+
 void GameScene::Compose(Engine::App& app) {
+	InstallFrameWork(app);
+	GameObject* services = BuildServices();
+	BuildInterface(services);
+	InstallControllerHooks();
+	// Last: its creation hook starts the controllers with the scene as built above.
+	services->AddComponent<ServiceLoader>();
+}
+
+void GameScene::InstallFrameWork(Engine::App& app) {
 	app.background = LOADER_COLOR;
 	Engine::UISystem::Install(app);
 	Engine::Tweens::Install(app);
 	// Made here, on the main thread, before any worker can queue work for it.
 	Pelkan::InvokeOnMainThread::Instance();
+}
+
+GameObject* GameScene::BuildServices() {
+	GameObject* services = GameObject::Create("Services");
+	services->AddComponent<Pelkan::SoundManager>();
+	services->AddComponent<ThemeManager>();
+	services->AddComponent<CacheHelper>();
+	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
+	services->AddComponent<Pelkan::ScreenManager>();
+	services->AddComponent<Pelkan::PopupManager>();
+	services->AddComponent<GameController>();
+	services->AddComponent<UIController>();
+	return services;
+}
+
+void GameScene::BuildInterface(GameObject* services) {
+	GameObject* canvasObject = Engine::RectTransform::Create("Canvas");
+	canvasObject->AddComponent<Engine::Canvas>();
+	canvasObject->AddComponent<Engine::CanvasScaler>();
+	UIController& ui = *services->GetComponent<UIController>();
+
+	GameObject* background = Kit::Fill("Background", canvasObject);
+	ui.backgroundImage = Kit::AddImage(background, "", LOADER_COLOR);
+	GameObject* root = Kit::Fill("Root", canvasObject);
+
+	GameObject* screens = Kit::Fill("Screens", root);
+	auto& screenManager = *services->GetComponent<Pelkan::ScreenManager>();
+	screenManager.screens.push_back(BuildHome(screens));
+
+	BuildTopBar(root, ui);
+
+	GameObject* popups = Kit::Fill("Popups", root);
+	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
+	AddPopup<SettingsPopup>(popups, "SettingPopup", popupManager);
+	AddPopup<QuitTipPopup>(popups, "QuitTipPopup", popupManager);
+	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
+	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
+	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+
+	GameObject* toast = Kit::Fill("Toast", root);
+	toast->AddComponent<Pelkan::Toast>();
+	ui.loaderPage = BuildLoader(canvasObject);
+}
+
+void GameScene::InstallControllerHooks() {
+	GameControllerHooks& hooks = GameController::Hooks;
+	hooks.CurrentScreenId = [] {
+		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+		return screens ? screens->CurrentScreenId() : std::string();
+	};
+	hooks.HasActivePopup = [] {
+		Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
+		return popups && popups->HasActivePopup();
+	};
+	hooks.QuitApp = [] { QuitTipPopup::QuitApp(); };
+	hooks.SetCoinsText = [](int coins, bool playAnimation) {
+		if (UIController* ui = UIController::Instance())
+			ui->SetCoinsText(coins, playAnimation);
+	};
+	hooks.PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
+	hooks.AddScreenSwitching = [](std::function<void(const std::string&, const std::string&)> handler) {
+		if (UIController* ui = UIController::Instance())
+			ui->ScreenSwitching.Add(Engine::Delegate<const std::string&, const std::string&>(std::move(handler)));
+	};
+	hooks.UIInitial = []() -> Engine::Routine {
+		if (UIController* ui = UIController::Instance())
+			return ui->Initial();
+		return NoInterface();
+	};
+	hooks.CheckUserData = [](std::shared_ptr<Pelkan::FirebaseEntity> entity) {
+		CloudCheck::CheckUserData(std::move(entity));
+	};
+	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
+	QuitTipPopup::PauseAds = hooks.PauseAds;
+	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
+	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {
+		SocialAccount::LoginFaceBook(
+		    false, [success](const std::string&) { success(); },
+		    [failure](bool cancelled, const std::string& message) {
+			    failure();
+			    if (!cancelled)
+				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
+		    });
+	};
+	SettingsPopup::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
+		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
+	};
+	SettingsPopup::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
+		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
+		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
+	};
 }
 
 } // namespace Gridwell

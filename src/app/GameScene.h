@@ -3,15 +3,26 @@
 #include "platform/app/App.h"
 #include "platform/render/Color.h"
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Gridwell {
 
-// Puts the game into the App's scene. For now that is the loader's backdrop: an empty canvas in the
-// loader colour, which is what the player sees until the screens are built over it.
+// Builds the one scene of the game: the scene singletons, the root canvas with the background, every
+// screen, every popup, the top bar and the loader page, then the start-up driver, added last so that its
+// creation hook finds everything it starts. The driver then brings the game up to Home on its own.
 class GameScene {
 public:
 	static constexpr Engine::Color LOADER_COLOR = Engine::Color::FromRgb(0x1F2B45);
 
 	static void Compose(Engine::App& app);
+
+private:
+	static void InstallFrameWork(Engine::App& app);
+	static Engine::GameObject* BuildServices();
+	static void BuildInterface(Engine::GameObject* services);
+	static void InstallControllerHooks();
 };
 
 } // namespace Gridwell

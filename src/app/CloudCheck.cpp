@@ -1,0 +1,100 @@
+#include "app/CloudCheck.h"
+
+#include "app/GameController.h"
+#include "core/EventManager.h"
+#include "core/Log.h"
+#include "core/MsgBox.h"
+#include "core/PopupManager.h"
+#include "core/ScreenManager.h"
+#include "data/CommHelper.h"
+#include "data/UserInfo.h"
+#include "data/UserInfoEx.h"
+#include "online/EventLog.h"
+#include "online/FireBaseManager.h"
+#include "platform/base/Format.h"
+
+namespace Gridwell {
+
+namespace Format = Engine::Format;
+using Pelkan::Log;
+
+std::string CloudCheck::LocalLine(const UserInfo& user) {
+	return Format::Fill("本地数据[等级:{0},名言等级:{1},分数:{2},金币:{3},最后更新时间:{4} UTC]", user.PassedLevel(),
+	                    user.PassedQuoteLevelNum(), user.GameScore(), user.Coins(),
+	                    Format::DateTimeText(user.OpenTime().ToUniversalTime())) +
+	       "\n";
+}
+
+std::string CloudCheck::CloudLine(const Pelkan::FirebaseEntity& entity) {
+	return Format::Fill("云端数据[等级:{0},名言等级:{1},分数:{2},金币:{3},最后更新时间:{4} UTC]", entity.PassedLevel,
+	                    entity.PassedQuoteLevelNum, entity.GameScore, entity.Coins,
+	                    Format::DateTimeText(entity.LastOpenTime.ToUniversalTime())) +
+	       "\n";
+}
+
+void CloudCheck::CheckUserData(std::shared_ptr<Pelkan::FirebaseEntity> entity) {
+	if (!entity) {
+		Log::Info(_LogTag, "检查游戏数据返回空");
+		FireBaseManager::Instance().UpdateToCloud();
+		return;
+	}
+	const UserInfo& user = UserInfo::Instance();
+	Log::Info(_LogTag, "用户数据比较:\n" + LocalLine(user) + CloudLine(*entity));
+	if (user.PassedLevel() < entity->PassedLevel) {
+		Log::Info(_LogTag, "检测发现云端等级比本地高,等待用户选择同步数据");
+		GameController* controller = GameController::Instance();
+		if (controller) {
+			controller->CloudInfo = entity;
+			controller->HasDataWaitSynchronize = true;
+		}
+		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+		if (screens && screens->CurrentScreenId() == "Home") {
+			auto local = std::make_shared<Pelkan::FirebaseEntity>(UserInfoEx::ToFirebaseEntity(user));
+			Pelkan::PopupManager::Instance()->Enqueue("SynchronizePopup", Engine::MakeArgs(entity, local));
+		}
+		return;
+	}
+	FireBaseManager::Instance().UpdateToCloud();
+}
+
+void CloudCheck::SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
+	UserInfo& user = UserInfo::Instance();
+	GameController* controller = GameController::Instance();
+	if (!useCloudData) {
+		Log::Info(_LogTag, "用户选择本地数据");
+		user.SetOpenGameTimes(std::max(user.OpenGameTimes(), cloudInfo.OpenGameTimes));
+		if (controller) {
+			controller->HasDataWaitSynchronize = false;
+			controller->CloudInfo = nullptr;
+		}
+		FireBaseManager::Instance().UpdateToCloud();
+		return;
+	}
+	Log::Info(_LogTag, "用户选择云端数据");
+	const Engine::DateTime openDay = user.OpenTime().ToUniversalTime().Date();
+	auto entity = CommHelper::CreateEventEntity(_LogTag, Pelkan::EventCategory::SynchronizedData, "Cloud", "",
+	                                            "从云端同步数据到本地", Pelkan::EventPriority::Normal);
+	entity->AddParameter("Info", LocalLine(user) + CloudLine(cloudInfo));
+	Pelkan::EventLog::Instance().Info(entity);
+	if (controller) {
+		controller->SetGameScore(cloudInfo.GameScore);
+		controller->SetPassedLevel(cloudInfo.PassedLevel);
+	}
+	user.SetPassedQuoteLevelNum(cloudInfo.PassedQuoteLevelNum);
+	if (controller)
+		controller->SetCoins(cloudInfo.Coins);
+	UserInfoEx::RenewUserInfo(user, cloudInfo);
+	if (cloudInfo.LastOpenTime.Date() >= openDay)
+		user.SetLastGetDailyRewardDate(openDay);
+	FireBaseManager::Instance().UpdateToCloud();
+	if (controller) {
+		controller->HasDataWaitSynchronize = false;
+		controller->CloudInfo = nullptr;
+		controller->RenewCoinToUI(false);
+	}
+	Pelkan::EventManager::Instance().SendEvent("SynchronizedData");
+	Pelkan::MsgBox::Toast("Synchronous data success");
+	// The missing chapter check for the new passed level follows with the cache hub.
+}
+
+} // namespace Gridwell

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/Screen.h"
+#include "platform/base/Args.h"
+#include "platform/base/DateTime.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Vector.h"
+#include "platform/tween/Ease.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine {
+class GameObject;
+}
+
+namespace Gridwell {
+
+class EdgeLightButton;
+class KvButton;
+class PackInfo;
+
+// The screen "Home": the play button labelled with the next level, the mode and feature buttons and an
+// animated title. Showing it brings the buttons in one after another and then deals with the popups that
+// are due. Level files may still be parsing when it first shows, so the play and daily-puzzle buttons
+// wait for their source, checking every 0.2 s. Main thread only.
+class HomePage : public Pelkan::Screen {
+public:
+	// Scene references.
+	EdgeLightButton* playButton = nullptr;
+	KvButton* quotesButton = nullptr;
+	KvButton* dailyPuzzleButton = nullptr;
+	KvButton* changeThemeButton = nullptr;
+	KvButton* facebookLogin = nullptr;
+	KvButton* questButton = nullptr;
+	KvButton* groupLeaderboardButton = nullptr;
+	KvButton* mapButon = nullptr;
+	KvButton* moreGamesButton = nullptr;
+	// The small text of the daily-puzzle button: the day shown.
+	Engine::GameObject* dailyPuzzleDay = nullptr;
+	Engine::GameObject* wordLogo = nullptr;
+	Engine::GameObject* appName = nullptr;
+	Engine::Ease easeType2 = Engine::Ease::InOutSine;
+
+	// Page.
+	std::string Id() const override { return "Home"; }
+	bool EnableShowStore() const override { return true; }
+	void Initialize() override;
+	void BeforeFirstShow() override;
+	void BeforeShow(const Engine::Args& inData) override;
+	void Show(bool back, bool immediate) override;
+	void BeforeHide() override;
+
+	// Operations.
+	void RenewUI(const Engine::Args& data);
+	void SetDailyPuzzleStatus();
+	void ShowDailyReward();
+	void DealPopup();
+	void CheckThemeLock();
+
+	// State.
+	bool _UiShinyRunning = false;
+	bool _HasGetDailyReward = false;
+	bool _EnablePlayMainLevel = false;
+	bool _MainLevelButtonLoading = false;
+	bool _DailyPuzzleButtonLoading = false;
+	// The day the daily-puzzle button shows.
+	std::optional<Engine::DateTime> DailyPuzzleDate;
+
+	static constexpr const char* _LogTag = "HomePage";
+
+private:
+	void OnPlayClick();
+	void OnDailyPuzzleClick();
+	void OpenMainGame();
+	void OnPackLoaded(std::shared_ptr<PackInfo> pack);
+	void OnSynchronizedData(const Engine::Args& data);
+	void OnInternetTime(const Engine::Args& data);
+	void OnDailyPuzzleInitial(const Engine::Args& data);
+	void OnSynchronizedRenew(const Engine::Args& data);
+	bool QueueIntroduction();
+	Engine::Routine RenewUI2();
+	Engine::Routine TitleAnimation();
+	Engine::Routine WaitForMainLevels();
+	Engine::Routine WaitForDailyLevels();
+
+	Engine::Vector3 _WordPosition;
+	Engine::Vector3 _AppNamePosition;
+	Engine::RoutineHandle renewRoutine;
+	Engine::RoutineHandle titleRoutine;
+	uint64_t packToken = 0;
+};
+
+} // namespace Gridwell

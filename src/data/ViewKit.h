@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/render/Color.h"
+#include "platform/scene/Vector.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace Engine {
+class GameObject;
+class Image;
+} // namespace Engine
+
+namespace Gridwell {
+
+class KvButton;
+
+// Small builders for the views that screens and popups make in code: rectangles placed by anchor and
+// centre, images from the icon sheet or a plain colour, texts and buttons with a caption. Every size and
+// position is in canvas units of the 1080 x 1920 reference. Main thread only.
+namespace ViewKit {
+
+// The icon sheet's entries are "Images/SpriteSheets/Icons/<name>".
+std::string Icon(const std::string& name);
+
+// A rectangle anchored at one point of its parent (0..1 on each axis), centred there plus offset.
+Engine::GameObject* Rect(const std::string& name, Engine::GameObject* parent, Engine::Vector2 anchor,
+                         Engine::Vector2 offset, Engine::Vector2 size);
+// A rectangle filling its parent.
+Engine::GameObject* Fill(const std::string& name, Engine::GameObject* parent);
+// A sliced image of a sheet sprite, tinted; an empty sprite draws the colour alone.
+Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, Engine::Color color);
+// A text over the whole of its parent's rectangle.
+Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int fontSize, Engine::Color color,
+                       Engine::Text::FontStyle style = Engine::Text::FontStyle::Bold);
+// A button with a background sprite and a caption; T is KvButton or a class derived from it.
+template <class T>
+T* MakeButton(const std::string& name, Engine::GameObject* parent, Engine::Vector2 anchor, Engine::Vector2 offset,
+              Engine::Vector2 size, const std::string& sprite, const std::string& caption, int fontSize);
+// A caption under a button, its KvText set as the button's text.
+void SetCaption(KvButton* button, const std::string& caption, int fontSize, Engine::Color color);
+
+} // namespace ViewKit
+
+} // namespace Gridwell
+
+#include "data/ViewKitImpl.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/KvButton.h"
+
+#include <optional>
+#include <string>
+
+namespace Gridwell {
+
+// The store button of the top bar with its sale badge. Main thread only.
+class StoreButton : public KvButton {
+public:
+	// The animated show or hide.
+	void SetActive(bool show, bool playAnim) override;
+	void ShowGiftPackageTimer(const std::string& screenId) {}
+	// No value: re-evaluate unless a sale timer shows; true: re-evaluate; false: hide the badge.
+	void ShowStoreSaleImage(std::optional<bool> show = std::nullopt);
+
+	// The badge object, or null.
+	Engine::GameObject* saleImage = nullptr;
+	bool showingSaleTimer = false;
+	// Times the store was opened, as the store counts them.
+	int openStoreTimes = 0;
+};
+
+} // namespace Gridwell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/SingleInstanceBase.h"
+#include "data/ISaveable.h"
+
+namespace Gridwell {
+
+// The reward inbox sent from the cloud. Saved as "SystemMessageManager". Main thread only.
+class SystemMessageManager : public Pelkan::SingleInstanceBase<SystemMessageManager>, public Pelkan::ISaveable {
+public:
+	void Initial();
+	bool IsInitialized = false;
+
+	std::string SaveId() const override { return "SystemMessageManager"; }
+	nlohmann::ordered_json GetSaveData() override { return nlohmann::ordered_json::object(); }
+
+	static constexpr const char* _LogTag = "SystemMessageManager";
+
+private:
+	void LoadFromCloud();
+	bool isRegistered = false;
+};
+
+} // namespace Gridwell
