@@ -9,6 +9,7 @@
 #include "online/EventLog.h"
 #include "online/FireBaseManager.h"
 #include "platform/app/App.h"
+#include "platform/base/Console.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/GameObject.h"
@@ -183,6 +184,53 @@ TEST_F(ContentDownloadTest, WithNoAddressesConfiguredNothingTouchesTheNetwork) {
 	EXPECT_EQ(sent.load(), 0);
 	EXPECT_TRUE(server.Requests().empty());
 	EXPECT_FALSE(UserInfo::Instance().CheckUserData());
+}
+
+TEST_F(ContentDownloadTest, TheChapterCheckIsScheduledFromTheSecondLaunchAtTheThreshold) {
+	struct Case {
+		int openTimes;
+		int passedLevel;
+		bool backendReady;
+		std::vector<const char*> logged;
+		std::vector<const char*> absent;
+	};
+	const Case cases[] = {
+	    {1, 5000, true, {}, {"没有达到下载关卡数据条件", "开始检查是否需要下载关卡数据..."}},
+	    {2, 1799, true, {"没有达到下载关卡数据条件,最小关卡等级:1800"}, {"开始检查是否需要下载关卡数据..."}},
+	    {2, 1800, false, {"开始检查是否需要下载关卡数据...", "检查是否需要下载关卡数据失败,超出最大重试次数"}, {}},
+	    {2,
+	     1800,
+	     true,
+	     {"开始检查是否需要下载关卡数据...", "正在检查是否需要下载关卡数据文件..."},
+	     {"超出最大重试次数"}},
+	};
+	UserInfo& user = UserInfo::Instance();
+	for (const Case& c : cases) {
+		Pelkan::Tools::FireBaseHelper::Instance().ResetForTests();
+		if (c.backendReady)
+			StartBackend(true);
+		user.SetOpenGameTimes(c.openTimes);
+		user.SetPassedLevel(c.passedLevel);
+		Engine::Console::Capture capture;
+		auto* cache = Engine::GameObject::Create("CacheHelper")->AddComponent<CacheHelper>();
+		app.Step(0.01);
+		cache->Initial();
+		for (int i = 0; i < 150; ++i)
+			app.Step(1.0);
+		Settle();
+		for (const char* text : c.logged)
+			EXPECT_TRUE(capture.Contains(text)) << c.passedLevel << " " << text;
+		for (const char* text : c.absent)
+			EXPECT_FALSE(capture.Contains(text)) << c.passedLevel << " " << text;
+		if (!c.backendReady) {
+			EXPECT_EQ(capture.Count("开始检查是否需要下载关卡数据..."), 10u);
+		}
+		Engine::GameObject::Destroy(cache->gameObject());
+		app.Step(0.01);
+		Settle();
+	}
+	user.SetOpenGameTimes(0);
+	user.SetPassedLevel(0);
 }
 
 } // namespace
