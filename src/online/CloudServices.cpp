@@ -1,5 +1,6 @@
 #include "online/CloudServices.h"
 
+#include "data/ConfigHelper.h"
 #include "online/FireBaseHelper.h"
 #include "online/GoogleCloudApi.h"
 #include "online/HttpHelper.h"
@@ -50,6 +51,18 @@ void CloudServices::Install() {
 	static CloudServices services;
 	ICloudServices::SetCurrent(&services);
 	HttpHelperClient::Install();
+}
+
+GoogleCloudApiConfig CloudServices::WarehouseConfigFromSettings(std::optional<Engine::Bytes> certificate) {
+	const Gridwell::ConfigHelper& settings = Gridwell::ConfigHelper::Instance();
+	GoogleCloudApiConfig config;
+	config.ServiceAccount = settings.GoogleServiceAccount;
+	config.CerFileBytes = std::move(certificate);
+	config.Scope = settings.GoogleBigQueryUrl;
+	config.ApiKey = settings.GoogleApiKey;
+	config.TokenUrl = settings.OAuthTokenUrl;
+	config.CertificatePassword = settings.CertificatePassword;
+	return config;
 }
 
 } // namespace Pelkan::Tools

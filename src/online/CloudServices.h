@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/GoogleCloudApi.h"
 #include "online/ICloudServices.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
 	static inline std::function<void(const std::shared_ptr<EventEntity>&)> SocialUpload;
 
 	static void Install();
+	// The warehouse client's settings from the configuration and the certificate bytes.
+	static GoogleCloudApiConfig WarehouseConfigFromSettings(std::optional<Engine::Bytes> certificate);
 };
 
 } // namespace Pelkan::Tools
