@@ -46,7 +46,9 @@ function(quill_test)
 	set_tests_properties(${ARG_NAME} PROPERTIES
 		ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen"
 		WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-		LABELS "${ARG_LABELS}")
+		LABELS "${ARG_LABELS}"
+		# A hung program fails in minutes instead of holding CI to its limit.
+		TIMEOUT 600)
 endfunction()
 
 # quill_bench(NAME <target> [DEPS <targets...>])
