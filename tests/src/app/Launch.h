@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/app/App.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Capture;
+}
+
+namespace QuillTest {
+
+// The game's services are process-wide objects made once, so every launch of the game runs in a fresh
+// process of its own: the test program runs again with only the current test, replays the answers of the
+// launches before this one and runs the body of this one, handing back what it saw as JSON. A child that
+// dies answers {"died": true}. Code of a test that changes files before a launch runs again in every
+// child; guard it with InChildProcess.
+nlohmann::json InChild(const std::function<nlohmann::json()>& body);
+bool InChildProcess();
+// Removes the answers the launches of the current test left.
+void CleanUpLaunches();
+// A data folder for the current test, the same in its children.
+std::filesystem::path TestFolder(const std::string& prefix);
+
+// One launch of the whole game, headless on the manual clock, over a data folder that survives it.
+class Launch {
+public:
+	struct Options {
+		std::string version = "1.0.0";
+		int width = 1080;
+		int height = 1920;
+		// Folder standing for the package's files (certificates, shipped cloud folder); empty: resources.
+		std::string packageFolder;
+		// Set before the scene is built (settings of a deployment, hooks).
+		std::function<void()> beforeCompose;
+	};
+
+	Launch(const std::filesystem::path& dataDir, Options options);
+	Launch(const std::filesystem::path& dataDir) : Launch(dataDir, Options{}) {}
+	~Launch();
+
+	Engine::App& App() { return *app; }
+	void Frame();
+	// Runs frames of 1/60 s until Home is the current screen or the time is up; false when it never came.
+	bool RunUntilHome(double maxSeconds = 10);
+	// Lets pool tasks finish and the frames deliver their results, for about the given seconds.
+	void Settle(double seconds);
+	std::string CurrentScreen() const;
+	// The lines logged since the launch began.
+	std::vector<std::string> Lines() const;
+	bool Logged(const std::string& text) const;
+	// Every analytics event handed to the event log: category number, sub-category, third category, remark.
+	nlohmann::json Events() const;
+	std::vector<float> Progress() const;
+	// Sends the back key through the input path the app reads.
+	void PressBack();
+	void Pause();
+
+private:
+	struct State;
+	std::unique_ptr<State> state;
+	std::unique_ptr<Engine::App> app;
+};
+
+} // namespace QuillTest
