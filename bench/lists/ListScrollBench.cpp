@@ -3,17 +3,14 @@
 #include "core/ObjPool.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Input.h"
 #include "platform/ui/LoopVerticalScrollRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/HeadlessUi.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -36,22 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ROWS = 10000;
 constexpr int FRAMES = 600;
-
-void Mouse(Uint32 type, Vector2 at) {
-	SDL_Event event{};
-	event.type = type;
-	const int x = static_cast<int>(at.x), y = 1920 - static_cast<int>(at.y);
-	if (type == SDL_MOUSEMOTION) {
-		event.motion.x = x;
-		event.motion.y = y;
-		event.motion.state = SDL_BUTTON_LMASK;
-	} else {
-		event.button.button = SDL_BUTTON_LEFT;
-		event.button.x = x;
-		event.button.y = y;
-	}
-	Input::FeedSdlEvent(event);
-}
 
 GameObject* MakeRow(GameObject* parent) {
 	GameObject* row = RectTransform::Create("Row", parent);
@@ -81,18 +62,11 @@ public:
 
 struct Screen {
 	Screen() {
-		App::Options options;
-		options.headless = true;
-		options.windowWidth = 1080;
-		options.windowHeight = 1920;
-		app = std::make_unique<App>(options);
+		app = std::make_unique<App>(QuillTest::HeadlessOptions());
 		UISystem::Install(*app);
 		Tweens::Install(*app);
-		Input::Reset();
-		EventSystem::Current().Reset();
-		GameObject* canvas = RectTransform::Create("Canvas");
-		canvas->AddComponent<Canvas>();
-		canvas->AddComponent<CanvasScaler>();
+		QuillTest::ResetPointer();
+		GameObject* canvas = QuillTest::MakeCanvas();
 		view = RectTransform::Of(RectTransform::Create("View", canvas));
 		view->SetSizeDelta({900, 1500});
 		view->gameObject()->AddComponent<Image>();
@@ -100,8 +74,7 @@ struct Screen {
 	~Screen() {
 		Tweens::KillAll();
 		UISystem::Uninstall(*app);
-		Input::Reset();
-		EventSystem::Current().Reset();
+		QuillTest::ResetPointer();
 	}
 
 	// Runs the frames and reports their times.
@@ -112,11 +85,11 @@ struct Screen {
 			const int phase = frame % 30;
 			const Vector2 at{540, 500 + 40.0f * std::min(phase, 20)};
 			if (phase == 0) {
-				Mouse(SDL_MOUSEBUTTONDOWN, at);
+				QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
 			} else if (phase < 20) {
-				Mouse(SDL_MOUSEMOTION, at);
+				QuillTest::FeedMouse(SDL_MOUSEMOTION, at);
 			} else if (phase == 20) {
-				Mouse(SDL_MOUSEBUTTONUP, at);
+				QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
 			}
 			const auto start = Clock::now();
 			app->Step(1.0 / 60.0);

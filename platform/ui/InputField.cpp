@@ -3,6 +3,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 
 #include <SDL.h>
 
@@ -10,19 +11,9 @@ namespace Engine {
 
 namespace {
 
-size_t SequenceLength(unsigned char lead) {
-	if (lead >= 0xF0) {
-		return 4;
-	}
-	if (lead >= 0xE0) {
-		return 3;
-	}
-	return lead >= 0xC0 ? 2 : 1;
-}
-
 size_t CountCharacters(const std::string& text) {
 	size_t count = 0;
-	for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i]))) {
+	for (size_t i = 0; i < text.size(); i += Utf8SequenceLength(static_cast<unsigned char>(text[i]))) {
 		++count;
 	}
 	return count;
@@ -128,7 +119,7 @@ void InputField::Update() {
 	bool ended = false;
 	const std::string& typed = Input::inputString();
 	for (size_t i = 0; i < typed.size() && !ended;) {
-		const size_t n = SequenceLength(static_cast<unsigned char>(typed[i]));
+		const size_t n = Utf8SequenceLength(static_cast<unsigned char>(typed[i]));
 		const std::string glyph = typed.substr(i, n);
 		i += n;
 		if (glyph == "\b") {

@@ -2,26 +2,12 @@
 
 #include "platform/render/TextCache.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Engine {
-
-namespace {
-
-// Bytes of the UTF-8 sequence that starts with this byte.
-size_t SequenceLength(unsigned char lead) {
-	if (lead >= 0xF0) {
-		return 4;
-	}
-	if (lead >= 0xE0) {
-		return 3;
-	}
-	return lead >= 0xC0 ? 2 : 1;
-}
-
-} // namespace
 
 Text::Text() : fontValue(Font::Default()) {}
 
@@ -166,7 +152,7 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 				// A word longer than the line breaks between characters.
 				std::string part;
 				for (size_t c = 0; c < word.size();) {
-					const size_t n = SequenceLength(static_cast<unsigned char>(word[c]));
+					const size_t n = Utf8SequenceLength(static_cast<unsigned char>(word[c]));
 					const std::string glyph = word.substr(c, n);
 					if (!part.empty() && lines.back().width + measure(part + glyph, run.bold) > width + 0.01f) {
 						append(lines.back(), part, run);

@@ -1,26 +1,10 @@
 #include "core/SkinWidget.h"
 
 #include "core/ThemeManager.h"
+#include "core/VertexGradient.h"
 #include "platform/scene/GameObject.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace Gridwell {
-
-namespace {
-
-// Vertex colours are stored as four 8-bit channels.
-float Channel(float value) {
-	return std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
-}
-
-Engine::Color Lerp(Engine::Color from, Engine::Color to, float t) {
-	return {Channel(from.r + (to.r - from.r) * t), Channel(from.g + (to.g - from.g) * t),
-	        Channel(from.b + (to.b - from.b) * t), Channel(from.a + (to.a - from.a) * t)};
-}
-
-} // namespace
 
 bool SkinWidget::Themed() const {
 	return !skinId.empty() && skin && skin->skinType != SkinType::None;
@@ -127,18 +111,8 @@ void SkinWidget::ModifyVertices(std::vector<Engine::UIVertex>& vertices) const {
 	if (!skin || !IsActiveAndEnabled() || vertices.empty()) {
 		return;
 	}
-	Engine::Vector2 min = vertices.front().position, max = min;
-	for (const Engine::UIVertex& v : vertices) {
-		min = {std::min(min.x, v.position.x), std::min(min.y, v.position.y)};
-		max = {std::max(max.x, v.position.x), std::max(max.y, v.position.y)};
-	}
-	const bool vertical = skin->direction == Direction::Vertical;
-	const float low = vertical ? min.y : min.x;
-	const float extent = vertical ? max.y - min.y : max.x - min.x;
-	for (Engine::UIVertex& v : vertices) {
-		const float t = extent > 0 ? ((vertical ? v.position.y : v.position.x) - low) / extent : 0.0f;
-		v.color = Lerp(skin->endColor, skin->beginColor, std::clamp(t + skin->colorScale, 0.0f, 1.0f));
-	}
+	Pelkan::PaintGradient(vertices, skin->endColor, skin->beginColor, skin->colorScale,
+	                      skin->direction == Direction::Vertical);
 }
 
 void SkinWidget::RebuildPrefab(Engine::GameObject* owner, Engine::Ref<Engine::GameObject>& instantiated,

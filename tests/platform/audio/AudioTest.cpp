@@ -4,11 +4,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/base/Console.h"
 #include "platform/time/Time.h"
+#include "tests/support/SilentAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,50 +21,20 @@ namespace {
 
 const fs::path OGG = fs::path(__FILE__).parent_path() / "data" / "tone.ogg";
 
-// Writes a mono 16-bit WAV of silence.
-fs::path WriteWav(const fs::path& folder, const std::string& name, double seconds) {
-	const uint32_t rate = 22050;
-	const uint32_t bytes = static_cast<uint32_t>(rate * seconds) * 2;
-	std::ofstream out(folder / name, std::ios::binary);
-	auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-	auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-	out.write("RIFF", 4);
-	u32(36 + bytes);
-	out.write("WAVEfmt ", 8);
-	u32(16);
-	u16(1);
-	u16(1);
-	u32(rate);
-	u32(rate * 2);
-	u16(2);
-	u16(16);
-	out.write("data", 4);
-	u32(bytes);
-	std::vector<char> silence(bytes, 0);
-	out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-	return folder / name;
-}
-
 // Both back ends: "dummy" opens SDL's device without sound hardware, a driver that does not exist
 // leaves the mixer closed and the silent back end in charge.
 class AudioTest : public ::testing::TestWithParam<const char*> {
 protected:
 	void SetUp() override {
 		Audio::Close();
-		const char* previous = std::getenv("SDL_AUDIODRIVER");
-		saved = previous ? previous : "";
-		setenv("SDL_AUDIODRIVER", GetParam(), 1);
+		driver.Set(GetParam());
 		folder = fs::temp_directory_path() / ("quill_audio_" + std::to_string(::getpid()));
 		fs::create_directories(folder);
-		wav = WriteWav(folder, "half.wav", 0.5);
+		wav = QuillTest::WriteSilentWav(folder / "half.wav", 0.5, 22050);
 	}
 	void TearDown() override {
 		Audio::Close();
-		if (saved.empty()) {
-			unsetenv("SDL_AUDIODRIVER");
-		} else {
-			setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-		}
+		driver.Restore();
 		fs::remove_all(folder);
 	}
 	bool Real() const { return std::string(GetParam()) == "dummy"; }
@@ -77,7 +46,7 @@ protected:
 	}
 
 	ManualClock clock;
-	std::string saved;
+	QuillTest::AudioDriverOverride driver;
 	fs::path folder;
 	fs::path wav;
 };

@@ -7,13 +7,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "tests/support/SilentAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,40 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A mono 16-bit WAV of silence.
-fs::path WriteWav(const fs::path& file, double seconds) {
-	const uint32_t rate = 8000;
-	const uint32_t bytes = static_cast<uint32_t>(rate * seconds) * 2;
-	std::ofstream out(file, std::ios::binary);
-	auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-	auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-	out.write("RIFF", 4);
-	u32(36 + bytes);
-	out.write("WAVEfmt ", 8);
-	u32(16);
-	u16(1);
-	u16(1);
-	u32(rate);
-	u32(rate * 2);
-	u16(2);
-	u16(16);
-	out.write("data", 4);
-	u32(bytes);
-	out << std::string(bytes, '\0');
-	return file;
-}
-
 // A sound manager on the silent back end, so sounds end exactly on the manual clock.
 class SoundManagerTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		Engine::Audio::Close();
-		const char* previous = std::getenv("SDL_AUDIODRIVER");
-		savedDriver = previous ? previous : "";
-		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		driver.Set("no-such-driver");
 		folder = fs::temp_directory_path() / ("quill_sounds_" + std::to_string(::getpid()));
 		fs::create_directories(folder);
-		clip = Engine::AudioClip::Load(WriteWav(folder / "half.wav", 0.5));
+		clip = Engine::AudioClip::Load(QuillTest::WriteSilentWav(folder / "half.wav", 0.5, 8000));
 
 		manager = Engine::GameObject::Create("sounds")->AddComponent<SoundManager>();
 		list = {
@@ -66,11 +39,7 @@ protected:
 	}
 	void TearDown() override {
 		Engine::Audio::Close();
-		if (savedDriver.empty()) {
-			unsetenv("SDL_AUDIODRIVER");
-		} else {
-			setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-		}
+		driver.Restore();
 		fs::remove_all(folder);
 	}
 
@@ -101,7 +70,7 @@ protected:
 
 	Engine::ManualClock clock;
 	Engine::Scene scene;
-	std::string savedDriver;
+	QuillTest::AudioDriverOverride driver;
 	fs::path folder;
 	std::shared_ptr<Engine::AudioClip> clip;
 	SoundManager* manager = nullptr;

@@ -2,17 +2,11 @@
 
 #include "core/SaveStoreHook.h"
 #include "core/ThemeManager.h"
-#include "platform/app/App.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/HeadlessUi.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,20 +16,14 @@
 
 // A headless app at 1080 x 1920 (canvas units are pixels) with the UI and the tweens installed, one
 // canvas, and a save store stand-in behind the core's save hook that keeps records as JSON text.
-class ThemeFixture : public ::testing::Test {
+class ThemeFixture : public ::testing::Test, protected QuillTest::HeadlessUi {
 protected:
 	void SetUp() override {
-		Engine::App::Options options;
-		options.headless = true;
-		options.windowWidth = 1080;
-		options.windowHeight = 1920;
-		app = std::make_unique<Engine::App>(options);
+		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
 		Engine::Tweens::Install(*app);
 		Engine::UISystem::Install(*app);
-		Engine::Input::Reset();
-		Engine::EventSystem::Current().Reset();
-		canvasObject = Engine::RectTransform::Create("Canvas");
-		canvasObject->AddComponent<Engine::Canvas>();
+		QuillTest::ResetPointer();
+		canvasObject = QuillTest::MakeCanvas(false);
 		Pelkan::SaveStoreHook::Register = [this](Pelkan::ISaveable* saveable) { registered.push_back(saveable); };
 		Pelkan::SaveStoreHook::LoadSave = [this](std::string_view id) {
 			auto found = savedText.find(std::string(id));
@@ -47,8 +35,7 @@ protected:
 		Pelkan::SaveStoreHook::LoadSave = nullptr;
 		Engine::Tweens::KillAll();
 		Engine::UISystem::Uninstall(*app);
-		Engine::Input::Reset();
-		Engine::EventSystem::Current().Reset();
+		QuillTest::ResetPointer();
 		app.reset();
 	}
 
@@ -58,8 +45,6 @@ protected:
 			savedText[saveable->SaveId()] = saveable->GetSaveData().dump();
 		}
 	}
-
-	void Frame(double dt = 1.0 / 60.0) { app->Step(dt); }
 
 	// A solid sprite of one colour.
 	static std::shared_ptr<const Engine::Sprite> Solid(const std::string& name, uint32_t rgb) {
@@ -117,8 +102,6 @@ protected:
 		return object;
 	}
 
-	std::unique_ptr<Engine::App> app;
-	Engine::GameObject* canvasObject = nullptr;
 	std::vector<Pelkan::ISaveable*> registered;
 	std::map<std::string, std::string> savedText;
 };
