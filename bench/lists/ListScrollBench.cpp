@@ -3,8 +3,6 @@
 #include "core/ObjPool.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopVerticalScrollRect.h"
 #include "platform/ui/RectTransform.h"
@@ -140,17 +138,7 @@ void BM_ExpandableList(benchmark::State& state) {
 		Screen screen;
 		auto* scroll = screen.view->gameObject()->AddComponent<ScrollRect>();
 		scroll->horizontal = false;
-		RectTransform* content = RectTransform::Of(RectTransform::Create("Content", screen.view->gameObject()));
-		content->SetAnchorMin({0, 1});
-		content->SetAnchorMax({1, 1});
-		content->SetPivot({0.5f, 1});
-		content->SetSizeDelta({0, 0});
-		auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-		layout->SetChildControlHeight(false);
-		layout->SetChildForceExpandHeight(false);
-		content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(
-		    ContentSizeFitter::FitMode::PreferredSize);
-		scroll->SetContent(content);
+		RectTransform* content = QuillTest::ScrollColumn(scroll);
 		std::vector<int> records(ROWS);
 		std::iota(records.begin(), records.end(), 0);
 		Pelkan::ExpandableListHandler<int> list(

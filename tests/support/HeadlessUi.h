@@ -4,9 +4,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 
 #include <SDL.h>
 
@@ -51,6 +54,24 @@ inline Engine::RectTransform* Box(const char* name, Engine::GameObject* parent, 
 	rect->SetAnchoredPosition({x, y});
 	rect->SetSizeDelta({w, h});
 	return rect;
+}
+
+// A content column for a vertical scroll view: pinned to the view's top, as tall as its rows (which keep
+// their own heights), and set as the scroll rect's content.
+inline Engine::RectTransform* ScrollColumn(Engine::ScrollRect* scroll) {
+	Engine::RectTransform* content =
+	    Engine::RectTransform::Of(Engine::RectTransform::Create("Content", scroll->gameObject()));
+	content->SetAnchorMin({0, 1});
+	content->SetAnchorMax({1, 1});
+	content->SetPivot({0.5f, 1});
+	content->SetSizeDelta({0, 0});
+	auto* layout = content->gameObject()->AddComponent<Engine::VerticalLayoutGroup>();
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandHeight(false);
+	content->gameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	scroll->SetContent(content);
+	return content;
 }
 
 // Feeds a left-button mouse event through the path the app's event hook uses. Screen points here are

@@ -3,8 +3,6 @@
 #include "ListFixture.h"
 #include "core/Log.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 
 #include <memory>
@@ -77,17 +75,7 @@ protected:
 		view->gameObject()->AddComponent<Image>();
 		scroll = view->gameObject()->AddComponent<ScrollRect>();
 		scroll->horizontal = false;
-		content = RectTransform::Of(RectTransform::Create("Content", view->gameObject()));
-		content->SetAnchorMin({0, 1});
-		content->SetAnchorMax({1, 1});
-		content->SetPivot({0.5f, 1});
-		content->SetSizeDelta({0, 0});
-		auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-		layout->SetChildControlHeight(false);
-		layout->SetChildForceExpandHeight(false);
-		content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(
-		    ContentSizeFitter::FitMode::PreferredSize);
-		scroll->SetContent(content);
+		content = QuillTest::ScrollColumn(scroll);
 		std::vector<int> records(static_cast<size_t>(count));
 		std::iota(records.begin(), records.end(), 0);
 		list = std::make_unique<ExpandableListHandler<int>>(records, MakeRow, content, scroll, 0.2f);

@@ -179,17 +179,7 @@ TEST_F(SkinWidgetTest, AClickPlaysSoundAndPressAnimationBeforeTheListenersAndNot
 
 	button->interactable = true;
 	// Through the pointer path: press and release over the button.
-	auto click = [&](Uint32 type) {
-		SDL_Event event{};
-		event.type = type;
-		event.button.button = SDL_BUTTON_LEFT;
-		event.button.x = 540;
-		event.button.y = 960;
-		Engine::Input::FeedSdlEvent(event);
-		Frame();
-	};
-	click(SDL_MOUSEBUTTONDOWN);
-	click(SDL_MOUSEBUTTONUP);
+	Tap({540, 960});
 	EXPECT_EQ(order, (std::vector<std::string>{"after the sound", "while pressed"}));
 	app->RunFor(0.05);
 	EXPECT_GT(button->transform()->LocalScale().x, 1.05f);
