@@ -66,7 +66,8 @@ std::optional<Json> ReadAnswer(const std::filesystem::path& path) {
 } // namespace
 
 void CleanUpLaunches() {
-	if (!InChildProcess())
+	// QUILL_KEEP_LAUNCHES keeps the children's logs for a look after a failure.
+	if (!InChildProcess() && !std::getenv("QUILL_KEEP_LAUNCHES"))
 		std::filesystem::remove_all(AnswersFolder());
 }
 
