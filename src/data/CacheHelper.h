@@ -53,7 +53,7 @@ public:
 	// None while the dictionary loads; a word it lacks comes back without definitions.
 	std::optional<WordDictionaryEntity> GetWordDefination(const std::string& word);
 	void LoadWordDictionary();
-	LoadingStatus DictionaryStatus() const { return _LoadWordDictionaryStatus.load(); }
+	LoadingStatus DictionaryStatus() const { return dictionary->_LoadWordDictionaryStatus.load(); }
 	std::stop_source& Cancellation() { return cancellation; }
 
 	// Asset caches; main thread.
@@ -119,7 +119,6 @@ private:
 	Engine::Routine EventDrain();
 	Engine::Routine ExceptionDrain();
 	void UploadLogCore(bool force);
-	void ReadDictionary(const std::string& path, bool& ok);
 	Engine::Routine CheckLevelDataRoutine();
 
 	// What the login and upload tasks touch; they hold it, so it outlives the component.
@@ -149,9 +148,16 @@ private:
 	Pelkan::CacheQueue<Engine::ObjectTemplate> _ParticleEffects{20, "ParticleEffectsCache"};
 	std::vector<std::pair<std::string, SpriteRef>> innerHeadImage;
 
-	mutable std::mutex dictionaryLock;
-	std::map<std::string, WordDictionaryEntity> WordDictionary;
-	std::atomic<LoadingStatus> _LoadWordDictionaryStatus = LoadingStatus::Initial;
+	// The dictionary, filled on the main thread or by a download's pool thread; the download holds
+	// it, so it outlives the component.
+	struct Dictionary {
+		std::mutex lock;
+		std::map<std::string, WordDictionaryEntity> WordDictionary;
+		std::atomic<LoadingStatus> _LoadWordDictionaryStatus = LoadingStatus::Initial;
+		// Reads the file line by line; the lines before a broken one are kept.
+		bool Read(const std::string& path);
+	};
+	std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
 };
 
 } // namespace Gridwell

@@ -8,7 +8,6 @@
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
 #include "platform/device/SafePath.h"
-#include "platform/scene/Ref.h"
 #include "platform/threading/Task.h"
 
 #include <filesystem>
@@ -47,7 +46,7 @@ Engine::Routine CacheHelper::CheckLevelDataRoutine() {
 }
 
 std::optional<WordDictionaryEntity> CacheHelper::GetWordDefination(const std::string& word) {
-	switch (_LoadWordDictionaryStatus.load()) {
+	switch (dictionary->_LoadWordDictionaryStatus.load()) {
 	case LoadingStatus::Loading:
 		return std::nullopt;
 	case LoadingStatus::Initial:
@@ -57,15 +56,14 @@ std::optional<WordDictionaryEntity> CacheHelper::GetWordDefination(const std::st
 	case LoadingStatus::LoadCompleted:
 		break;
 	}
-	std::lock_guard guard(dictionaryLock);
-	auto it = WordDictionary.find(word);
-	if (it != WordDictionary.end())
+	std::lock_guard guard(dictionary->lock);
+	auto it = dictionary->WordDictionary.find(word);
+	if (it != dictionary->WordDictionary.end())
 		return it->second;
 	return WordDictionaryEntity{word, std::nullopt};
 }
 
-void CacheHelper::ReadDictionary(const std::string& path, bool& ok) {
-	ok = false;
+bool CacheHelper::Dictionary::Read(const std::string& path) {
 	std::map<std::string, WordDictionaryEntity> read;
 	try {
 		Log::Info(_LogTag, "正在从文件[" + path + "]加载词典...");
@@ -87,28 +85,30 @@ void CacheHelper::ReadDictionary(const std::string& path, bool& ok) {
 		}
 		size_t size;
 		{
-			std::lock_guard guard(dictionaryLock);
+			std::lock_guard guard(lock);
 			for (auto& [word, entity] : read)
 				WordDictionary[word] = std::move(entity);
 			size = WordDictionary.size();
 		}
 		Log::Info(_LogTag, Format::Fill("加载了{0}个单词", static_cast<int64_t>(size)));
 		_LoadWordDictionaryStatus.store(LoadingStatus::LoadCompleted);
-		ok = true;
+		return true;
 	} catch (...) {
 		// What was read before the broken line stays.
 		{
-			std::lock_guard guard(dictionaryLock);
+			std::lock_guard guard(lock);
 			for (auto& [word, entity] : read)
 				WordDictionary[word] = std::move(entity);
 		}
 		_LoadWordDictionaryStatus.store(LoadingStatus::Error);
 		EventLog::Instance().ReportException(_LogTag, "加载词典", std::current_exception());
+		return false;
 	}
 }
 
 void CacheHelper::LoadWordDictionary() {
-	_LoadWordDictionaryStatus.store(LoadingStatus::Loading);
+	std::shared_ptr<Dictionary> state = dictionary;
+	state->_LoadWordDictionaryStatus.store(LoadingStatus::Loading);
 	try {
 		const std::string fileName = ConfigHelper::Instance().WordDictionaryFileName;
 		// The name may come from the remote configuration; it must stay inside the data folder.
@@ -117,32 +117,25 @@ void CacheHelper::LoadWordDictionary() {
 			throw std::invalid_argument("the dictionary file name \"" + fileName + "\" is not a plain file name");
 		std::string path = safe->string();
 		if (std::filesystem::exists(path)) {
-			bool ok = false;
-			ReadDictionary(path, ok);
+			state->Read(path);
 			return;
 		}
 		Log::Info(_LogTag, "词典文件[" + path + "]不存在,准备下载...");
 		std::string folder = ConfigHelper::Instance().WordDictionaryFolderInFirebaseStorage();
-		Engine::Ref<CacheHelper> self(this);
 		std::stop_source stop = cancellation;
 		Engine::Task::Run(
-		    [this, self, path, folder, stop](std::stop_token) {
-			    CommHelper::DwonLoadFiles(folder, {path}, 0, stop, [this, self, path] {
+		    [state, path, folder, stop](std::stop_token) {
+			    CommHelper::DwonLoadFiles(folder, {path}, 0, stop, [state, path] {
 				    if (!std::filesystem::exists(path)) {
 					    // Without this the dictionary would stay loading for the whole run.
 					    Log::Info(_LogTag, "词典文件[" + path + "]下载失败,下次查词时重试");
-					    _LoadWordDictionaryStatus.store(LoadingStatus::Error);
+					    state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
 					    return;
 				    }
-				    bool ok = false;
-				    ReadDictionary(path, ok);
-				    if (ok)
+				    if (state->Read(path))
 					    return;
-				    Pelkan::InvokeOnMainThread::Action([self, path] {
-					    if (!self)
-						    return;
-					    bool again = false;
-					    self.Get()->ReadDictionary(path, again);
+				    Pelkan::InvokeOnMainThread::Action([state, path] {
+					    bool again = state->Read(path);
 					    EventLog::Instance().Info(
 					        again ? CommHelper::CreateEventEntity(
 					                    _LogTag, Pelkan::EventCategory::Feedback, "LoadDictionarySuccess", "",
@@ -155,7 +148,7 @@ void CacheHelper::LoadWordDictionary() {
 		    },
 		    "CacheHelper.Dictionary");
 	} catch (...) {
-		_LoadWordDictionaryStatus.store(LoadingStatus::Error);
+		state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
 		EventLog::Instance().ReportException(_LogTag, "下载词典", std::current_exception());
 	}
 }
