@@ -282,6 +282,23 @@ TEST_F(FireBaseManagerTest, AnalyticsParametersKeepTheirKinds) {
 	    nlohmann::json::parse(R"({"Level":12,"FPS":59.5,"EventTime":"2024-03-01 08:00:00","IsRemoveAds":"True"})"));
 }
 
+TEST_F(FireBaseManagerTest, CrashReportsCarryTheTitleAndEveryParameter) {
+	auto parameters = std::make_shared<Pelkan::EventParameters>();
+	parameters->Set("Module", "CacheHelper");
+	parameters->Set("Level", int32_t{3});
+	auto error = std::make_exception_ptr(std::runtime_error("disk full"));
+	FireBaseHelper::Instance().ReportException("加载词典", error, parameters);
+	EXPECT_FALSE(fs::exists(folder / "crashes.jsonl")); // dropped before the backend is ready
+	Start();
+	FireBaseHelper::Instance().ReportException("加载词典", error, parameters);
+	std::ifstream in(folder / "crashes.jsonl");
+	std::string line;
+	ASSERT_TRUE(std::getline(in, line));
+	auto report = nlohmann::json::parse(line);
+	EXPECT_EQ(report["keys"], nlohmann::json::parse(R"({"ExcepTitle":"加载词典","Module":"CacheHelper","Level":"3"})"));
+	EXPECT_NE(report["exception"].get<std::string>().find("disk full"), std::string::npos);
+}
+
 TEST_F(FireBaseManagerTest, RemoteConfigurationIsThrottledAndKeepsSecretsOutOfTheLog) {
 	server.SetRemoteConfig({{"InitialCoins", "300"}, {"GoogleApiKey", "k-123"}, {"EnableQuests", "false"}});
 	Start();
