@@ -35,6 +35,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
@@ -68,6 +69,19 @@ KvButton* IconButton(const std::string& name, GameObject* parent, Vector2 offset
 	return button;
 }
 
+// A centred row whose shown children line up with the given spacing.
+GameObject* Row(const std::string& name, GameObject* parent, float y, float height, float spacing) {
+	GameObject* row = Kit::Rect(name, parent, CENTER, {0, y}, {1080, height});
+	auto* layout = row->AddComponent<Engine::HorizontalLayoutGroup>();
+	layout->SetSpacing(spacing);
+	layout->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	return row;
+}
+
 HomePage* BuildHome(GameObject* screens) {
 	GameObject* object = Kit::Fill("Home", screens);
 	auto* home = object->AddComponent<HomePage>();
@@ -96,21 +110,24 @@ HomePage* BuildHome(GameObject* screens) {
 	home->playButton = play;
 
 	// Modes.
-	home->quotesButton = Button<KvButton>("QuotesButton", object, CENTER, {-170, -310}, {300, 120},
-	                                      Kit::Icon("button_blue"), "QUOTES", 48);
-	home->dailyPuzzleButton = Button<KvButton>("DailyPuzzleButton", object, CENTER, {170, -310}, {300, 120},
-	                                           Kit::Icon("button_gold"), "DAILY", 48);
+	GameObject* modes = Row("Modes", object, -310, 140, 40);
+	home->quotesButton =
+	    Button<KvButton>("QuotesButton", modes, CENTER, {}, {300, 120}, Kit::Icon("button_blue"), "QUOTES", 48);
+	home->dailyPuzzleButton =
+	    Button<KvButton>("DailyPuzzleButton", modes, CENTER, {}, {300, 120}, Kit::Icon("button_gold"), "DAILY", 48);
 	GameObject* day = Kit::Rect("Day", home->dailyPuzzleButton->gameObject(), {1, 1}, {-10, -10}, {70, 70});
 	Kit::AddImage(day, Kit::Icon("Calendar"), Color::White());
 	Kit::AddLabel(day, "", 30, Color::FromRgb(0x3B2A1A));
 	home->dailyPuzzleDay = day->GetChild(0);
 
 	// Features.
-	home->questButton = IconButton("QuestButton", object, {-380, -560}, "Quest", "Quests");
-	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", object, {-190, -560}, "Cup", "Tournament");
-	home->mapButon = IconButton("MapButton", object, {0, -560}, "Play", "Map");
-	home->changeThemeButton = IconButton("ChangeThemeButton", object, {190, -560}, "Star", "Themes");
-	home->moreGamesButton = IconButton("MoreGamesButton", object, {380, -560}, "Gift", "More");
+	// Shown buttons stay centred in their row whichever of them are hidden.
+	GameObject* features = Row("Features", object, -560, 160, 50);
+	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
+	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
+	home->mapButon = IconButton("MapButton", features, {}, "Play", "Map");
+	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
+	home->moreGamesButton = IconButton("MoreGamesButton", features, {}, "Gift", "More");
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
 	                                       Kit::Icon("button_blue"), "CONNECT", 46);
 	home->groupLeaderboardButton->gameObject()->SetActive(false);
