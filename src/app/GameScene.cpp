@@ -61,9 +61,10 @@ T* Button(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 o
 }
 
 // An icon button with a small caption beneath it.
-KvButton* IconButton(const std::string& name, GameObject* parent, Vector2 offset, const std::string& icon,
-                     const std::string& caption) {
-	KvButton* button = Button<KvButton>(name, parent, CENTER, offset, {150, 150}, Kit::Icon(icon), "", 0);
+template <class T = KvButton>
+T* IconButton(const std::string& name, GameObject* parent, Vector2 offset, const std::string& icon,
+              const std::string& caption) {
+	T* button = Button<T>(name, parent, CENTER, offset, {150, 150}, Kit::Icon(icon), "", 0);
 	GameObject* label = Kit::Rect("Caption", button->gameObject(), {0.5f, 0}, {0, -30}, {260, 50});
 	Kit::AddLabel(label, caption, 34, TITLE_COLOR);
 	return button;
@@ -127,7 +128,7 @@ HomePage* BuildHome(GameObject* screens) {
 	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
 	home->mapButon = IconButton("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
-	home->moreGamesButton = IconButton("MoreGamesButton", features, {}, "Gift", "More");
+	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
 	                                       Kit::Icon("button_blue"), "CONNECT", 46);
 	home->groupLeaderboardButton->gameObject()->SetActive(false);
