@@ -11,6 +11,7 @@
 #include "core/KvButton.h"
 #include "core/KvText.h"
 #include "core/LoaderProgress.h"
+#include "core/Log.h"
 #include "core/MsgBox.h"
 #include "core/PopupManager.h"
 #include "core/ProgressBar.h"
@@ -20,15 +21,19 @@
 #include "core/Toast.h"
 #include "data/CacheHelper.h"
 #include "data/CommHelper.h"
+#include "data/ConfigHelper.h"
 #include "data/ConsentPopup.h"
 #include "data/MoreGamesPopup.h"
 #include "data/QuitTipPopup.h"
+#include "data/ResPath.h"
 #include "data/SettingsPopup.h"
 #include "data/TopMessagePopup.h"
+#include "data/UserInfo.h"
 #include "data/ViewKit.h"
 #include "economy/CoinController.h"
 #include "economy/IAPManager.h"
 #include "economy/MobileAdsHelper.h"
+#include "economy/ProductEntity.h"
 #include "economy/StoreButton.h"
 #include "online/FacebookAccount.h"
 #include "platform/scene/GameObject.h"
@@ -286,6 +291,27 @@ void GameScene::InstallControllerHooks() {
 		CloudCheck::CheckUserData(std::move(entity));
 	};
 	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
+	CommHelper::RemoveAdsOfAdLayer = [] {
+		// The banner goes at once; the layer tells its listeners, who re-lay their views.
+		auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
+		ads.HideBannerAd();
+		ads.AdEventSet.OnAdsRemoved.Invoke();
+	};
+	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
+		auto& products = ConfigHelper::Instance().ProductList;
+		const UserInfo& user = UserInfo::Instance();
+		for (size_t i = products.size(); i-- > 0;) {
+			const auto& product = products[i];
+			if (!product)
+				continue;
+			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
+				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			}
+		}
+	};
 	QuitTipPopup::PauseAds = hooks.PauseAds;
 	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {

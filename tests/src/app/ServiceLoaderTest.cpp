@@ -382,11 +382,17 @@ TEST_F(ServiceLoaderTest, OrdersFoundAtStartGrantRemoveAdsOnlyWhenPurchased) {
 			ConfigHelper::Instance().ProductList.push_back(removeAds);
 			Pelkan::IAP::IAPManager::Instance().IAPEvent.OnPurchasedRetrieved.Invoke({order});
 			const auto& goods = UserInfo::Instance().PurchasedGoods();
+			const auto& products = ConfigHelper::Instance().ProductList;
+			const bool offered = std::any_of(products.begin(), products.end(), [](const auto& product) {
+				return product->ProductId == ResPath::RemoveAdsProductId;
+			});
 			return Json{{"removed", UserInfo::Instance().RemoveAds()},
-			            {"owned", goods.count(ResPath::RemoveAdsProductId) > 0}};
+			            {"owned", goods.count(ResPath::RemoveAdsProductId) > 0},
+			            {"offered", offered}};
 		});
 		EXPECT_EQ(seen["removed"], c.removed) << c.purchaseState << seen.dump();
 		EXPECT_EQ(seen["owned"], c.removed) << c.purchaseState;
+		EXPECT_EQ(seen["offered"], !c.removed) << "the remove-ads product leaves the store once ads are gone";
 	}
 }
 
