@@ -130,8 +130,9 @@ Engine::Routine ServiceLoader::Initial() {
 
 	StepFeatureManagers();
 	if (GameController* controller = GameController::Instance()) {
-		Engine::RoutineHandle handle = controller->Initial();
-		co_await Engine::Wait::Until([handle] { return !handle.IsRunning(); });
+		// Kept on the driver rather than in this frame: the wait reads it from the driver.
+		gameControllerInitial = controller->Initial();
+		co_await Engine::Wait::Until([this] { return !gameControllerInitial.IsRunning(); });
 	}
 
 	co_await InitialGoogleAPI();

@@ -3,6 +3,7 @@
 #include "core/SingletonComponent.h"
 #include "data/SaveManager.h"
 #include "platform/routine/Routine.h"
+#include "platform/routine/RoutineScheduler.h"
 
 #include <functional>
 #include <map>
@@ -81,6 +82,8 @@ private:
 	void LogOpenApp();
 	void InstallAdHooks();
 	static void InstallTelemetry();
+
+	Engine::RoutineHandle gameControllerInitial;
 	static void StartCacheHub();
 };
 

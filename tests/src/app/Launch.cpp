@@ -187,9 +187,6 @@ Launch::Launch(const std::filesystem::path& dataDir, Options options) : state(st
 Launch::~Launch() {
 	Pelkan::LoaderHelper::UnRegister("TestRecorder");
 	Pelkan::EventLog::Instance().OnEvent.RemoveToken(state->eventToken);
-	// A launch lives in a child that exits right after; tearing the scene down while start-up routines
-	// still wait on nested routines is not what these tests are about.
-	(void)app.release();
 }
 
 void Launch::Frame() {
