@@ -110,7 +110,9 @@ Engine::Routine ResourceHelper::DownloadRoutine(std::string fname, std::string u
 	Pelkan::Log::Info(_LogTag, "正在下载" + shown + "...");
 	Download result;
 	try {
-		result = co_await (fetch ? fetch(url) : FetchOnWorker(url));
+		// Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
+		Engine::Future<Download> pending = fetch ? fetch(url) : FetchOnWorker(url);
+		result = co_await pending;
 	} catch (const std::exception& failure) {
 		result.error = failure.what();
 	}
