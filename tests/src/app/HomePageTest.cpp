@@ -27,21 +27,9 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
 
-class HomePageTest : public testing::Test {
+class HomePageTest : public QuillTest::LaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-home-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder);
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
-
-	fs::path folder;
+	HomePageTest() : LaunchTest("quill-home-") {}
 };
 
 // The centre of an object's rectangle in screen pixels (y up).

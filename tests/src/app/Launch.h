@@ -2,6 +2,7 @@
 
 #include "platform/app/App.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -66,6 +67,30 @@ private:
 	struct State;
 	std::unique_ptr<State> state;
 	std::unique_ptr<Engine::App> app;
+};
+
+// A test whose launches share one fresh data folder, removed with the launches afterwards.
+class LaunchTest : public testing::Test {
+protected:
+	explicit LaunchTest(std::string prefix) : prefix(std::move(prefix)) {}
+
+	void SetUp() override {
+		folder = TestFolder(prefix);
+		if (InChildProcess()) {
+			return;
+		}
+		std::filesystem::remove_all(folder);
+		std::filesystem::create_directories(folder);
+	}
+	void TearDown() override {
+		std::filesystem::remove_all(folder);
+		CleanUpLaunches();
+	}
+
+	std::filesystem::path folder;
+
+private:
+	std::string prefix;
 };
 
 } // namespace QuillTest

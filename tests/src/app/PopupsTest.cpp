@@ -18,21 +18,9 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
 
-class PopupsTest : public testing::Test {
+class PopupsTest : public QuillTest::LaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-popups-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder);
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
-
-	fs::path folder;
+	PopupsTest() : LaunchTest("quill-popups-") {}
 };
 
 TEST_F(PopupsTest, ATopMessageStaysByItsKindAndDoesNotHoldBackTheQueue) {

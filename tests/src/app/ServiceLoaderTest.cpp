@@ -35,19 +35,9 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
 
-class ServiceLoaderTest : public testing::Test {
+class ServiceLoaderTest : public QuillTest::LaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-startup-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder);
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
+	ServiceLoaderTest() : LaunchTest("quill-startup-") {}
 
 	// The index of the first line holding the text after position from, or -1.
 	static int IndexOf(const std::vector<std::string>& lines, const std::string& text) {
@@ -64,8 +54,6 @@ protected:
 				found.push_back(event);
 		return found;
 	}
-
-	fs::path folder;
 };
 
 TEST_F(ServiceLoaderTest, BringsTheServicesUpInOrderAndShowsHomeAfterTheFloor) {
