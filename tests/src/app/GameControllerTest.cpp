@@ -14,6 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/threading/Task.h"
 #include "play/CrushGameNormalHandler.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ private:
 class GameControllerTest : public testing::Test {
 protected:
 	void SetUp() override {
-		root = std::filesystem::temp_directory_path() / ("quill-controller-" + std::to_string(::getpid()) + "-" +
-		                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+		root = QuillTest::TestFolderFor("quill-controller-");
 		std::filesystem::remove_all(root);
 		std::filesystem::create_directories(root / "resources" / "LevelFiles");
 		Engine::Device::SetPersistentDataPath(root / "data");

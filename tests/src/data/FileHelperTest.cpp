@@ -2,6 +2,7 @@
 
 #include "data/SecurityHelper.h"
 #include "platform/base/Console.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace {
 class FileHelperTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-files-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-files-");
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 	}

@@ -5,6 +5,7 @@
 #include "platform/base/Console.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ public:
 class SaveManagerTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-save-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-save-");
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);

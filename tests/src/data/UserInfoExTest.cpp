@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/threading/Task.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ const char* ValueText(const Pelkan::EventParameters& parameters, const char* nam
 class ProfileStoreTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-profile-" + std::to_string(::getpid()) + "-" +
-		                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-profile-");
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);

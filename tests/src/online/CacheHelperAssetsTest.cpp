@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ using Pelkan::Model::ResourceType;
 class CacheHelperAssetsTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-assets-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-assets-");
 		fs::remove_all(folder);
 		fs::create_directories(folder / "Images");
 		Engine::Device::SetPersistentDataPath(folder);

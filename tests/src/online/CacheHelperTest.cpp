@@ -14,6 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/threading/Task.h"
 #include "tests/support/TestCloudServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ public:
 class CacheHelperTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-cache-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-cache-");
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);

@@ -16,6 +16,7 @@
 #include "platform/sdk/BackendSdk.h"
 #include "platform/threading/Task.h"
 #include "tests/support/TestCloudServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ using Service = TestCloudServer::Service;
 class ContentDownloadTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-content-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-content-");
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);

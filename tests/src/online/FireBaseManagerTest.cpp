@@ -14,6 +14,7 @@
 #include "platform/sdk/BackendSdk.h"
 #include "platform/threading/Task.h"
 #include "tests/support/TestCloudServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,7 @@ const QuillTest::TestCertificate& Certificate() {
 class FireBaseManagerTest : public testing::Test {
 protected:
 	void SetUp() override {
-		folder = fs::temp_directory_path() / ("quill-online-" + std::to_string(::getpid()) + "-" +
-		                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+		folder = QuillTest::TestFolderFor("quill-online-");
 		fs::remove_all(folder);
 		fs::create_directories(folder / "cloud" / "WordDictionary");
 		Engine::Device::SetPersistentDataPath(folder);

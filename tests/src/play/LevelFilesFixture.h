@@ -5,6 +5,7 @@
 #include "online/EventLog.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ namespace Gridwell {
 class LevelFilesFixture : public testing::Test {
 protected:
 	void SetUp() override {
-		root = std::filesystem::temp_directory_path() / ("quill-levels-" + std::to_string(::getpid()) + "-" +
-		                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+		root = QuillTest::TestFolderFor("quill-levels-");
 		std::filesystem::remove_all(root);
 		std::filesystem::create_directories(root / "data");
 		std::filesystem::create_directories(root / "resources" / "LevelFiles");
