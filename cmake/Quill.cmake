@@ -41,6 +41,8 @@ function(quill_test)
 	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 	add_executable(${ARG_NAME} ${sources})
 	quill_apply_flags(${ARG_NAME})
+	# Tests in feature subfolders include their folder's fixtures by bare name.
+	target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 	target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
 	add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
 	set_tests_properties(${ARG_NAME} PROPERTIES

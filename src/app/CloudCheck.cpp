@@ -6,10 +6,10 @@
 #include "core/MsgBox.h"
 #include "core/PopupManager.h"
 #include "core/ScreenManager.h"
+#include "core/framework/EventLog.h"
 #include "data/CommHelper.h"
 #include "data/UserInfo.h"
 #include "data/UserInfoEx.h"
-#include "online/EventLog.h"
 #include "online/FireBaseManager.h"
 #include "platform/base/Format.h"
 

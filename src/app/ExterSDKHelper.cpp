@@ -1,8 +1,8 @@
 #include "app/ExterSDKHelper.h"
 
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/ConfigHelper.h"
-#include "online/EventLog.h"
 
 namespace Gridwell {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/SingletonComponent.h"
+#include "core/framework/EventEntity.h"
 #include "data/CacheQueue.h"
 #include "data/WordDictionaryEntity.h"
-#include "online/EventEntity.h"
 #include "platform/render/Sprite.h"
 #include "platform/resources/Resources.h"
 #include "platform/routine/Routine.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/framework/EventCategory.h"
+#include "core/framework/EventEntity.h"
+#include "core/framework/EventPriority.h"
 #include "data/AccountType.h"
-#include "online/EventCategory.h"
-#include "online/EventEntity.h"
-#include "online/EventPriority.h"
 #include "platform/base/DateTime.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "core/AnimHelper.h"
 #include "core/Log.h"
+#include "core/pages/ViewKit.h"
 #include "data/ConfigHelper.h"
-#include "data/ViewKit.h"
 #include "platform/device/Device.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"

@@ -2,9 +2,9 @@
 
 #include "core/EventManager.h"
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"
-#include "online/EventLog.h"
 #include "platform/base/Format.h"
 #include "platform/resources/Resources.h"
 

@@ -1,9 +1,9 @@
 #include "data/MoreGamesPopup.h"
 
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
+#include "core/pages/ViewKit.h"
 #include "data/CommHelper.h"
-#include "data/ViewKit.h"
-#include "online/EventLog.h"
 #include "platform/device/Device.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/FrameAnimation.h"

@@ -2,11 +2,11 @@
 
 #include "core/AnimHelper.h"
 #include "core/PopupManager.h"
+#include "core/framework/EventLog.h"
+#include "core/pages/ViewKit.h"
 #include "data/CacheHelper.h"
 #include "data/CommHelper.h"
 #include "data/UserInfo.h"
-#include "data/ViewKit.h"
-#include "online/EventLog.h"
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
 #include "platform/scene/GameObject.h"

@@ -2,9 +2,9 @@
 
 #include "core/JSon.h"
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/FileHelper.h"
 #include "data/SecurityHelper.h"
-#include "online/EventLog.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 

@@ -1,6 +1,6 @@
 #include "data/TopMessagePopup.h"
 
-#include "data/ViewKit.h"
+#include "core/pages/ViewKit.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/UiTweens.h"

@@ -2,10 +2,10 @@
 
 #include "core/ExtensionHelper.h"
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/GameContext.h"
 #include "data/SaveManager.h"
 #include "data/UserInfoEx.h"
-#include "online/EventLog.h"
 #include "platform/base/Format.h"
 #include "platform/device/PreferenceStore.h"
 

@@ -1,10 +1,10 @@
 #include "economy/GiftPackageManager.h"
 
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/ConfigHelper.h"
 #include "data/SaveManager.h"
 #include "economy/ProductEntity.h"
-#include "online/EventLog.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 

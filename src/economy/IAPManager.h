@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SingleInstanceBase.h"
-#include "online/ResultEntity.h"
+#include "core/framework/ResultEntity.h"
 #include "platform/base/Event.h"
 
 #include <functional>

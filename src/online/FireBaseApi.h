@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/SingleInstanceBase.h"
+#include "core/framework/ResultEntity.h"
 #include "online/RequestMethod.h"
-#include "online/ResultEntity.h"
 #include "online/ServiceAccountToken.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "core/InvokeOnMainThread.h"
 #include "core/Log.h"
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 #include "online/FireBaseApi.h"
 #include "platform/base/Format.h"
 #include "platform/sdk/BackendSdk.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SingleInstanceBase.h"
-#include "online/EventEntity.h"
+#include "core/framework/EventEntity.h"
 #include "platform/crypto/CryptoError.h"
 
 #include <atomic>

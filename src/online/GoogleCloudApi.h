@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SingleInstanceBase.h"
-#include "online/ResultEntity.h"
+#include "core/framework/ResultEntity.h"
 #include "online/ServiceAccountToken.h"
 
 #include <atomic>

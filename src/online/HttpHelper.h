@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/framework/ResultEntity.h"
 #include "online/IHttpHelper.h"
 #include "online/RequestMethod.h"
-#include "online/ResultEntity.h"
 
 #include <exception>
 #include <future>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "online/EventEntity.h"
-#include "online/ResultEntity.h"
+#include "core/framework/EventEntity.h"
+#include "core/framework/ResultEntity.h"
 
 #include <atomic>
 #include <exception>

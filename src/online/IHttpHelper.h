@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/ResultEntity.h"
+#include "core/framework/ResultEntity.h"
 
 #include <atomic>
 #include <future>

@@ -2,9 +2,9 @@
 
 #include "core/EventManager.h"
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/SaveManager.h"
 #include "data/UserInfo.h"
-#include "online/EventLog.h"
 #include "online/FireBaseManager.h"
 
 namespace Gridwell {

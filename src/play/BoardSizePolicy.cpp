@@ -1,7 +1,7 @@
 #include "play/BoardSizePolicy.h"
 
 #include "core/Log.h"
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 #include "play/BoardSearch.h"
 
 #include <algorithm>

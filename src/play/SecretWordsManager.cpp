@@ -1,10 +1,10 @@
 #include "play/SecretWordsManager.h"
 
 #include "core/Log.h"
+#include "core/framework/EventLog.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"
 #include "data/SaveManager.h"
-#include "online/EventLog.h"
 #include "platform/base/Format.h"
 #include "platform/resources/Resources.h"
 

@@ -5,7 +5,7 @@
 #include "core/ILoadProgress.h"
 #include "core/LoaderHelper.h"
 #include "core/ScreenManager.h"
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 #include "platform/base/Console.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"

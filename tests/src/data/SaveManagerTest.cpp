@@ -1,7 +1,7 @@
 #include "data/SaveManager.h"
 
+#include "core/framework/EventLog.h"
 #include "data/FileHelper.h"
-#include "online/EventLog.h"
 #include "platform/base/Console.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"

@@ -2,11 +2,11 @@
 
 #include "core/EventManager.h"
 #include "core/InvokeOnMainThread.h"
+#include "core/framework/EventLog.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/FileHelper.h"
 #include "data/SaveManager.h"
-#include "online/EventLog.h"
 #include "online/IHttpHelper.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"

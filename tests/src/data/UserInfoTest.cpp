@@ -1,6 +1,6 @@
 #include "data/UserInfo.h"
 
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
 

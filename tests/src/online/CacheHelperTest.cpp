@@ -2,11 +2,11 @@
 
 #include "OnlineTestSupport.h"
 #include "core/InvokeOnMainThread.h"
+#include "core/framework/EventLog.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/UserInfo.h"
 #include "online/CloudServices.h"
-#include "online/EventLog.h"
 #include "online/ICloudServices.h"
 #include "platform/app/App.h"
 #include "platform/base/Console.h"

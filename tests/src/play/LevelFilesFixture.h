@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/InvokeOnMainThread.h"
+#include "core/framework/EventLog.h"
 #include "data/UserInfo.h"
-#include "online/EventLog.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "tests/support/TestFolder.h"

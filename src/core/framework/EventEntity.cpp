@@ -1,4 +1,4 @@
-#include "online/EventEntity.h"
+#include "core/framework/EventEntity.h"
 
 #include "platform/base/Format.h"
 

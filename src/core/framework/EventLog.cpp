@@ -1,4 +1,4 @@
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 
 #include "core/Log.h"
 #include "platform/base/Format.h"

@@ -44,4 +44,4 @@ void SetCaption(KvButton* button, const std::string& caption, int fontSize, Engi
 
 } // namespace Gridwell
 
-#include "data/ViewKitImpl.h"
+#include "core/pages/ViewKitImpl.h"

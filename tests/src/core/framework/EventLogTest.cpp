@@ -1,4 +1,4 @@
-#include "online/EventLog.h"
+#include "core/framework/EventLog.h"
 
 #include "platform/base/Console.h"
 #include "platform/base/WallClock.h"

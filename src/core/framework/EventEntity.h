@@ -1,7 +1,7 @@
 #pragma once
 
-#include "online/EventCategory.h"
-#include "online/EventPriority.h"
+#include "core/framework/EventCategory.h"
+#include "core/framework/EventPriority.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Decimal.h"
 

@@ -1,4 +1,4 @@
-#include "data/ViewKit.h"
+#include "core/pages/ViewKit.h"
 
 #include "core/KvButton.h"
 #include "core/KvText.h"
