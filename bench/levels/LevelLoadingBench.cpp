@@ -1,4 +1,4 @@
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"

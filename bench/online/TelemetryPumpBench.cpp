@@ -1,5 +1,5 @@
-#include "core/InvokeOnMainThread.h"
-#include "core/Log.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
 #include "data/CacheHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/UserInfo.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/LevelSaveData.h"
 #include "data/SaveManager.h"
 #include "data/UserInfo.h"

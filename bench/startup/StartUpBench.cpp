@@ -1,5 +1,5 @@
 #include "app/GameScene.h"
-#include "core/ScreenManager.h"
+#include "core/pages/ScreenManager.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"

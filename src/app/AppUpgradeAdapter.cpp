@@ -1,6 +1,6 @@
 #include "app/AppUpgradeAdapter.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/UserInfo.h"

@@ -1,7 +1,7 @@
 #include "app/ExterSDKHelper.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "data/ConfigHelper.h"
 
 namespace Gridwell {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SingletonComponent.h"
+#include "core/framework/SingletonComponent.h"
 #include "data/FirebaseEntity.h"
 #include "platform/base/Args.h"
 #include "platform/base/DateTime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Screen.h"
+#include "core/pages/Screen.h"
 #include "platform/base/Args.h"
 #include "platform/base/DateTime.h"
 #include "platform/routine/Routine.h"

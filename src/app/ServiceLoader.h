@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SingletonComponent.h"
+#include "core/framework/SingletonComponent.h"
 #include "data/SaveManager.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"

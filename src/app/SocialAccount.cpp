@@ -1,6 +1,6 @@
 #include "app/SocialAccount.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "online/FacebookAccount.h"
 
 namespace Gridwell {

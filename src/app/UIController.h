@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SingletonComponent.h"
+#include "core/framework/SingletonComponent.h"
 #include "platform/base/Event.h"
 #include "platform/routine/Routine.h"
 

@@ -1,8 +1,8 @@
 #include "data/CacheHelper.h"
 
-#include "core/InvokeOnMainThread.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/EnvironmentEntity.h"

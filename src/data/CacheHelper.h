@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SingletonComponent.h"
 #include "core/framework/EventEntity.h"
+#include "core/framework/SingletonComponent.h"
 #include "data/CacheQueue.h"
 #include "data/WordDictionaryEntity.h"
 #include "platform/render/Sprite.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/CacheHelper.h"
 #include "data/ResPath.h"
 #include "data/ResourceHelper.h"

@@ -1,6 +1,6 @@
-#include "core/InvokeOnMainThread.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
 #include "data/CacheHelper.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/ResourceHelper.h"
 #include "data/ResourceType.h"
 #include "platform/base/Format.h"

@@ -1,9 +1,9 @@
 #include "data/CommHelper.h"
 
-#include "core/EventManager.h"
-#include "core/Log.h"
-#include "core/SoundManager.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/Log.h"
+#include "core/framework/SoundManager.h"
 #include "data/AndroidTool.h"
 #include "data/ConfigHelper.h"
 #include "data/GameContext.h"

@@ -1,5 +1,5 @@
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"

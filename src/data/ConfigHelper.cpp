@@ -1,6 +1,6 @@
 #include "data/ConfigHelper.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/ResPath.h"
 
 namespace Gridwell {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SingleInstanceBase.h"
-#include "core/SoundManager.h"
+#include "core/framework/SingleInstanceBase.h"
+#include "core/framework/SoundManager.h"
 #include "platform/base/DateTime.h"
 
 #include <functional>

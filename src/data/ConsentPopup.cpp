@@ -1,7 +1,7 @@
 #include "data/ConsentPopup.h"
 
-#include "core/AnimHelper.h"
-#include "core/Log.h"
+#include "core/anim/AnimHelper.h"
+#include "core/framework/Log.h"
 #include "core/pages/ViewKit.h"
 #include "data/ConfigHelper.h"
 #include "platform/device/Device.h"

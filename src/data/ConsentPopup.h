@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/KvButton.h"
-#include "core/Popup.h"
+#include "core/pages/Popup.h"
+#include "core/themes/KvButton.h"
 
 namespace Engine {
 class Text;

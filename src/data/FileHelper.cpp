@@ -1,6 +1,6 @@
 #include "data/FileHelper.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/SecurityHelper.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/SafePath.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SingleInstanceBase.h"
+#include "core/framework/SingleInstanceBase.h"
 
 #include <string>
 

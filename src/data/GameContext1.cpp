@@ -1,5 +1,5 @@
-#include "core/EventManager.h"
-#include "core/Log.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/Log.h"
 #include "data/UserInfo.h"
 #include "platform/base/Format.h"
 

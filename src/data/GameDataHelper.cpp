@@ -1,8 +1,8 @@
 #include "data/GameDataHelper.h"
 
-#include "core/EventManager.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/Log.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"
 #include "platform/base/Format.h"

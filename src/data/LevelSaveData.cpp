@@ -1,6 +1,6 @@
 #include "data/LevelSaveData.h"
 
-#include "core/ExtensionHelper.h"
+#include "core/framework/ExtensionHelper.h"
 #include "platform/base/Format.h"
 
 #include <stdexcept>

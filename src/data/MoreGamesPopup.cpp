@@ -1,7 +1,7 @@
 #include "data/MoreGamesPopup.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "core/pages/ViewKit.h"
 #include "data/CommHelper.h"
 #include "platform/device/Device.h"

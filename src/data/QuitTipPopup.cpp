@@ -1,8 +1,8 @@
 #include "data/QuitTipPopup.h"
 
-#include "core/AnimHelper.h"
-#include "core/PopupManager.h"
+#include "core/anim/AnimHelper.h"
 #include "core/framework/EventLog.h"
+#include "core/pages/PopupManager.h"
 #include "core/pages/ViewKit.h"
 #include "data/CacheHelper.h"
 #include "data/CommHelper.h"

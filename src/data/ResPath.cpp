@@ -1,6 +1,6 @@
 #include "data/ResPath.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "platform/device/Device.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Log.h"
-#include "core/SingletonComponent.h"
+#include "core/framework/Log.h"
+#include "core/framework/SingletonComponent.h"
 #include "data/ResourceType.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Sprite.h"

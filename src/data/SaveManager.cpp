@@ -1,8 +1,8 @@
 #include "data/SaveManager.h"
 
-#include "core/JSon.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/JSon.h"
+#include "core/framework/Log.h"
 #include "data/FileHelper.h"
 #include "data/SecurityHelper.h"
 #include "platform/device/Device.h"

@@ -1,7 +1,7 @@
 #include "data/SecurityHelper.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoProviders.h"
 #include "platform/crypto/Des.h"

@@ -1,7 +1,7 @@
 #include "data/TaskManager.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "platform/time/Time.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Popup.h"
+#include "core/pages/Popup.h"
 #include "platform/routine/Routine.h"
 
 #include <memory>

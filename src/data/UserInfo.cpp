@@ -1,8 +1,8 @@
 #include "data/UserInfo.h"
 
-#include "core/ExtensionHelper.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/ExtensionHelper.h"
+#include "core/framework/Log.h"
 #include "data/GameContext.h"
 #include "data/SaveManager.h"
 #include "data/UserInfoEx.h"

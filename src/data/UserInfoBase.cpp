@@ -1,6 +1,6 @@
 #include "data/UserInfoBase.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "platform/base/Format.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBehaviour.h"
+#include "core/framework/BaseBehaviour.h"
 #include "platform/routine/Routine.h"
 
 namespace Engine {

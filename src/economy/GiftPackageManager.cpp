@@ -1,7 +1,7 @@
 #include "economy/GiftPackageManager.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "data/ConfigHelper.h"
 #include "data/SaveManager.h"
 #include "economy/ProductEntity.h"

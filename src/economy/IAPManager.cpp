@@ -1,6 +1,6 @@
 #include "economy/IAPManager.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "economy/ProductEntity.h"
 
 namespace Pelkan::IAP {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SingleInstanceBase.h"
 #include "core/framework/ResultEntity.h"
+#include "core/framework/SingleInstanceBase.h"
 #include "platform/base/Event.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "economy/MobileAdsHelper.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/AndroidTool.h"
 
 namespace Pelkan::Ads {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SingleInstanceBase.h"
-#include "core/SingletonComponent.h"
+#include "core/framework/SingleInstanceBase.h"
+#include "core/framework/SingletonComponent.h"
 #include "platform/base/Event.h"
 
 #include <memory>

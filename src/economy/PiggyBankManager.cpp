@@ -1,6 +1,6 @@
 #include "economy/PiggyBankManager.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/ConfigHelper.h"
 #include "data/SaveManager.h"
 #include "data/UserInfo.h"

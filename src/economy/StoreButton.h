@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KvButton.h"
+#include "core/themes/KvButton.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "online/FireBaseApi.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "platform/base/Format.h"
 
 namespace Pelkan::Tools {

@@ -1,8 +1,8 @@
 #include "online/FireBaseHelper.h"
 
-#include "core/InvokeOnMainThread.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
 #include "online/FireBaseApi.h"
 #include "platform/base/Format.h"
 #include "platform/sdk/BackendSdk.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SingleInstanceBase.h"
 #include "core/framework/EventEntity.h"
+#include "core/framework/SingleInstanceBase.h"
 #include "platform/crypto/CryptoError.h"
 
 #include <atomic>

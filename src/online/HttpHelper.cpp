@@ -1,7 +1,7 @@
 #include "online/HttpHelper.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "platform/base/Format.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/net/HttpClient.h"

@@ -1,8 +1,8 @@
 #include "online/SystemMessageManager.h"
 
-#include "core/EventManager.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/Log.h"
 #include "data/SaveManager.h"
 #include "data/UserInfo.h"
 #include "online/FireBaseManager.h"

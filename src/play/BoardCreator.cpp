@@ -1,6 +1,6 @@
 #include "play/BoardCreator.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"

@@ -1,6 +1,6 @@
 #include "play/BoardData.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/LevelSaveData.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "play/BoardSearch.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "play/BoardSizePolicy.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "play/BoardSearch.h"
 
 #include <algorithm>

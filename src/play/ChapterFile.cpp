@@ -1,6 +1,6 @@
 #include "play/ChapterFile.h"
 
-#include "core/JSon.h"
+#include "core/framework/JSon.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/resources/Resources.h"
 

@@ -1,9 +1,9 @@
 #include "play/CrushGameNormalHandler.h"
 
-#include "core/ExtensionHelper.h"
-#include "core/InvokeOnMainThread.h"
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/ExtensionHelper.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"

@@ -1,6 +1,6 @@
 #include "play/EngineBoardScheduler.h"
 
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/TaskManager.h"
 #include "platform/app/App.h"
 #include "platform/time/Time.h"

@@ -1,7 +1,7 @@
 #include "play/SecretWordsManager.h"
 
-#include "core/Log.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "data/ConfigHelper.h"
 #include "data/ResPath.h"
 #include "data/SaveManager.h"

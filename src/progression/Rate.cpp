@@ -1,6 +1,6 @@
 #include "progression/Rate.h"
 
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/ConfigHelper.h"
 #include "platform/device/Device.h"
 

@@ -1,6 +1,6 @@
 #include "core/framework/EventLog.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "platform/base/Format.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "core/pages/ViewKit.h"
 
-#include "core/KvButton.h"
-#include "core/KvText.h"
+#include "core/themes/KvButton.h"
+#include "core/themes/KvText.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"

@@ -1,9 +1,9 @@
 #include "app/GameController.h"
 
-#include "core/EventId.h"
-#include "core/EventManager.h"
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/ConfigHelper.h"
 #include "data/SaveManager.h"
 #include "data/UserInfo.h"

@@ -2,9 +2,9 @@
 
 #include "Launch.h"
 #include "app/UIController.h"
-#include "core/EdgeLightButton.h"
-#include "core/KvText.h"
-#include "core/ScreenManager.h"
+#include "core/controls/EdgeLightButton.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/KvText.h"
 #include "data/GameContext.h"
 #include "economy/CoinController.h"
 #include "platform/scene/GameObject.h"

@@ -2,10 +2,10 @@
 
 #include "app/GameScene.h"
 #include "app/UIController.h"
-#include "core/ILoadProgress.h"
-#include "core/LoaderHelper.h"
-#include "core/ScreenManager.h"
 #include "core/framework/EventLog.h"
+#include "core/pages/ILoadProgress.h"
+#include "core/pages/LoaderHelper.h"
+#include "core/pages/ScreenManager.h"
 #include "platform/base/Console.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"

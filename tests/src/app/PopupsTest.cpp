@@ -1,6 +1,6 @@
 #include "Launch.h"
 #include "app/UIController.h"
-#include "core/PopupManager.h"
+#include "core/pages/PopupManager.h"
 #include "data/SettingsPopup.h"
 #include "data/TopMessagePopup.h"
 #include "platform/scene/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SaveStoreHook.h"
-#include "core/ThemeManager.h"
+#include "core/framework/SaveStoreHook.h"
+#include "core/themes/ThemeManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UISystem.h"

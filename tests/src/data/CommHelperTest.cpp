@@ -1,6 +1,6 @@
 #include "data/CommHelper.h"
 
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/AndroidTool.h"
 #include "data/ConfigHelper.h"
 #include "data/GameDataHelper.h"

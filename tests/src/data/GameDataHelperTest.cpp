@@ -1,6 +1,6 @@
 #include "data/GameDataHelper.h"
 
-#include "core/EventManager.h"
+#include "core/framework/EventManager.h"
 #include "data/ConfigHelper.h"
 #include "platform/base/Console.h"
 #include "platform/resources/Resources.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "core/framework/Log.h"
 #include "data/FileHelper.h"
 #include "data/SaveManager.h"
 #include "platform/base/Console.h"

@@ -1,8 +1,8 @@
 #include "data/UserInfoEx.h"
 
-#include "core/EventManager.h"
-#include "core/InvokeOnMainThread.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/FileHelper.h"

@@ -1,7 +1,7 @@
 #include "modes/CrushGameDailyPuzzleHandler.h"
 
-#include "core/EventId.h"
-#include "core/EventManager.h"
+#include "core/framework/EventId.h"
+#include "core/framework/EventManager.h"
 #include "data/ConfigHelper.h"
 #include "data/UserInfo.h"
 #include "platform/base/Console.h"

@@ -1,8 +1,8 @@
 #include "data/CacheHelper.h"
 
 #include "OnlineTestSupport.h"
-#include "core/InvokeOnMainThread.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"
 #include "data/UserInfo.h"

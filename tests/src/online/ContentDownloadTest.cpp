@@ -1,6 +1,6 @@
 #include "OnlineTestSupport.h"
-#include "core/InvokeOnMainThread.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/CacheHelper.h"
 #include "data/CommHelper.h"
 #include "data/ConfigHelper.h"

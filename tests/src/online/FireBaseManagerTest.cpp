@@ -1,9 +1,9 @@
 #include "online/FireBaseManager.h"
 
 #include "OnlineTestSupport.h"
-#include "core/EventId.h"
-#include "core/EventManager.h"
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/EventId.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/EnvironmentEntity.h"
 #include "data/GameContext.h"
 #include "data/UserInfo.h"

@@ -1,4 +1,4 @@
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/TaskManager.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"

@@ -1,6 +1,6 @@
 #include "play/BoardData.h"
 
-#include "core/JSon.h"
+#include "core/framework/JSon.h"
 #include "data/LevelSaveData.h"
 #include "platform/base/Console.h"
 

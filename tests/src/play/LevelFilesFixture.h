@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/InvokeOnMainThread.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/UserInfo.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"

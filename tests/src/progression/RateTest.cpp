@@ -1,6 +1,6 @@
 #include "progression/Rate.h"
 
-#include "core/InvokeOnMainThread.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 
