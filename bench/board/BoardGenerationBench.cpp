@@ -1,4 +1,4 @@
-#include "data/LevelData.h"
+#include "data/levels/LevelData.h"
 #include "platform/base/Console.h"
 #include "play/BoardSearch.h"
 #include "play/BoardSizePolicy.h"

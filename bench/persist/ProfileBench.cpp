@@ -1,7 +1,7 @@
 #include "core/framework/Log.h"
-#include "data/LevelSaveData.h"
-#include "data/SaveManager.h"
-#include "data/UserInfo.h"
+#include "data/levels/LevelSaveData.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 

@@ -1,4 +1,4 @@
-#include "data/SaveManager.h"
+#include "data/save/SaveManager.h"
 #include "platform/base/Console.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"

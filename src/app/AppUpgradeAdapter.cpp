@@ -1,9 +1,9 @@
 #include "app/AppUpgradeAdapter.h"
 
 #include "core/framework/Log.h"
-#include "data/CommHelper.h"
-#include "data/ConfigHelper.h"
-#include "data/UserInfo.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "economy/GiftPackageManager.h"
 #include "economy/ProductEntity.h"
 #include "economy/RewardType.h"

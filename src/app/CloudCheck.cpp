@@ -7,9 +7,9 @@
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
-#include "data/CommHelper.h"
-#include "data/UserInfo.h"
-#include "data/UserInfoEx.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
 #include "online/FireBaseManager.h"
 #include "platform/base/Format.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/FirebaseEntity.h"
+#include "data/profile/FirebaseEntity.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
-#include "data/ConfigHelper.h"
+#include "data/settings/ConfigHelper.h"
 
 namespace Gridwell {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/SingletonComponent.h"
-#include "data/FirebaseEntity.h"
+#include "data/profile/FirebaseEntity.h"
 #include "platform/base/Args.h"
 #include "platform/base/DateTime.h"
 #include "platform/routine/Routine.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/SingletonComponent.h"
-#include "data/SaveManager.h"
+#include "data/save/SaveManager.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
-#include "data/ConfigHelper.h"
-#include "data/SaveManager.h"
+#include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "economy/ProductEntity.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"

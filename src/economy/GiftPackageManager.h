@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/SingleInstanceBase.h"
-#include "data/ISaveable.h"
+#include "data/save/ISaveable.h"
 
 #include <memory>
 #include <string>

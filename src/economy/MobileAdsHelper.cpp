@@ -1,7 +1,7 @@
 #include "economy/MobileAdsHelper.h"
 
 #include "core/framework/Log.h"
-#include "data/AndroidTool.h"
+#include "data/hub/AndroidTool.h"
 
 namespace Pelkan::Ads {
 

@@ -1,9 +1,9 @@
 #include "economy/PiggyBankManager.h"
 
 #include "core/framework/Log.h"
-#include "data/ConfigHelper.h"
-#include "data/SaveManager.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "economy/ProductEntity.h"
 
 #include <algorithm>

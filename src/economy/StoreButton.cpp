@@ -1,7 +1,7 @@
 #include "economy/StoreButton.h"
 
-#include "data/ConfigHelper.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 

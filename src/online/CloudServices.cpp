@@ -1,6 +1,6 @@
 #include "online/CloudServices.h"
 
-#include "data/ConfigHelper.h"
+#include "data/settings/ConfigHelper.h"
 #include "online/FireBaseHelper.h"
 #include "online/GoogleCloudApi.h"
 #include "online/HttpHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/SingleInstanceBase.h"
-#include "data/FirebaseEntity.h"
+#include "data/profile/FirebaseEntity.h"
 #include "online/FireBaseHelper.h"
 #include "online/RequestMethod.h"
 #include "platform/base/Event.h"

@@ -3,8 +3,8 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
-#include "data/SaveManager.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "online/FireBaseManager.h"
 
 namespace Gridwell {

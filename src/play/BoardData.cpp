@@ -1,7 +1,7 @@
 #include "play/BoardData.h"
 
 #include "core/framework/Log.h"
-#include "data/LevelSaveData.h"
+#include "data/levels/LevelSaveData.h"
 
 #include <limits>
 

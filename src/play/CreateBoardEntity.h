@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LevelData.h"
+#include "data/levels/LevelData.h"
 #include "play/BoardData.h"
 
 #include <cstdint>

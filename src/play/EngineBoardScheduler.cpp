@@ -1,7 +1,7 @@
 #include "play/EngineBoardScheduler.h"
 
 #include "core/framework/InvokeOnMainThread.h"
-#include "data/TaskManager.h"
+#include "data/tasks/TaskManager.h"
 #include "platform/app/App.h"
 #include "platform/time/Time.h"
 

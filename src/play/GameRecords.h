@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/LevelData.h"
-#include "data/LevelSaveData.h"
+#include "data/levels/LevelData.h"
+#include "data/levels/LevelSaveData.h"
 #include "play/ActiveLevel.h"
 #include "play/GameEnums.h"
 

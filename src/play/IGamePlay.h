@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LevelData.h"
+#include "data/levels/LevelData.h"
 #include "platform/base/Event.h"
 #include "play/ActiveLevel.h"
 #include "play/GameEnums.h"

@@ -2,9 +2,9 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
-#include "data/ConfigHelper.h"
-#include "data/ResPath.h"
-#include "data/SaveManager.h"
+#include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
+#include "data/settings/ResPath.h"
 #include "platform/base/Format.h"
 #include "platform/resources/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "progression/QuestsManager.h"
 
-#include "data/SaveManager.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 
 namespace Gridwell {
 

@@ -1,7 +1,7 @@
 #include "progression/Rate.h"
 
 #include "core/framework/InvokeOnMainThread.h"
-#include "data/ConfigHelper.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/device/Device.h"
 
 namespace Gridwell {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ISaveable.h"
+#include "data/save/ISaveable.h"
 
 #include <nlohmann/json.hpp>
 

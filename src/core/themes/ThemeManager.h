@@ -3,7 +3,7 @@
 #include "core/framework/SingletonComponent.h"
 #include "core/themes/IThemeBehaviour.h"
 #include "core/themes/Theme.h"
-#include "data/ISaveable.h"
+#include "data/save/ISaveable.h"
 #include "platform/base/Event.h"
 
 #include <functional>

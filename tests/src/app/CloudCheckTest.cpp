@@ -1,8 +1,8 @@
 #include "Launch.h"
 #include "app/GameController.h"
 #include "app/ServiceLoader.h"
-#include "data/ConfigHelper.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/device/AtomicFile.h"
 #include "tests/support/TestCloudServer.h"
 

@@ -5,7 +5,7 @@
 #include "core/controls/EdgeLightButton.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvText.h"
-#include "data/GameContext.h"
+#include "data/settings/GameContext.h"
 #include "economy/CoinController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"

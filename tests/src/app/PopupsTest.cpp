@@ -1,8 +1,8 @@
 #include "Launch.h"
 #include "app/UIController.h"
 #include "core/pages/PopupManager.h"
-#include "data/SettingsPopup.h"
-#include "data/TopMessagePopup.h"
+#include "data/popups/SettingsPopup.h"
+#include "data/popups/TopMessagePopup.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 

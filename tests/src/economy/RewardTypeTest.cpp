@@ -1,6 +1,6 @@
 #include "economy/RewardType.h"
 
-#include "data/UserInfoEx.h"
+#include "data/profile/UserInfoEx.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/threading/Task.h"

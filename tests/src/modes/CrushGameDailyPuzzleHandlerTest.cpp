@@ -2,8 +2,8 @@
 
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
-#include "data/ConfigHelper.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/base/Console.h"
 
 #include <gtest/gtest.h>

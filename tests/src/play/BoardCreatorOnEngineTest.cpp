@@ -1,5 +1,5 @@
 #include "core/framework/InvokeOnMainThread.h"
-#include "data/TaskManager.h"
+#include "data/tasks/TaskManager.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"

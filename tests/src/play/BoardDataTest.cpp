@@ -1,7 +1,7 @@
 #include "play/BoardData.h"
 
 #include "core/framework/JSon.h"
-#include "data/LevelSaveData.h"
+#include "data/levels/LevelSaveData.h"
 #include "platform/base/Console.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "play/BoardSearch.h"
 
 #include "BoardCrush.h"
-#include "data/LevelData.h"
+#include "data/levels/LevelData.h"
 #include "platform/base/Console.h"
 #include "play/BoardSizePolicy.h"
 

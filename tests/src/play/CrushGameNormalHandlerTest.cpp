@@ -1,7 +1,7 @@
 #include "play/CrushGameNormalHandler.h"
 
 #include "LevelFilesFixture.h"
-#include "data/ConfigHelper.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/base/Console.h"
 #include "platform/threading/Task.h"
 #include "play/BoardData.h"

@@ -2,7 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/InvokeOnMainThread.h"
-#include "data/UserInfo.h"
+#include "data/profile/UserInfo.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "tests/support/TestFolder.h"

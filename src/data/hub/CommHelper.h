@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/framework/EventCategory.h"
+#include "core/framework/EventEntity.h"
+#include "core/framework/EventPriority.h"
+#include "data/profile/AccountType.h"
+#include "platform/base/DateTime.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Gridwell {
+
+// The hub of small operations many parts of the game share. No state of its own; main thread
+// only, except GetIP, which its caller runs on a pool task.
+class CommHelper {
+public:
+	// The reply of the geo-IP service, read by member name.
+	struct TT1 {
+		std::string ip;
+		std::string countryCode;
+		std::string countryName;
+		std::string cityName;
+	};
+
+	// Clocks, read afresh on every use.
+	static Engine::DateTime LocalToday();
+	static Engine::DateTime Today();
+	static Engine::DateTime Now();
+	static Engine::DateTime LocalNow();
+
+	// Purchases and ads. Sets the profile's flag once, has the ad layer drop its ads, saves and
+	// raises "RemoveAds".
+	static void RemoveAds();
+	// Drops from the catalogue the products that cannot be bought again.
+	static void RemoveUnpurchasableProduct();
+
+	// Sound. A null or empty id is ignored.
+	static void PlayAudio(const std::string& clipId);
+	// "Game", "Home" and "LevelCompletePage" have their own music; other pages keep what plays.
+	static void ChangeBackgroundMusic(const std::string& pageId);
+	// Does nothing when the clip already plays, so the track never restarts.
+	static void ChangeBackgroundMusicById(const std::string& id);
+
+	// Analytics. The event carries "FPS" and, once a social account is linked, "FacebookId";
+	// DeviceId stays empty.
+	static std::shared_ptr<Pelkan::EventEntity>
+	CreateEventEntity(const std::string& module, Pelkan::EventCategory category, const std::string& subCategory,
+	                  const std::string& thirdCategory, const std::string& remark, Pelkan::EventPriority priority);
+
+	// Opens the mail client with the feedback mail; subject and body are percent-encoded.
+	static void SendEmial(const std::string& title, const std::string& content);
+	// Asks the player to rate the app; any failure of the rating plug-in falls back to the store
+	// link and still runs the completion.
+	static void OpenAppMarket(bool inApp, std::function<void()> completion);
+	static bool IsHuaWeiChannel();
+	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks. An empty
+	// address (no service configured) fails without a request.
+	static std::tuple<bool, std::string, std::string> GetIP(const std::string& address = GEO_IP_ADDRESS);
+
+	// Content downloads. CheckLevelData is false only while the backend is not ready; it fetches the
+	// missing chapter files on a pool task. DwonLoadFiles fetches the files one after another from
+	// the cloud folder (each under its file name) and runs completion once at the end, whatever the
+	// outcome; a file is written only whole.
+	static bool CheckLevelData(std::stop_source cancellation, std::function<void()> completion);
+	static void DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
+	                          std::stop_source cancellation, std::function<void()> completion);
+
+	// Calendar and keys.
+	// The UTC date of the coming Sunday (today on a Sunday) plus n weeks.
+	static Engine::DateTime GetSunDay(int n);
+	static std::string Getkey(AccountType accountType, const std::string& id);
+	static std::string ParseKey(AccountType accountType, const std::string& key);
+	// "Jan" to "Dec" ("Sept" for 9); empty text outside 1 to 12.
+	static std::string GetMonthShortName(int month);
+	static std::string MyEscapeURL(const std::string& text);
+	// Distinct integers in [minimum, maximum); at most as many as the range holds.
+	static std::set<int> Random(int minimum, int maximum, int count);
+
+	// The level number of the normal mode's active level, none without one; installed by the game
+	// controller, which owns the game sources.
+	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
+	// Installed by the economy layer at start-up: the ad layer's removal of its ads, and the
+	// catalogue walk that drops products already bought (the catalogue's records are its own).
+	static inline std::function<void()> RemoveAdsOfAdLayer;
+	static inline std::function<void()> RemoveUnpurchasableProductOfCatalogue;
+	// The frame rate that analytics events carry; installed by the frame-rate meter.
+	static inline std::function<float()> CurrentFps;
+	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".
+	static constexpr const char* GEO_IP_ADDRESS = "https://geoip.quillmoor.net/json";
+	static constexpr int GEO_IP_TIMEOUT_SECONDS = 10;
+
+	static constexpr const char* _LogTag = "CommHelper";
+};
+
+} // namespace Gridwell

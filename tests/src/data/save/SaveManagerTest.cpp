@@ -1,0 +1,263 @@
+#include "data/save/SaveManager.h"
+
+#include "core/framework/EventLog.h"
+#include "data/save/FileHelper.h"
+#include "platform/base/Console.h"
+#include "platform/device/Device.h"
+#include "platform/device/PreferenceStore.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Pelkan;
+using Engine::PreferenceStore;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Saveable : public ISaveable {
+public:
+	Saveable(std::string id, Json record) : id(std::move(id)), record(std::move(record)) {}
+	std::string SaveId() const override { return id; }
+	Json GetSaveData() override { return record; }
+
+	std::string id;
+	Json record;
+};
+
+class SaveManagerTest : public testing::Test {
+protected:
+	void SetUp() override {
+		folder = QuillTest::TestFolderFor("quill-save-");
+		fs::remove_all(folder);
+		fs::create_directories(folder);
+		Engine::Device::SetPersistentDataPath(folder);
+		NewRun();
+	}
+	void TearDown() override {
+		NewRun();
+		fs::remove_all(folder);
+	}
+
+	// What a restart sees: only what reached the disk.
+	static void NewRun() {
+		PreferenceStore::ResetForTests();
+		SaveManager::Instance().ResetForTests();
+	}
+	static SaveManager& Store() { return SaveManager::Instance(); }
+	fs::path SaveFile() const { return folder / "save"; }
+	static Json ClearCopy() { return Json::parse(PreferenceStore::GetString("Game_Full_Data", "null")); }
+	Json FileDocument() const { return Json::parse(*Tools::FileHelper::ReadBinary(SaveFile(), true)); }
+
+	fs::path folder;
+	Engine::Console::Capture console;
+};
+
+const Json USER = {{"UserId", "u-1"}, {"Token", "secret-token"}, {"PassedLevel", 12}};
+
+} // namespace
+
+TEST_F(SaveManagerTest, ARestartReadsBackWhatWasSavedInRegistrationOrder) {
+	Saveable user("UserInfo", USER);
+	Saveable themes("ThemeManager", {{"Current", "Forest"}, {"Unlocked", {1, 2}}});
+	Saveable empty("LotteryPopup", nullptr);
+	Store().Register(&themes);
+	Store().Register(&user);
+	Store().Register(&empty);
+	Store().Save();
+
+	std::vector<std::string> order;
+	Json saved = FileDocument();
+	for (const auto& [key, value] : saved.items()) {
+		order.push_back(key);
+	}
+	EXPECT_EQ(order, (std::vector<std::string>{"ThemeManager", "UserInfo", "LotteryPopup"}));
+	EXPECT_EQ(FileDocument()["UserInfo"]["Token"], "secret-token");
+	EXPECT_FALSE(ClearCopy()["UserInfo"].contains("Token"));
+	EXPECT_EQ(ClearCopy()["ThemeManager"], themes.record);
+
+	NewRun();
+	EXPECT_EQ(Store().LoadSave(&user), USER);
+	EXPECT_EQ(Store().LoadSave("ThemeManager"), themes.record);
+	EXPECT_TRUE(Store().LoadSave("LotteryPopup").is_null());
+	EXPECT_TRUE(Store().LoadSave("Nobody").is_null());
+	EXPECT_TRUE(console.Contains("从文件加载存档数据成功"));
+}
+
+TEST_F(SaveManagerTest, ALaterRegistrationOfTheSameIdReplacesTheRecordInPlace) {
+	Saveable first("UserInfo", {{"PassedLevel", 1}});
+	Saveable other("QuestsManager", {{"LastIndex", 3}});
+	Saveable second("UserInfo", {{"PassedLevel", 2}});
+	Store().Register(&first);
+	Store().Register(&other);
+	Store().Register(&second);
+	Store().Save();
+	EXPECT_EQ(FileDocument().dump(), R"({"UserInfo":{"PassedLevel":2},"QuestsManager":{"LastIndex":3}})");
+}
+
+TEST_F(SaveManagerTest, RecordsStayAsLoadedAtStartUp) {
+	Saveable user("UserInfo", USER);
+	Store().Register(&user);
+	Store().Save();
+	NewRun();
+	Store().Register(&user);
+	EXPECT_EQ(Store().LoadSave(&user)["PassedLevel"], 12);
+	user.record["PassedLevel"] = 13;
+	Store().Save();
+	EXPECT_EQ(Store().LoadSave(&user)["PassedLevel"], 12);
+	EXPECT_EQ(FileDocument()["UserInfo"]["PassedLevel"], 13);
+}
+
+TEST_F(SaveManagerTest, SavingSwitchedOffWritesNothingAndReportsIt) {
+	Saveable user("UserInfo", USER);
+	Store().Register(&user);
+	Store().GetDataFun = [] { return SaveManager::BackupData{{"PassedLevel", "12"}}; };
+	Store().SetEnableSave(false);
+	std::vector<std::string> titles;
+	EventLog::Instance().OnExceptionOccurred.Add(
+	    [&](const std::string& title, std::exception_ptr e, std::shared_ptr<EventParameters>) {
+		    titles.push_back(title + "|" + EventLog::ExceptionText(e));
+	    });
+	Store().Save();
+	EventLog::Instance().OnExceptionOccurred.Clear();
+
+	EXPECT_FALSE(fs::exists(SaveFile()));
+	EXPECT_FALSE(PreferenceStore::HasKey("Game_Full_Data"));
+	EXPECT_FALSE(PreferenceStore::HasKey("PassedLevel"));
+	ASSERT_EQ(titles.size(), 1u);
+	EXPECT_NE(titles[0].find("禁止保存数据|"), std::string::npos);
+	EXPECT_NE(titles[0].find("初始化错误"), std::string::npos);
+}
+
+TEST_F(SaveManagerTest, WithoutRecordsOnlyTheBackupKeysAreWritten) {
+	Saveable empty("UserInfo", Json::object());
+	Saveable none("ThemeManager", nullptr);
+	Store().Register(&empty);
+	Store().Register(&none);
+	Store().GetDataFun = [] { return SaveManager::BackupData{{"PassedLevel", "3"}, {"HasPurchaseVip", "False"}}; };
+	Store().Save();
+	EXPECT_TRUE(console.Contains("[ERROR][SaveManager] 没有可保存的数据"));
+	EXPECT_FALSE(fs::exists(SaveFile()));
+	EXPECT_FALSE(PreferenceStore::HasKey("Game_Full_Data"));
+
+	NewRun();
+	EXPECT_EQ(Store().LoadImportantData({"PassedLevel", "HasPurchaseVip", "Coins"}),
+	          (SaveManager::BackupData{{"HasPurchaseVip", "False"}, {"PassedLevel", "3"}}));
+}
+
+TEST_F(SaveManagerTest, AProviderWithNothingToBackUpLeavesOlderKeys) {
+	Saveable user("UserInfo", USER);
+	Store().Register(&user);
+	Store().GetDataFun = [] { return SaveManager::BackupData{{"PassedLevel", "12"}, {"Coins", "40"}}; };
+	Store().Save();
+	for (auto provider : std::vector<std::function<std::optional<SaveManager::BackupData>()>>{
+	         [] { return SaveManager::BackupData{}; }, [] { return std::nullopt; }, nullptr}) {
+		Store().GetDataFun = provider;
+		Store().Save();
+	}
+	NewRun();
+	EXPECT_EQ(Store().LoadImportantData({"PassedLevel", "Coins"}),
+	          (SaveManager::BackupData{{"Coins", "40"}, {"PassedLevel", "12"}}));
+}
+
+TEST_F(SaveManagerTest, LoadFallsBackToTheClearCopyWhenTheFileIsUnusable) {
+	const Json fileRecord = {{"From", "file"}};
+	const Json copyRecord = {{"From", "copy"}};
+	enum class File { Missing, Empty, EmptyObject, Garbage, PlainJson, NotAnObject, Good };
+	enum class Copy { Missing, Empty, Garbage, Good };
+	struct Case {
+		const char* name;
+		File file;
+		Copy copy;
+		const Json* expected;
+	};
+	const Case cases[] = {
+	    {"nothing at all", File::Missing, Copy::Missing, nullptr},
+	    {"only the clear copy", File::Missing, Copy::Good, &copyRecord},
+	    {"empty file", File::Empty, Copy::Good, &copyRecord},
+	    {"file of {}", File::EmptyObject, Copy::Good, &copyRecord},
+	    {"garbage file", File::Garbage, Copy::Good, &copyRecord},
+	    {"a JSON array", File::NotAnObject, Copy::Good, &copyRecord},
+	    {"plain JSON file", File::PlainJson, Copy::Missing, &fileRecord},
+	    {"both good", File::Good, Copy::Good, &fileRecord},
+	    {"both garbage", File::Garbage, Copy::Garbage, nullptr},
+	    {"garbage file, empty copy", File::Garbage, Copy::Empty, nullptr},
+	};
+	const std::string fileDocument = Json{{"UserInfo", fileRecord}}.dump();
+	for (const Case& c : cases) {
+		fs::remove(SaveFile());
+		PreferenceStore::DeleteAll();
+		switch (c.file) {
+		case File::Missing:
+			break;
+		case File::Empty:
+			std::ofstream(SaveFile(), std::ios::binary);
+			break;
+		case File::EmptyObject:
+			Tools::FileHelper::SaveBinary(SaveFile(), "{}", true);
+			break;
+		case File::Garbage:
+			std::ofstream(SaveFile(), std::ios::binary) << "\x01\x02garbage, not a save\xff";
+			break;
+		case File::PlainJson:
+			std::ofstream(SaveFile(), std::ios::binary) << fileDocument;
+			break;
+		case File::NotAnObject:
+			Tools::FileHelper::SaveBinary(SaveFile(), "[1,2]", true);
+			break;
+		case File::Good:
+			Tools::FileHelper::SaveBinary(SaveFile(), fileDocument, true);
+			break;
+		}
+		if (c.copy != Copy::Missing) {
+			PreferenceStore::SetString("Game_Full_Data", c.copy == Copy::Empty ? ""
+			                                             : c.copy == Copy::Garbage
+			                                                 ? "{not json"
+			                                                 : Json{{"UserInfo", copyRecord}}.dump());
+		}
+		PreferenceStore::Save();
+		NewRun();
+		const Json& loaded = Store().LoadSave("UserInfo");
+		if (c.expected == nullptr) {
+			EXPECT_TRUE(loaded.is_null()) << c.name;
+		} else {
+			EXPECT_EQ(loaded, *c.expected) << c.name;
+		}
+	}
+}
+
+TEST_F(SaveManagerTest, AFailedFileWriteKeepsTheOldFileAndTheNextRunLoadsTheNewerCopy) {
+	Saveable user("UserInfo", USER);
+	Store().Register(&user);
+	Store().Save();
+
+	// A folder squatting the file's temporary name's target makes the rename fail.
+	fs::path moved = folder / "save.kept";
+	fs::rename(SaveFile(), moved);
+	fs::create_directories(SaveFile() / "blocker");
+	user.record["PassedLevel"] = 20;
+	std::vector<std::string> titles;
+	EventLog::Instance().OnExceptionOccurred.Add([&](const std::string& title, std::exception_ptr,
+	                                                 std::shared_ptr<EventParameters>) { titles.push_back(title); });
+	Store().Save();
+	EventLog::Instance().OnExceptionOccurred.Clear();
+	ASSERT_EQ(titles.size(), 1u);
+	EXPECT_EQ(titles[0], "保存数据到文件[" + SaveFile().string() + "]");
+	EXPECT_EQ(ClearCopy()["UserInfo"]["PassedLevel"], 20);
+
+	fs::remove_all(SaveFile());
+	fs::rename(moved, SaveFile());
+	NewRun();
+	EXPECT_EQ(Store().LoadSave("UserInfo")["PassedLevel"], 20);
+
+	// Once a file write succeeds again, the file (token included) is the newest state.
+	Store().Register(&user);
+	user.record["PassedLevel"] = 21;
+	Store().Save();
+	NewRun();
+	EXPECT_EQ(Store().LoadSave("UserInfo"), user.record);
+}
