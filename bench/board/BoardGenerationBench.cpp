@@ -1,7 +1,7 @@
 #include "data/levels/LevelData.h"
 #include "platform/base/Console.h"
-#include "play/BoardSearch.h"
-#include "play/BoardSizePolicy.h"
+#include "play/board/BoardSearch.h"
+#include "play/board/BoardSizePolicy.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/threading/Task.h"
-#include "play/CrushGameNormalHandler.h"
+#include "play/sources/CrushGameNormalHandler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,8 +23,8 @@
 #include "platform/routine/Future.h"
 #include "platform/threading/Task.h"
 #include "platform/ui/Input.h"
-#include "play/BoardCreator.h"
-#include "play/CrushGameNormalHandler.h"
+#include "play/board/BoardCreator.h"
+#include "play/sources/CrushGameNormalHandler.h"
 
 #include <algorithm>
 #include <exception>

@@ -5,8 +5,8 @@
 #include "platform/base/Args.h"
 #include "platform/base/DateTime.h"
 #include "platform/routine/Routine.h"
-#include "play/ActiveLevel.h"
-#include "play/IGamePlay.h"
+#include "play/game/IGamePlay.h"
+#include "play/sources/ActiveLevel.h"
 
 #include <cstdint>
 #include <functional>

@@ -24,9 +24,9 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
-#include "play/CrushGameNormalHandler.h"
-#include "play/GameRecords.h"
-#include "play/GuidParameters.h"
+#include "play/game/GameRecords.h"
+#include "play/guide/GuidParameters.h"
+#include "play/sources/CrushGameNormalHandler.h"
 #include "progression/GroupLeaderboardManager.h"
 #include "progression/QuestsManager.h"
 

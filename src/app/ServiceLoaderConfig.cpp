@@ -14,7 +14,7 @@
 #include "economy/ProductEntity.h"
 #include "online/FireBaseHelper.h"
 #include "platform/base/Format.h"
-#include "play/CrushGameNormalHandler.h"
+#include "play/sources/CrushGameNormalHandler.h"
 
 #include <nlohmann/json.hpp>
 

@@ -16,7 +16,7 @@
 #include "online/SystemMessageManager.h"
 #include "platform/base/Format.h"
 #include "platform/device/AtomicFile.h"
-#include "play/SecretWordsManager.h"
+#include "play/words/SecretWordsManager.h"
 
 #include <filesystem>
 #include <set>

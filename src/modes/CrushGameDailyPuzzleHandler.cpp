@@ -9,8 +9,8 @@
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
 #include "platform/base/Format.h"
-#include "play/ChapterFile.h"
-#include "play/ExtensionMethod.h"
+#include "play/game/ExtensionMethod.h"
+#include "play/sources/ChapterFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/framework/SingleInstanceBase.h"
 #include "platform/base/DateTime.h"
-#include "play/IGamePlay.h"
+#include "play/game/IGamePlay.h"
 
 #include <memory>
 #include <optional>

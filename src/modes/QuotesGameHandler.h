@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/SingleInstanceBase.h"
-#include "play/IGamePlay.h"
+#include "play/game/IGamePlay.h"
 
 #include <memory>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/scene/GameObject.h"
 #include "platform/threading/Task.h"
-#include "play/CrushGameNormalHandler.h"
+#include "play/sources/CrushGameNormalHandler.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/BoardData.h"
+#include "play/board/BoardData.h"
 
 #include <algorithm>
 #include <utility>

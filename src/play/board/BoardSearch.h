@@ -1,0 +1,50 @@
+#pragma once
+
+#include "play/board/Board.h"
+#include "play/board/BoardData.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+
+// The board generator's search, without threads or scene: packs words, in placement order, by
+// recursive backtracking over the placements of the working board. A board made this way is
+// cleared by finding its words in the reverse order of their placement. Pure and reentrant; the
+// stop token is polled at every recursion level and before every attempt.
+class BoardSearch {
+public:
+	struct Input {
+		std::vector<std::u16string> words;
+		int rows = 0;
+		int cols = 0;
+		// 0 seeds from the clock.
+		int32_t seed = 0;
+		bool isFirstTime = true;
+	};
+
+	// The trimmed board, or nothing when the words do not fit or the search was stopped.
+	static std::optional<BoardData> Create(const Input& input, std::stop_token stop = {});
+
+	// A board that always exists: one column per word, each word read upwards from the bottom row.
+	static BoardData CreateStackedBoard(const std::vector<std::u16string>& words);
+
+	// Working board to result: columns with an empty bottom cell and empty top rows removed.
+	static BoardData CreateBoardData(const Board& board);
+
+private:
+	struct Run {
+		const std::vector<std::u16string>& words;
+		bool isFirstTime;
+		std::stop_token stop;
+	};
+
+	static bool PlaceWords(Board& board, const Run& run, int horizontalTotal, int nextWordIndex);
+	static int ChooseIndex(Board& board, const Run& run, const std::vector<Placement>& placements, int k,
+	                       int nextWordIndex, int& numHorizontal, int& horizontalTotal);
+};
+
+} // namespace Gridwell
