@@ -3,7 +3,7 @@
 #include "data/cache/CacheHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
-#include "online/ICloudServices.h"
+#include "online/cloud/ICloudServices.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "platform/scene/GameObject.h"

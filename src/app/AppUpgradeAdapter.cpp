@@ -4,9 +4,9 @@
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
-#include "economy/GiftPackageManager.h"
-#include "economy/ProductEntity.h"
-#include "economy/RewardType.h"
+#include "economy/rewards/RewardType.h"
+#include "economy/store/GiftPackageManager.h"
+#include "economy/store/ProductEntity.h"
 #include "platform/base/Format.h"
 
 namespace Gridwell {

@@ -10,7 +10,7 @@
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
-#include "online/FireBaseManager.h"
+#include "online/cloud/FireBaseManager.h"
 #include "platform/base/Format.h"
 
 namespace Gridwell {

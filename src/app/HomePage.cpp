@@ -17,8 +17,8 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
-#include "modes/CrushGameDailyPuzzleHandler.h"
-#include "online/FacebookAccount.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
@@ -27,8 +27,8 @@
 #include "play/game/GameRecords.h"
 #include "play/guide/GuidParameters.h"
 #include "play/sources/CrushGameNormalHandler.h"
-#include "progression/GroupLeaderboardManager.h"
-#include "progression/QuestsManager.h"
+#include "progression/quests/QuestsManager.h"
+#include "progression/tournament/GroupLeaderboardManager.h"
 
 namespace Gridwell {
 

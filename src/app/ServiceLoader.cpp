@@ -17,16 +17,16 @@
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/GameContext.h"
 #include "data/settings/ResPath.h"
-#include "economy/GiftPackageManager.h"
-#include "economy/MobileAdsHelper.h"
-#include "economy/PiggyBankManager.h"
-#include "online/FacebookAccount.h"
-#include "online/FireBaseManager.h"
+#include "economy/ads/MobileAdsHelper.h"
+#include "economy/store/GiftPackageManager.h"
+#include "economy/store/PiggyBankManager.h"
+#include "online/cloud/FireBaseManager.h"
+#include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/base/Guid.h"
 #include "platform/resources/Resources.h"
-#include "progression/GroupLeaderboardManager.h"
-#include "progression/QuestsManager.h"
+#include "progression/quests/QuestsManager.h"
+#include "progression/tournament/GroupLeaderboardManager.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "app/SocialAccount.h"
 
 #include "core/framework/Log.h"
-#include "online/FacebookAccount.h"
+#include "online/social/FacebookAccount.h"
 
 namespace Gridwell {
 

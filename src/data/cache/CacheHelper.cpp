@@ -9,7 +9,7 @@
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/EnvironmentEntity.h"
 #include "data/settings/GameContext.h"
-#include "online/ICloudServices.h"
+#include "online/cloud/ICloudServices.h"
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
 #include "platform/threading/Task.h"

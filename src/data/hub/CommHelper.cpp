@@ -11,10 +11,10 @@
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/GameContext.h"
 #include "data/settings/ResPath.h"
-#include "online/IHttpHelper.h"
+#include "online/http/IHttpHelper.h"
 #include "platform/base/Format.h"
 #include "platform/device/Device.h"
-#include "progression/IRate.h"
+#include "progression/social/IRate.h"
 
 #include <nlohmann/json.hpp>
 

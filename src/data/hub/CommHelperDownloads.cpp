@@ -4,7 +4,7 @@
 #include "data/hub/CommHelper.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
-#include "online/ICloudServices.h"
+#include "online/cloud/ICloudServices.h"
 #include "platform/base/Format.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/threading/Task.h"

@@ -6,7 +6,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvText.h"
 #include "data/settings/GameContext.h"
-#include "economy/CoinController.h"
+#include "economy/rewards/CoinController.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"

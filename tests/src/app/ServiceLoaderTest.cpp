@@ -15,8 +15,8 @@
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/EnvironmentEntity.h"
 #include "data/settings/ResPath.h"
-#include "economy/IAPManager.h"
-#include "economy/ProductEntity.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/ProductEntity.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/time/Time.h"
 

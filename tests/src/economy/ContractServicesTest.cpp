@@ -1,7 +1,7 @@
-#include "economy/GiftPackageManager.h"
-#include "economy/IAPManager.h"
-#include "economy/MobileAdsHelper.h"
-#include "economy/ProductEntity.h"
+#include "economy/ads/MobileAdsHelper.h"
+#include "economy/store/GiftPackageManager.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/ProductEntity.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 

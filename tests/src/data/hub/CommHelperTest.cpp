@@ -5,12 +5,12 @@
 #include "data/levels/GameDataHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
-#include "online/IHttpHelper.h"
+#include "online/http/IHttpHelper.h"
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/Device.h"
-#include "progression/IRate.h"
+#include "progression/social/IRate.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
-#include "online/IHttpHelper.h"
+#include "online/http/IHttpHelper.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"

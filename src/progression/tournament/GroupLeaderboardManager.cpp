@@ -1,0 +1,32 @@
+#include "progression/tournament/GroupLeaderboardManager.h"
+
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+
+namespace Gridwell {
+
+void GroupLeaderboardManager::Initial(const GroupLeaderboardParameters& parameters) {
+	Parameters = parameters;
+	if (!isRegistered) {
+		Pelkan::SaveManager::Instance().Register(this);
+		isRegistered = true;
+	}
+	const auto& record = Pelkan::SaveManager::Instance().LoadSave(this);
+	if (record.is_object() && record.contains("Status") && record["Status"].is_number_integer())
+		Status = record["Status"].get<int>();
+	const int passed = UserInfo::Instance().PassedLevel();
+	HasStart = passed >= parameters.StartLevel && Status != 3 && (Status != 0 || passed < 450);
+}
+
+bool GroupLeaderboardManager::CheckHasPopup(std::function<void()>) {
+	// The tournament itself is not on the desktop yet: nothing opens.
+	return false;
+}
+
+nlohmann::ordered_json GroupLeaderboardManager::GetSaveData() {
+	nlohmann::ordered_json record;
+	record["Status"] = Status;
+	return record;
+}
+
+} // namespace Gridwell
