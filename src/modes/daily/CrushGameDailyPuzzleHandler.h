@@ -2,8 +2,10 @@
 
 #include "core/framework/SingleInstanceBase.h"
 #include "platform/base/DateTime.h"
+#include "play/game/GameRecords.h"
 #include "play/game/IGamePlay.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,21 +13,33 @@
 namespace Gridwell {
 
 // The daily-puzzle source: one word-search level per calendar day from the daily files, which
-// share the chapter format. A day's key is the whole days since DailyPuzzleLevelBeginDate plus 1;
-// keys map onto the daily levels cyclically. Parsing may run on a pool task and hands its levels
-// to the main thread whole; everything else runs on the main thread.
+// share the chapter format and number their levels by "m". A day's key is the whole days since
+// DailyPuzzleLevelBeginDate plus 1; past the last level, keys around the first prepared day map
+// onto the levels cyclically. There is one catalogue: the start-up parse builds it on a pool task
+// and hands it to the main thread whole; InitialDate parses on the main thread only when no parse
+// has run or is running. Everything but LoadLevelData runs on the main thread.
 class CrushGameDailyPuzzleHandler : public Pelkan::SingleInstanceBase<CrushGameDailyPuzzleHandler>, public IGamePlay {
 public:
 	// Daily puzzle.
-	// A puzzle date was set.
 	bool IsInitialized() const { return isInitialized; }
-	// Sets the puzzle date, parses the daily files here when they are not parsed yet, and selects
-	// the day's level; raises "DailyPuzzleInitialSuccess" when the day has one.
+	// Prepares the source for a day: loads the catalogue when nothing has, extends it past its last
+	// level at the first call, and raises "DailyPuzzleInitialSuccess" when the day has a level.
 	void InitialDate(const Engine::DateTime& date);
-	// The day is in the profile's completion history.
+	void ReInitial(const Engine::DateTime& date);
+	static int GetKey(const Engine::DateTime& date);
+	int CurrentLevel() const { return GetKey(currentDate); }
+	static Engine::DateTime LevelBeginDate();
 	bool HasCompleted(const Engine::DateTime& date) const;
+	bool CanPlay(const Engine::DateTime& date) const;
+	// 1 when the current day is completed, else -1.
+	int GetCurrentScore() const;
+	// Completed days of the current day's month.
+	int GetCurrentMonthScore() const;
+	// The day Home and the calendar offer: today, or an unfinished day of this month once today is done.
+	Engine::DateTime GetCurrentPuzzleDate() const;
+	void Reset();
 	const Engine::DateTime& CurrentDate() const { return currentDate; }
-	static int DayKey(const Engine::DateTime& date);
+	const std::set<int>& HistoryRecords() const;
 
 	// Identity.
 	GameCategory Category() const override { return GameCategory::Crush; }
@@ -38,27 +52,28 @@ public:
 		loadLevelsCompletedAction = std::move(action);
 	}
 	Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() override { return afterLoadLevelPackN; }
+	// Main thread; a parse of what it returns is expected to follow, so InitialDate waits for it.
 	std::optional<LevelFiles> ReadLevelFiles() override;
 	bool LoadLevelData(const LevelFiles& files) override;
 	const std::vector<std::shared_ptr<PackInfo>>& GetAllLevelData() override;
 
 	// Play.
 	std::shared_ptr<ActiveLevel> GetActiveLevel(const std::shared_ptr<LevelData>& levelData) override;
-	void BackupMaxLevelPlayData() override {}
+	void BackupMaxLevelPlayData() override;
 	void BeforePlay(const std::shared_ptr<ActiveLevel>& level) override { currentActiveLevel = level; }
-	void PlayOver(const std::shared_ptr<ActiveLevel>&) override {}
+	void PlayOver(const std::shared_ptr<ActiveLevel>& level) override;
 	std::shared_ptr<ActiveLevel> CurrentActiveLevel() const override { return currentActiveLevel; }
 	void SetNextLevelIndices() override;
 	std::shared_ptr<ActiveLevel> GetMaxLevelInfo() override { return currentActiveLevel; }
-	std::shared_ptr<LevelData> GetNextLevel() override { return dayLevel; }
+	std::shared_ptr<LevelData> GetNextLevel() override;
 	std::string GetCategoryName(const LevelData& levelData) override;
-	bool CanPlay() override { return true; }
-	int MaxLevelNumber() override { return static_cast<int>(levels.size()); }
+	bool CanPlay() override { return CanPlay(currentDate); }
+	int MaxLevelNumber() override;
 	int GetCurrentLevel() override;
 
-	// Saved state: none of its own yet.
-	nlohmann::ordered_json GetSaveData() override { return nlohmann::ordered_json::object(); }
-	bool LoadData(const nlohmann::ordered_json&) override { return false; }
+	// Saved state: the daily keys of "save_data_grid".
+	nlohmann::ordered_json GetSaveData() override;
+	bool LoadData(const nlohmann::ordered_json& record) override;
 
 	// View hooks.
 	GameBase* GameView() const override { return gameView; }
@@ -66,22 +81,41 @@ public:
 	void AfterCreateLayout() override {}
 	void DoWhenLevelInitiaCompleted() override {}
 
+	// Catalogue, main thread.
+	std::vector<std::shared_ptr<PackInfo>> PackInfos;
+	// Levels by their "m"; the overflow extension adds day keys that share a level's record.
+	std::map<int, std::shared_ptr<LevelData>> LevelDictionary;
+	int StarNum = 0;
+
 	static constexpr const char* _LogTag = "CrushGameDailyPuzzleHandler";
 
 	void ResetForTests();
 
 private:
-	// The daily levels in file order, made on the calling thread.
-	static std::vector<std::shared_ptr<LevelData>> ParseLevels(const LevelFiles& files);
-	void TakeLevels(std::vector<std::shared_ptr<LevelData>> parsed);
-	void SelectDayLevel();
+	struct Catalogue {
+		std::vector<std::shared_ptr<PackInfo>> packs;
+		std::map<int, std::shared_ptr<LevelData>> levels;
+	};
 
-	bool isInitialized = false;
-	Engine::DateTime currentDate;
-	std::vector<std::shared_ptr<LevelData>> levels;
-	std::shared_ptr<LevelData> dayLevel;
+	// Builds a catalogue in its own objects on the calling thread; nullopt after an exception.
+	static std::optional<Catalogue> Parse(const LevelFiles& files);
+	void TakeCatalogue(Catalogue catalogue);
+	void ExtendOverflow(int baseKey);
+	static std::optional<LevelFiles> ReadFiles();
+	void RestoreBackup(ActiveLevel& level);
+
+	std::optional<GameBackupData> _BackupLevelData;
+	Engine::DateTime _LastPlayDate = Engine::DateTime::MinValue();
 	std::shared_ptr<ActiveLevel> currentActiveLevel;
+	Engine::DateTime currentDate;
+	bool isInitialized = false;
+	bool _SetOverflowLevelData = false;
+	// The key the extension ran for, so a catalogue that arrives later is extended the same way.
+	int overflowBaseKey = 0;
+	int _MaxLevelNumber = -1;
 	bool loadLevelsCompleted = false;
+	// A parse of the files handed out by ReadLevelFiles has not come back yet.
+	bool parsePending = false;
 	std::function<void()> loadLevelsCompletedAction;
 	Engine::Event<std::shared_ptr<PackInfo>> afterLoadLevelPackN;
 	GameBase* gameView = nullptr;
