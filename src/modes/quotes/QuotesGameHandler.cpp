@@ -1,8 +1,304 @@
 #include "modes/quotes/QuotesGameHandler.h"
 
+#include "core/framework/EventLog.h"
+#include "core/framework/ExtensionHelper.h"
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/Log.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
+#include "data/settings/ResPath.h"
+#include "platform/base/Format.h"
+#include "play/game/ExtensionMethod.h"
+#include "play/sources/ChapterFile.h"
+
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace Gridwell {
+
+using Json = nlohmann::ordered_json;
+using Engine::Format::Fill;
+using Pelkan::Log;
+
+namespace {
+
+std::string TextMember(const Json& record, const char* key) {
+	auto found = record.find(key);
+	if (found == record.end() || found->is_null()) {
+		return {};
+	}
+	if (!found->is_string()) {
+		throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
+	}
+	return found->get<std::string>();
+}
+
+} // namespace
+
+int QuotesGameHandler::PassedQuoteLevel() {
+	return UserInfo::Instance().PassedQuoteLevelNum();
+}
+
+std::vector<QuoteLevelData> QuotesGameHandler::ParseFile(std::string_view text) {
+	Json root;
+	try {
+		root = Json::parse(text);
+	} catch (const Json::exception& error) {
+		throw std::invalid_argument(std::string("not JSON: ") + error.what());
+	}
+	std::vector<QuoteLevelData> records;
+	if (root.is_null()) {
+		return records;
+	}
+	if (!root.is_array()) {
+		throw std::invalid_argument("not an array of quotations");
+	}
+	for (const Json& record : root) {
+		if (!record.is_object()) {
+			throw std::invalid_argument("a quotation that is not an object");
+		}
+		records.push_back({TextMember(record, "a"), TextMember(record, "b"), TextMember(record, "c")});
+	}
+	return records;
+}
+
+std::optional<IGamePlay::LevelFiles> QuotesGameHandler::ReadLevelFiles() {
+	const std::string& folder = ResPath::QuotesLevelDataDir;
+	Log::Info(_LogTag, "正在从关卡数据目录[" + folder + "]读取关卡数据...");
+	const auto start = std::chrono::steady_clock::now();
+	LevelFiles files = ChapterFile::LoadTextResources(folder);
+	if (files.empty()) {
+		Log::Error(_LogTag, "目录" + folder + "不存在关卡数据文件,无法完成加载数据");
+		return std::nullopt;
+	}
+	const auto ms =
+	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件,耗时:{2}ms", folder, files.size(), ms));
+	return files;
+}
+
+bool QuotesGameHandler::LoadLevelData(const LevelFiles& files) {
+	try {
+		const auto start = std::chrono::steady_clock::now();
+		// Every load starts from an empty catalogue, cleared on the main thread before its packs arrive.
+		Pelkan::InvokeOnMainThread::Action([this] {
+			PackInfos.clear();
+			LevelDictionary.clear();
+			_MaxLevelNumber = -1;
+		});
+		std::vector<std::pair<int, std::string>> names;
+		for (const auto& [name, text] : files) {
+			const std::optional<int> number = Engine::Format::ParseInt(name);
+			if (!number) {
+				// One misnamed file costs only itself, not the whole mode.
+				Log::Error(_LogTag, "Quotes file \"" + name + "\" is not named by a number; it was skipped.");
+				continue;
+			}
+			names.emplace_back(*number, name);
+		}
+		std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+		int categoryCount = 0;
+		int levelCount = 0;
+		int loadedPacks = 0;
+		for (size_t n = 0; n < names.size(); ++n) {
+			const std::string& name = names[n].second;
+			const std::string& text = files.at(name);
+			if (text.empty()) {
+				Log::Warn(_LogTag, "读取章节[" + name + "]的关卡数据失败");
+				continue;
+			}
+			std::vector<QuoteLevelData> records;
+			try {
+				records = ParseFile(text);
+			} catch (const std::invalid_argument&) {
+				Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
+				                                             std::current_exception());
+				continue;
+			}
+			if (records.empty()) {
+				Log::Error(_LogTag, "解析章节[" + name + "]的关卡数据失败");
+				continue;
+			}
+			auto pack = std::make_shared<PackInfo>();
+			pack->PackName = name;
+			int packLevels = 0;
+			for (size_t first = 0; first < records.size(); first += LEVELS_PER_CATEGORY) {
+				++categoryCount;
+				CategoryInfo category;
+				category.DisplayName = std::to_string(first / LEVELS_PER_CATEGORY + 1);
+				const size_t end = std::min(records.size(), first + LEVELS_PER_CATEGORY);
+				for (size_t r = first; r < end; ++r) {
+					++levelCount;
+					LevelData level(records[r], std::to_string(levelCount));
+					level.PackIndex = loadedPacks;
+					level.CategoryIndex = static_cast<int>(first / LEVELS_PER_CATEGORY);
+					level.LevelIndex = static_cast<int>(r - first);
+					level.CategoryNumber = categoryCount;
+					level.CategoryLevelNumber = level.LevelIndex + 1;
+					level.GameLevelNumber = levelCount;
+					level.PackLevelNumber = ++packLevels;
+					level.IsLastLevelInCategory = r + 1 == end;
+					category.LevelDatas.push_back(std::move(level));
+				}
+				pack->CategoryInfos.push_back(std::move(category));
+			}
+			pack->StartLevelNumber = pack->CategoryInfos.front().LevelDatas.front().GameLevelNumber;
+			pack->EndLevelNumber = pack->CategoryInfos.back().LevelDatas.back().GameLevelNumber;
+			++loadedPacks;
+			Log::Info(_LogTag, Fill("第{0}章节:{1}小节,{2}关卡", n + 1, pack->CategoryInfos.size(), packLevels));
+			// From here on the pack belongs to the main thread.
+			Pelkan::InvokeOnMainThread::Action([this, pack] { PublishPack(pack); });
+		}
+		const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		Log::Info(_LogTag,
+		          Fill("总共{0}章节,{1}小节,{2}关卡,耗时:{3}s", names.size(), categoryCount, levelCount, seconds));
+		Pelkan::InvokeOnMainThread::Action([this] { CompleteLoading(); });
+		return true;
+	} catch (...) {
+		Pelkan::EventLog::Instance().ReportException(_LogTag, Fill("加载[{0}]关卡数据", "Quotes"),
+		                                             std::current_exception());
+		return false;
+	}
+}
+
+void QuotesGameHandler::PublishPack(const std::shared_ptr<PackInfo>& pack) {
+	PackInfos.push_back(pack);
+	for (CategoryInfo& category : pack->CategoryInfos) {
+		for (LevelData& level : category.LevelDatas) {
+			LevelDictionary[level.GameLevelNumber] = std::shared_ptr<LevelData>(pack, &level);
+		}
+	}
+	afterLoadLevelPackN.Invoke(pack);
+}
+
+void QuotesGameHandler::CompleteLoading() {
+	loadLevelsCompleted = true;
+	if (loadLevelsCompletedAction) {
+		loadLevelsCompletedAction();
+	}
+}
+
+void QuotesGameHandler::SetNextLevelIndices() {
+	Log::Info(_LogTag, "准备关卡数据");
+	NextPackIndex = 0;
+	NextCategoryIndex = 0;
+	NextLevelIndex = 0;
+	const int passed = PassedQuoteLevel();
+	std::shared_ptr<LevelData> last;
+	for (size_t p = 0; p < PackInfos.size(); ++p) {
+		const std::shared_ptr<PackInfo>& pack = PackInfos[p];
+		for (size_t c = 0; c < pack->CategoryInfos.size(); ++c) {
+			std::vector<LevelData>& levels = pack->CategoryInfos[c].LevelDatas;
+			for (size_t l = 0; l < levels.size(); ++l) {
+				NextPackIndex = static_cast<int>(p);
+				NextCategoryIndex = static_cast<int>(c);
+				NextLevelIndex = static_cast<int>(l);
+				last = std::shared_ptr<LevelData>(pack, &levels[l]);
+				if (levels[l].GameLevelNumber > passed) {
+					currentActiveLevel = GetActiveLevel(last);
+					return;
+				}
+			}
+		}
+	}
+	// Every level is completed: the last one stays the next, and the indices already point at it.
+	if (last) {
+		currentActiveLevel = GetActiveLevel(last);
+	}
+}
+
+std::shared_ptr<LevelData> QuotesGameHandler::GetNextLevel() {
+	if (NextPackIndex < 0 || static_cast<size_t>(NextPackIndex) >= PackInfos.size()) {
+		return nullptr;
+	}
+	const std::shared_ptr<PackInfo>& pack = PackInfos[static_cast<size_t>(NextPackIndex)];
+	if (NextCategoryIndex < 0 || static_cast<size_t>(NextCategoryIndex) >= pack->CategoryInfos.size()) {
+		return nullptr;
+	}
+	std::vector<LevelData>& levels = pack->CategoryInfos[static_cast<size_t>(NextCategoryIndex)].LevelDatas;
+	if (NextLevelIndex < 0 || static_cast<size_t>(NextLevelIndex) >= levels.size()) {
+		return nullptr;
+	}
+	return std::shared_ptr<LevelData>(pack, &levels[static_cast<size_t>(NextLevelIndex)]);
+}
+
+std::shared_ptr<ActiveLevel> QuotesGameHandler::MakeActiveLevel(const std::shared_ptr<LevelData>& levelData) const {
+	auto level = std::make_shared<ActiveLevel>(Category(), Mode());
+	level->levelData = levelData;
+	if (levelData->PackIndex >= 0 && static_cast<size_t>(levelData->PackIndex) < PackInfos.size()) {
+		level->packInfo = PackInfos[static_cast<size_t>(levelData->PackIndex)];
+		std::vector<CategoryInfo>& categories = level->packInfo->CategoryInfos;
+		if (levelData->CategoryIndex >= 0 && static_cast<size_t>(levelData->CategoryIndex) < categories.size()) {
+			level->categoryInfo = std::shared_ptr<CategoryInfo>(
+			    level->packInfo, &categories[static_cast<size_t>(levelData->CategoryIndex)]);
+		}
+	}
+	return level;
+}
+
+std::shared_ptr<ActiveLevel> QuotesGameHandler::GetActiveLevel(const std::shared_ptr<LevelData>& levelData) {
+	if (!levelData) {
+		return nullptr;
+	}
+	const int number = levelData->GameLevelNumber;
+	if (currentActiveLevel && currentActiveLevel->levelSaveData && currentActiveLevel->CurrentLevelNumber() == number) {
+		if (!ExtensionMethod::CheckCompleted(*currentActiveLevel)) {
+			return currentActiveLevel;
+		}
+		Log::Info(_LogTag, Fill("当前关卡{0}无剩余单词,需要重新初始化", number));
+	}
+	std::shared_ptr<ActiveLevel> level = MakeActiveLevel(levelData);
+	level->levelSaveData = ExtensionMethod::GetLevelSaveData(*levelData, PassedQuoteLevel());
+	if (!level->IsCompleted() && BackupLevelData && BackupLevelData->LevelNumber == number &&
+	    BackupLevelData->LevelDatailData) {
+		Log::Info(_LogTag, Fill("有当前关卡{0}的备份数据,恢复数据", number));
+		level->levelSaveData = BackupLevelData->LevelDatailData;
+		BackupLevelData.reset();
+	}
+	Log::Info(_LogTag, Fill("当前关卡序号:{0}", number));
+	return level;
+}
+
+void QuotesGameHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& level) {
+	if (!level) {
+		return;
+	}
+	if (currentActiveLevel && level->CurrentLevelNumber() < currentActiveLevel->CurrentLevelNumber()) {
+		BackupMaxLevelPlayData();
+	}
+	std::shared_ptr<ActiveLevel> furthest = level;
+	if (currentActiveLevel && currentActiveLevel->CurrentLevelNumber() >= level->CurrentLevelNumber()) {
+		furthest = currentActiveLevel;
+	}
+	if (furthest != MaxPlayLevel) {
+		Log::Info(_LogTag, Fill("玩过最大关卡从{0}-->{1}", MaxPlayLevel ? MaxPlayLevel->CurrentLevelNumber() : 0,
+		                        furthest->CurrentLevelNumber()));
+		MaxPlayLevel = furthest;
+	}
+	currentActiveLevel = level;
+}
+
+void QuotesGameHandler::BackupMaxLevelPlayData() {
+	if (!currentActiveLevel) {
+		return;
+	}
+	const int number = currentActiveLevel->CurrentLevelNumber();
+	if (BackupLevelData && BackupLevelData->LevelNumber > number) {
+		return;
+	}
+	Log::DebugLog(_LogTag, "备份数据");
+	BackupLevelData = GameBackupData{number, currentActiveLevel->levelSaveData};
+}
+
+std::shared_ptr<ActiveLevel> QuotesGameHandler::GetMaxLevelInfo() {
+	if (currentActiveLevel && MaxPlayLevel) {
+		return currentActiveLevel->CurrentLevelNumber() == MaxPlayLevel->CurrentLevelNumber() ? currentActiveLevel
+		                                                                                      : MaxPlayLevel;
+	}
+	const std::shared_ptr<ActiveLevel>& only = currentActiveLevel ? currentActiveLevel : MaxPlayLevel;
+	return only && only->levelSaveData ? only : nullptr;
+}
 
 std::string QuotesGameHandler::GetCategoryName(const LevelData&) {
 	throw std::logic_error("Quotes levels have no category names.");
@@ -10,6 +306,112 @@ std::string QuotesGameHandler::GetCategoryName(const LevelData&) {
 
 bool QuotesGameHandler::CanPlay() {
 	throw std::logic_error("The quotes source does not answer CanPlay.");
+}
+
+int QuotesGameHandler::MaxLevelNumber() {
+	if (_MaxLevelNumber <= 0 && !PackInfos.empty()) {
+		_MaxLevelNumber = PackInfos.back()->EndLevelNumber;
+	}
+	return std::max(_MaxLevelNumber, 0);
+}
+
+int QuotesGameHandler::GetCurrentLevel() {
+	return std::min(static_cast<int>(LevelDictionary.size()), PassedQuoteLevel() + 1);
+}
+
+bool QuotesGameHandler::IsModeUnlocked() const {
+	return UserInfo::Instance().PassedLevel() >= ConfigHelper::Instance().UnlockQuotesLevel;
+}
+
+int QuotesGameHandler::UnlockedLevelCount() const {
+	const int perCategory = ConfigHelper::Instance().CrushGameLevelsNumberPerQuotesGameCategory;
+	if (perCategory <= 0) {
+		return 0;
+	}
+	int firstCategorySize = LEVELS_PER_CATEGORY;
+	if (!PackInfos.empty() && !PackInfos.front()->CategoryInfos.empty()) {
+		firstCategorySize = static_cast<int>(PackInfos.front()->CategoryInfos.front().LevelDatas.size());
+	}
+	return UserInfo::Instance().PassedLevel() / perCategory * firstCategorySize;
+}
+
+bool QuotesGameHandler::CanEnter(int levelNumber) {
+	return levelNumber >= 1 && levelNumber <= UnlockedLevelCount() && levelNumber <= GetCurrentLevel();
+}
+
+Json QuotesGameHandler::GetSaveData() {
+	Json data = Json::object();
+	std::shared_ptr<ActiveLevel> kept;
+	if (currentActiveLevel && MaxPlayLevel) {
+		const int current = currentActiveLevel->CurrentLevelNumber();
+		const int furthest = MaxPlayLevel->CurrentLevelNumber();
+		if (current == furthest) {
+			Log::Info(_LogTag, Fill("当前关卡{0}为最新关卡,保存当前关卡数据", current));
+			kept = currentActiveLevel;
+		} else {
+			Log::Info(_LogTag, Fill("当前关卡为{0},最新关卡为{1},保存最新关卡数据", current, furthest));
+			kept = MaxPlayLevel;
+		}
+	}
+	// Two replays in a row leave the furthest level only in the backup: it stays the one saved.
+	const bool backupIsFurther = BackupLevelData && BackupLevelData->LevelDatailData &&
+	                             (!kept || BackupLevelData->LevelNumber > kept->CurrentLevelNumber());
+	if (backupIsFurther) {
+		if (!kept) {
+			Log::Info(_LogTag, "用户没有玩任何关卡,继续保存原来的数据");
+		}
+		data["QuotesBackupId"] = BackupLevelData->LevelNumber;
+		data["QuotesBackupData"] = BackupLevelData->LevelDatailData->Save();
+	} else if (kept && kept->levelSaveData) {
+		data["QuotesBackupId"] = kept->CurrentLevelNumber();
+		data["QuotesBackupData"] = kept->levelSaveData->Save();
+	}
+	return data;
+}
+
+bool QuotesGameHandler::LoadData(const Json& record) {
+	if (!record.is_object() || record.empty()) {
+		return false;
+	}
+	auto detail = record.find("QuotesBackupData");
+	if (detail == record.end() || detail->is_null()) {
+		Log::Info(_LogTag, "没有备份的数据");
+		return true;
+	}
+	try {
+		const std::string idText = Pelkan::ExtensionHelper::Parse(record, "QuotesBackupId", std::string());
+		if (idText.empty()) {
+			Log::Error(_LogTag, "备份的数据解析失败");
+			return true;
+		}
+		Log::Info(_LogTag, "有备份的数据");
+		const std::optional<int> number = Engine::Format::ParseInt(idText);
+		if (!number) {
+			throw std::invalid_argument("QuotesBackupId \"" + idText + "\" is not a whole number");
+		}
+		if (!detail->is_object()) {
+			throw std::invalid_argument("QuotesBackupData is not a map");
+		}
+		BackupLevelData = GameBackupData{*number, std::make_shared<LevelSaveData>(*detail)};
+	} catch (...) {
+		BackupLevelData.reset();
+		Pelkan::EventLog::Instance().ReportException(_LogTag, "解析名言存档数据", std::current_exception());
+	}
+	return true;
+}
+
+void QuotesGameHandler::ResetForTests() {
+	PackInfos.clear();
+	LevelDictionary.clear();
+	NextPackIndex = NextCategoryIndex = NextLevelIndex = 0;
+	BackupLevelData.reset();
+	MaxPlayLevel.reset();
+	currentActiveLevel.reset();
+	_MaxLevelNumber = -1;
+	loadLevelsCompleted = false;
+	loadLevelsCompletedAction = nullptr;
+	afterLoadLevelPackN.Clear();
+	gameView = nullptr;
 }
 
 } // namespace Gridwell
