@@ -1,8 +1,8 @@
 #include "play/words/SecretWordContext.h"
 
+#include "core/framework/ExtensionHelper.h"
 #include "play/board/BoardData.h"
 
-#include <cstdint>
 #include <stdexcept>
 
 namespace Gridwell {
@@ -19,44 +19,20 @@ Json Letters(const std::set<char16_t>& letters) {
 	return list;
 }
 
-std::set<char16_t> ReadLetters(const Json& list) {
-	if (!list.is_array()) {
-		throw std::invalid_argument("a letter set that is not an array");
-	}
+// Letters that are not one character are left out.
+std::set<char16_t> ReadLetters(const Json& json, const char* key) {
 	std::set<char16_t> letters;
-	for (const Json& item : list) {
-		const std::u16string letter = BoardData::ToBoardWord(item.get<std::string>());
-		if (letter.size() != 1) {
-			throw std::invalid_argument("a letter that is not one character");
+	auto list = json.find(key);
+	if (list == json.end() || !list->is_array()) {
+		return letters;
+	}
+	for (const Json& item : *list) {
+		const std::u16string letter = item.is_string() ? BoardData::ToBoardWord(item.get<std::string>()) : u"";
+		if (letter.size() == 1) {
+			letters.insert(letter.front());
 		}
-		letters.insert(letter.front());
 	}
 	return letters;
-}
-
-template <class T>
-void Read(const Json& json, const char* key, T& value) {
-	auto found = json.find(key);
-	if (found != json.end() && !found->is_null()) {
-		value = found->get<T>();
-	}
-}
-
-// Whole numbers only, inside the int range: an outside number never converts out of range.
-void ReadInt(const Json& json, const char* key, int& value) {
-	auto found = json.find(key);
-	if (found == json.end() || found->is_null()) {
-		return;
-	}
-	if (!found->is_number_integer()) {
-		throw std::invalid_argument(std::string("\"") + key + "\" is not a whole number");
-	}
-	const bool tooLarge =
-	    found->is_number_unsigned() ? found->get<uint64_t>() > INT32_MAX : found->get<int64_t>() > INT32_MAX;
-	if (tooLarge || (!found->is_number_unsigned() && found->get<int64_t>() < INT32_MIN)) {
-		throw std::invalid_argument(std::string("\"") + key + "\" is out of range");
-	}
-	value = static_cast<int>(found->get<int64_t>());
 }
 
 } // namespace
@@ -79,23 +55,22 @@ SecretWordContext SecretWordContext::FromJson(const Json& json) {
 	if (!json.is_object()) {
 		throw std::invalid_argument("the secret-word context is not an object");
 	}
+	using Pelkan::ExtensionHelper;
 	SecretWordContext context;
-	try {
-		Read(json, "HasCompleted", context.HasCompleted);
-		Read(json, "CurrentWord", context.CurrentWord);
-		if (json.contains("CurrentLetters") && !json["CurrentLetters"].is_null()) {
-			context.CurrentLetters = ReadLetters(json["CurrentLetters"]);
+	context.HasCompleted = ExtensionHelper::Parse(json, "HasCompleted", false);
+	context.CurrentWord = ExtensionHelper::Parse(json, "CurrentWord", std::string());
+	context.CurrentLetters = ReadLetters(json, "CurrentLetters");
+	context.FoundCharacters = ReadLetters(json, "FoundCharacters");
+	context.RewardType = ExtensionHelper::Parse(json, "RewardType", std::string());
+	context.RewardQuantity = ExtensionHelper::Parse(json, "RewardQuantity", 0);
+	context.HasCollectReward = ExtensionHelper::Parse(json, "HasCollectReward", false);
+	context.FoundTotalNum = ExtensionHelper::Parse(json, "FoundTotalNum", 0);
+	if (auto words = json.find("LastFoundWords"); words != json.end() && words->is_array()) {
+		for (const Json& word : *words) {
+			if (word.is_string()) {
+				context.LastFoundWords.push_back(word.get<std::string>());
+			}
 		}
-		if (json.contains("FoundCharacters") && !json["FoundCharacters"].is_null()) {
-			context.FoundCharacters = ReadLetters(json["FoundCharacters"]);
-		}
-		Read(json, "RewardType", context.RewardType);
-		ReadInt(json, "RewardQuantity", context.RewardQuantity);
-		Read(json, "HasCollectReward", context.HasCollectReward);
-		ReadInt(json, "FoundTotalNum", context.FoundTotalNum);
-		Read(json, "LastFoundWords", context.LastFoundWords);
-	} catch (const Json::exception& error) {
-		throw std::invalid_argument(std::string("a secret-word context member of the wrong kind: ") + error.what());
 	}
 	return context;
 }

@@ -24,8 +24,9 @@ struct SecretWordContext {
 
 	bool HasWord() const { return !CurrentWord.empty(); }
 
-	// Members by name, the letter sets as arrays of one-letter texts. FromJson throws
-	// std::invalid_argument for a value of the wrong kind; missing members keep their defaults.
+	// Members by name, the letter sets as arrays of one-letter texts. Read tolerantly: a member that
+	// is missing or cannot be read keeps its default; FromJson throws std::invalid_argument only for a
+	// value that is not an object.
 	nlohmann::ordered_json ToJson() const;
 	static SecretWordContext FromJson(const nlohmann::ordered_json& json);
 };
