@@ -259,7 +259,7 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 		while (next < fileEnd) {
 			// Long levels come in long categories: few themes are large enough for them, and each may make
 			// only a few categories.
-			int longer = shapes[next].words >= 9 ? 3 : 0;
+			int longer = shapes[next].words >= 9 ? 5 : (shapes[next].words >= 6 ? 2 : 0);
 			size_t size =
 			    static_cast<size_t>(random.Between(levelsPerCategoryLow + longer, levelsPerCategoryHigh + longer));
 			size = std::min(size, fileEnd - next);
