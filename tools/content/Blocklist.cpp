@@ -54,7 +54,8 @@ const std::vector<std::string>& AvoidedWords() {
 	    "caning",    "lash",      "mace",      "ambush",   "bombard",   "placenta",  "testis",    "seduce",
 	    "terrorize", "tomahawk",  "saber",     "sabre",    "sepulcher", "shroud",    "mausoleum", "swear",
 	    "scourge",   "gallows",   "pelvis",    "belly",    "paunch",    "suck",      "bunghole",  "prostate",
-	    "rump",      "armpit"};
+	    "rump",      "armpit",    "gonad",     "cervix",   "sphincter", "colon",     "rectal",    "scrotal",
+	    "gizzard",   "vitals"};
 	return words;
 }
 

@@ -500,9 +500,10 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 		if (current != offset && !s->isInstance) {
 			for (const auto& word : s->words) {
 				// Words whose everyday use the database does not list: "must" is no drink to a player.
-				static const std::set<std::string> misleading = {"must",     "will", "may",   "might",
-				                                                 "shall",    "hind", "frank", "organs",
-				                                                 "elements", "main", "gig",   "beef"};
+				static const std::set<std::string> misleading = {
+				    "must",     "will",      "may",     "might", "shall",  "hind",   "frank", "organs",
+				    "elements", "main",      "gig",     "beef",  "grubby", "turtle", "dinky", "limber",
+				    "hulk",     "horseback", "sticker", "hooks", "conk",   "shunt",  "facial"};
 				int spoken = lexicon.SpokenRank(word);
 				if (misleading.contains(word)) {
 					continue;
