@@ -53,7 +53,9 @@ const std::vector<std::string>& AvoidedWords() {
 	    "outhouse",  "madhouse",  "butchery",  "bludgeon", "missile",   "casino",    "blackjack", "convict",
 	    "caning",    "lash",      "mace",      "ambush",   "bombard",   "placenta",  "testis",    "seduce",
 	    "terrorize", "tomahawk",  "saber",     "sabre",    "sepulcher", "shroud",    "mausoleum", "swear",
-	    "scourge",   "gallows",   "pelvis",    "belly",    "paunch",    "suck"};
+	    "scourge",   "gallows",   "pelvis",    "belly",    "paunch",    "suck",      "bunghole",  "prostate",
+	    "rump",      "armpit",    "gonad",     "cervix",   "sphincter", "colon",     "rectal",    "scrotal",
+	    "gizzard",   "vitals"};
 	return words;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Audio.h"
 #include "Credits.h"
+#include "Figures.h"
 #include "Levels.h"
 #include "Lexicon.h"
 #include "Quotes.h"
@@ -129,6 +130,7 @@ Options SampleOptions(const std::filesystem::path& sampleFolder, const std::file
 	options.commonWords = sampleFolder / "common.txt";
 	options.allWords = sampleFolder / "all.txt";
 	options.wordNet = sampleFolder / "wordnet";
+	options.spokenFrequency = sampleFolder / "spoken.txt";
 	options.quoteFiles = {sampleFolder / "quotes"};
 	options.out = out;
 	options.seed = 7;
@@ -169,6 +171,10 @@ bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& l
 		backup = builder.BuildBackup(options.chapters * options.levelsPerChapter, options.levelsPerChapter);
 	}
 	std::filesystem::path levelFolder = options.out / "LevelFiles";
+	// The chapters of an earlier run, read before they are replaced, stand beside the new ones in the report.
+	std::vector<LevelFile> earlier = ReadChapters(levelFolder);
+	ChapterFigures earlierFigures = MeasureChapters(earlier, lexicon);
+	ChapterFigures figures = MeasureChapters(chapters, lexicon);
 	RemoveOldFiles(levelFolder, "Word_", ".json");
 	RemoveOldFiles(levelFolder / "DailyChallenge", "Daily_", ".json");
 	RemoveOldFiles(levelFolder / "Backup", "Backup_", ".json");
@@ -180,6 +186,9 @@ bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& l
 	report.push_back(Summarise("chapters", chapters));
 	report.push_back(Summarise("daily", daily));
 	report.push_back(Summarise("backup", backup));
+	for (const auto& line : CompareFigures(earlier.empty() ? nullptr : &earlierFigures, figures)) {
+		report.push_back(line);
+	}
 	CollectWords(chapters, levelWords);
 	CollectWords(daily, levelWords);
 	CollectWords(backup, levelWords);
@@ -249,8 +258,9 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 		return false;
 	}
 	Lexicon lexicon;
-	if (!lexicon.Load(options.commonWords, options.allWords, wordNet)) {
-		error = "a word list is missing: " + options.commonWords.string() + " or " + options.allWords.string();
+	if (!lexicon.Load(options.commonWords, options.allWords, options.spokenFrequency, wordNet)) {
+		error = "a word list is missing: " + options.commonWords.string() + ", " + options.allWords.string() + " or " +
+		        options.spokenFrequency.string();
 		return false;
 	}
 	Random random(options.seed);

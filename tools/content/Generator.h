@@ -13,6 +13,8 @@ struct Options {
 	std::filesystem::path commonWords = "/usr/share/dict/american-english-small";
 	std::filesystem::path allWords = "/usr/share/dict/american-english";
 	std::filesystem::path wordNet = "/usr/share/wordnet";
+	// Made from a registry package by make_frequency.py and committed: see the README.
+	std::filesystem::path spokenFrequency = "tools/content/data/spoken-frequency.txt";
 	std::vector<std::filesystem::path> quoteFiles;
 	std::filesystem::path out = "resources";
 	uint64_t seed = 20261227;

@@ -51,12 +51,16 @@ LevelShape ShapeOfLevel(int n, int total, Random& random) {
 	double t = total > 1 ? static_cast<double>(n - 1) / (total - 1) : 0.0;
 	LevelShape shape;
 	double jitter = random.Unit() - 0.5;
-	shape.words = std::clamp(3 + static_cast<int>(std::floor(10.0 * std::pow(t, 0.75) + 0.2 + jitter * 0.8)), 3, 13);
+	shape.words = std::clamp(3 + static_cast<int>(std::floor(9.0 * std::pow(t, 0.8) + 0.3 + jitter * 0.8)), 3, 12);
 	shape.maxLength = std::clamp(4 + static_cast<int>(std::lround(5.0 * std::pow(t, 0.6))), 4, 9);
 	shape.needsLongWord = n > 10;
 	if (n <= 5) {
 		shape.words = 3;
 	}
+	// Chapters of a hundred: the first tenth hears only very common words, up to the half fairly common ones.
+	int chapter = total > 0 ? (n - 1) * 100 / total + 1 : 1;
+	shape.maxRank = chapter <= 10 ? FIRST_BAND_RANK : (chapter <= 50 ? MIDDLE_BAND_RANK : LAST_BAND_RANK);
+	shape.firstSession = n <= FIRST_SESSION_LEVELS;
 	return shape;
 }
 
@@ -75,56 +79,64 @@ std::string WordSetKey(std::vector<std::string> words) {
 LevelBuilder::LevelBuilder(const std::vector<Theme>& themes, Random random)
     : themes(themes), random(random), shapeStream(random.Fork("chapter shapes")) {}
 
-std::string LevelBuilder::Hint(const Theme& theme, int index) {
-	std::vector<std::string> hints;
-	if (theme.pos == 'v') {
-		hints = {"WAYS TO " + theme.subject, theme.subject};
-	} else {
-		hints = {theme.subject, "KINDS OF " + theme.subject, "TYPES OF " + theme.subject};
+// The hint is the category's own everyday name: "TYPES OF" and "KINDS OF" read as filler.
+std::string LevelBuilder::Hint(const Theme& theme, int) {
+	return theme.subject.size() <= MAX_HINT ? theme.subject : theme.subject.substr(0, MAX_HINT);
+}
+
+void LevelBuilder::StartProduct() {
+	wordUse.clear();
+	themeUse.clear();
+	themeLastSlot.clear();
+	previousLevel.clear();
+	slots = 0;
+}
+
+int LevelBuilder::Usable(const Theme& theme, const LevelShape& shape, bool& hasLong) const {
+	int usable = 0;
+	hasLong = false;
+	for (size_t i = 0; i < theme.words.size(); ++i) {
+		const std::string& word = theme.words[i];
+		auto use = wordUse.find(word);
+		if (Length(word) <= shape.maxLength && theme.ranks[i] <= shape.maxRank &&
+		    (use == wordUse.end() || use->second + 1 < MAX_WORD_USES + capSlack)) {
+			++usable;
+			hasLong = hasLong || Length(word) >= shape.maxLength - 1;
+		}
 	}
-	const std::string& hint = hints[static_cast<size_t>(index) % hints.size()];
-	return hint.size() <= MAX_HINT ? hint : theme.subject;
+	return usable;
 }
 
 bool LevelBuilder::Fits(const Theme& theme, const std::vector<LevelShape>& shapes) const {
 	for (const auto& shape : shapes) {
-		int usable = 0;
-		bool hasLong = false;
-		for (const auto& word : theme.words) {
-			if (Length(word) <= shape.maxLength) {
-				++usable;
-				hasLong = hasLong || Length(word) >= shape.maxLength - 1;
-			}
+		if (shape.firstSession && theme.familiarity < 3) {
+			return false;
 		}
-		// One spare word at least, so that the levels of a category do not all hold the same words.
-		if (usable < shape.words + 1 || (shape.needsLongWord && !hasLong)) {
+		bool hasLong = false;
+		int usable = Usable(theme, shape, hasLong);
+		// Two levels in a row share at most one word, so a category of several levels needs nearly twice a
+		// level's words.
+		int needed = shapes.size() > 1 ? 2 * shape.words - MAX_SHARED_WITH_PREVIOUS : shape.words + 1;
+		if (usable < needed || (shape.needsLongWord && !hasLong)) {
 			return false;
 		}
 	}
 	return true;
 }
 
-// Things one can picture (animals, food, plants, objects) make the friendliest themes; actions come after
-// other things, so the first levels a player meets are the concrete ones.
-int Familiarity(const Theme& theme) {
-	static const std::set<int> living = {5, 13, 20};
-	static const std::set<int> concrete = {6, 17, 19, 25, 8};
-	if (theme.pos == 'v') {
-		return 0;
-	}
-	return living.contains(theme.lexFile) ? 3 : (concrete.contains(theme.lexFile) ? 2 : 1);
-}
-
 const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, int slot) {
 	const Theme* best = nullptr;
-	std::tuple<int, int, int, uint64_t> bestScore{0, 0, 0, 0};
+	std::tuple<int, int, int, int, uint64_t> bestScore{0, 0, 0, 0, 0};
 	for (const auto& theme : themes) {
 		if (!Fits(theme, shapes)) {
 			continue;
 		}
 		auto last = themeLastSlot.find(theme.key);
 		int rested = last == themeLastSlot.end() ? 1 : (slot - last->second >= THEME_REST_SLOTS ? 1 : 0);
-		std::tuple<int, int, int, uint64_t> score{-rested, themeUse[theme.key], -Familiarity(theme), random.Next()};
+		int uses = themeUse[theme.key];
+		// Things one can picture come first, but a theme used up stays out while any other fits.
+		std::tuple<int, int, int, int, uint64_t> score{uses >= MAX_THEME_USES ? 1 : 0, -rested, uses,
+		                                               -theme.familiarity, random.Next()};
 		if (best == nullptr || score < bestScore) {
 			best = &theme;
 			bestScore = score;
@@ -134,48 +146,58 @@ const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, in
 }
 
 std::vector<std::string> LevelBuilder::PickWords(const Theme& theme, const LevelShape& shape,
-                                                 const std::map<std::string, int>& inCategory, int attempt) {
+                                                 const std::map<std::string, int>& inCategory,
+                                                 const std::vector<std::string>& previous, int attempt) {
 	struct Candidate {
-		std::tuple<int, int, int, uint64_t> order;
+		std::tuple<int, int, int, int, uint64_t> order;
 		std::string word;
+		bool shared;
 	};
 	std::vector<Candidate> candidates;
 	for (size_t i = 0; i < theme.words.size(); ++i) {
 		const std::string& word = theme.words[i];
-		if (Length(word) > shape.maxLength) {
-			continue;
-		}
-		auto used = inCategory.find(word);
-		int inThisCategory = used == inCategory.end() ? 0 : used->second;
-		// Early levels favour the best-known words; later ones spread use over the whole theme. Later attempts
-		// shuffle more, to escape a word set that already exists.
-		int common = shape.maxLength <= 5 ? -theme.weights[i] : 0;
 		auto use = wordUse.find(word);
 		int globalUse = use == wordUse.end() ? 0 : use->second;
+		auto used = inCategory.find(word);
+		int inThisCategory = used == inCategory.end() ? 0 : used->second;
+		if (Length(word) > shape.maxLength || theme.ranks[i] > shape.maxRank ||
+		    globalUse + inThisCategory >= MAX_WORD_USES + capSlack) {
+			continue;
+		}
+		bool shared = std::find(previous.begin(), previous.end(), word) != previous.end();
+		// Early levels favour the best-known words; later ones spread use over the whole theme. Later attempts
+		// shuffle more, to escape a word set that already exists.
+		int common = shape.maxLength <= 5 ? theme.ranks[i] / 1000 : 0;
 		uint64_t noise = random.Next();
 		if (attempt > 0) {
-			candidates.push_back({{inThisCategory * static_cast<int>(random.Below(3)), 0, 0, noise}, word});
+			candidates.push_back(
+			    {{shared ? 1 : 0, inThisCategory * static_cast<int>(random.Below(3)), 0, 0, noise}, word, shared});
 		} else {
-			candidates.push_back({{inThisCategory, globalUse, common, noise}, word});
+			candidates.push_back({{shared ? 1 : 0, inThisCategory, globalUse, common, noise}, word, shared});
 		}
 	}
 	std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
 	std::vector<std::string> picked;
-	for (const auto& candidate : candidates) {
-		if (static_cast<int>(picked.size()) < shape.words) {
-			picked.push_back(candidate.word);
+	int sharedCount = 0;
+	auto isLong = [&](const std::string& w) { return Length(w) >= shape.maxLength - 1; };
+	auto take = [&](const Candidate& candidate) {
+		if (static_cast<int>(picked.size()) >= shape.words ||
+		    std::find(picked.begin(), picked.end(), candidate.word) != picked.end() ||
+		    (candidate.shared && sharedCount >= MAX_SHARED_WITH_PREVIOUS)) {
+			return;
 		}
-	}
+		picked.push_back(candidate.word);
+		sharedCount += candidate.shared ? 1 : 0;
+	};
 	if (shape.needsLongWord) {
-		auto isLong = [&](const std::string& w) { return Length(w) >= shape.maxLength - 1; };
-		if (std::none_of(picked.begin(), picked.end(), isLong)) {
-			for (const auto& candidate : candidates) {
-				if (isLong(candidate.word)) {
-					picked.back() = candidate.word;
-					break;
-				}
+		for (const auto& candidate : candidates) {
+			if (isLong(candidate.word) && picked.empty()) {
+				take(candidate);
 			}
 		}
+	}
+	for (const auto& candidate : candidates) {
+		take(candidate);
 	}
 	return picked;
 }
@@ -186,12 +208,13 @@ bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShap
 	category.l.clear();
 	std::map<std::string, int> inCategory;
 	std::vector<std::string> keys;
+	std::vector<std::string> previous = previousLevel;
 	for (size_t i = 0; i < shapes.size(); ++i) {
 		std::vector<std::string> words;
 		std::string key;
 		bool found = false;
 		for (int attempt = 0; attempt < 40 && !found; ++attempt) {
-			words = PickWords(theme, shapes[i], inCategory, attempt);
+			words = PickWords(theme, shapes[i], inCategory, previous, attempt);
 			key = WordSetKey(words);
 			found = static_cast<int>(words.size()) == shapes[i].words && !usedSets.contains(key) &&
 			        std::find(keys.begin(), keys.end(), key) == keys.end() && FitsFirstBoard(words);
@@ -203,6 +226,7 @@ bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShap
 		for (const auto& word : words) {
 			++inCategory[word];
 		}
+		previous = words;
 		LevelRecord level;
 		level.m = firstNumber + static_cast<int>(i);
 		level.q = Hint(theme, static_cast<int>(i));
@@ -219,6 +243,7 @@ bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShap
 	for (const auto& [word, count] : inCategory) {
 		wordUse[word] += count;
 	}
+	previousLevel = previous;
 	++themeUse[theme.key];
 	themeLastSlot[theme.key] = slot;
 	return true;
@@ -232,7 +257,11 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 		LevelFile file;
 		size_t fileEnd = std::min(shapes.size(), next + static_cast<size_t>(perFile));
 		while (next < fileEnd) {
-			size_t size = static_cast<size_t>(random.Between(levelsPerCategoryLow, levelsPerCategoryHigh));
+			// Long levels come in long categories: few themes are large enough for them, and each may make
+			// only a few categories.
+			int longer = shapes[next].words >= 9 ? 5 : (shapes[next].words >= 6 ? 2 : 0);
+			size_t size =
+			    static_cast<size_t>(random.Between(levelsPerCategoryLow + longer, levelsPerCategoryHigh + longer));
 			size = std::min(size, fileEnd - next);
 			// A last category of one or two levels reads as an afterthought: fold it into this one.
 			if (fileEnd - next - size < 3) {
@@ -240,6 +269,7 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 			}
 			bool built = false;
 			int eased = 0;
+			size_t wanted = size;
 			while (!built) {
 				std::vector<LevelShape> part(shapes.begin() + static_cast<long>(next),
 				                             shapes.begin() + static_cast<long>(next + size));
@@ -261,7 +291,13 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 				if (built) {
 					break;
 				}
-				if (size > 1) {
+				// A short category would bring one more name: first let words be used a little more often.
+				if (size > 3) {
+					--size;
+				} else if (capSlack < MAX_CAP_SLACK) {
+					++capSlack;
+					size = wanted;
+				} else if (size > 1) {
 					--size;
 				} else {
 					// No theme fits this level: ease it by one word so the numbering has no gap.
@@ -276,6 +312,7 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 				}
 			}
 			++slots;
+			capSlack = 0;
 			next += file.back().l.size();
 		}
 		files.push_back(std::move(file));
@@ -284,6 +321,7 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 }
 
 std::vector<LevelFile> LevelBuilder::BuildChapters(int chapters, int levelsPerChapter) {
+	StartProduct();
 	int total = chapters * levelsPerChapter;
 	// A copy of one stream: backup levels take the very shapes of the levels they replace.
 	Random shapeRandom = shapeStream;
@@ -295,6 +333,7 @@ std::vector<LevelFile> LevelBuilder::BuildChapters(int chapters, int levelsPerCh
 }
 
 std::vector<LevelFile> LevelBuilder::BuildBackup(int total, int perFile) {
+	StartProduct();
 	// A copy of one stream: backup levels take the very shapes of the levels they replace.
 	Random shapeRandom = shapeStream;
 	std::vector<LevelShape> shapes;
@@ -306,12 +345,14 @@ std::vector<LevelFile> LevelBuilder::BuildBackup(int total, int perFile) {
 
 std::vector<LevelFile> LevelBuilder::BuildDaily(int count, int perFile, const Theme& firstTheme,
                                                 const std::string& firstWord, const std::string& bonusWord) {
+	StartProduct();
 	std::vector<LevelShape> shapes;
 	for (int n = 1; n <= count; ++n) {
 		LevelShape shape;
 		shape.words = 5 + (n - 1) % 4;
 		shape.maxLength = 6 + (n - 1) % 2;
 		shape.needsLongWord = true;
+		shape.maxRank = MIDDLE_BAND_RANK;
 		shapes.push_back(shape);
 	}
 	CategoryRecord first;
@@ -369,6 +410,7 @@ bool LevelBuilder::BuildFirstDaily(const Theme& theme, const std::string& firstW
 		level.r.push_back(Upper(word));
 		++wordUse[word];
 	}
+	previousLevel = words;
 	usedSets.insert(WordSetKey(words));
 	category.a = theme.name;
 	category.l = {std::move(level)};

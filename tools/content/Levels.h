@@ -30,10 +30,27 @@ struct LevelShape {
 	int words = 3;
 	int maxLength = 4;
 	bool needsLongWord = false; // one word must be at least maxLength - 1 letters
+	int maxRank = 30000;        // rarest spoken-frequency rank a word may have
+	bool firstSession = false;  // the player's first levels: only the most familiar themes
 };
 
-// The shape of level number n of a run of total levels: about three short words at the start, twelve or
-// more words of up to nine letters at the end.
+// How often one word may stand in the levels of one product (the chapters, the daily or the backup levels),
+// how many categories of one product one theme (and so one name) may make, and how many words two
+// consecutive levels may share.
+constexpr int MAX_WORD_USES = 12;
+constexpr int MAX_THEME_USES = 4;
+constexpr int MAX_SHARED_WITH_PREVIOUS = 1;
+// Where a theme runs short, its words may go this far over the use limit rather than make a category of one
+// or two levels.
+constexpr int MAX_CAP_SLACK = 4;
+// The rarest words by chapter band: chapters 1-10, 11-50 and the rest.
+constexpr int FIRST_BAND_RANK = 5000;
+constexpr int MIDDLE_BAND_RANK = 20000;
+constexpr int LAST_BAND_RANK = 40000;
+constexpr int FIRST_SESSION_LEVELS = 50;
+
+// The shape of level number n of a run of total levels: about three short words at the start, up to twelve
+// words of up to nine letters at the end.
 LevelShape ShapeOfLevel(int n, int total, Random& random);
 
 // Builds level files from themes. One builder makes every level product of a run, so that no two levels
@@ -59,7 +76,10 @@ private:
 	const Theme* ChooseTheme(const std::vector<LevelShape>& shapes, int slot);
 	bool Fits(const Theme& theme, const std::vector<LevelShape>& shapes) const;
 	std::vector<std::string> PickWords(const Theme& theme, const LevelShape& shape,
-	                                   const std::map<std::string, int>& inCategory, int attempt);
+	                                   const std::map<std::string, int>& inCategory,
+	                                   const std::vector<std::string>& previous, int attempt);
+	int Usable(const Theme& theme, const LevelShape& shape, bool& hasLong) const;
+	void StartProduct();
 	std::vector<LevelFile> BuildRun(std::vector<LevelShape> shapes, int firstNumber, int perFile,
 	                                int levelsPerCategoryLow, int levelsPerCategoryHigh);
 	static std::string Hint(const Theme& theme, int index);
@@ -71,7 +91,9 @@ private:
 	std::map<std::string, int> wordUse;
 	std::map<std::string, int> themeUse;
 	std::map<std::string, int> themeLastSlot;
+	std::vector<std::string> previousLevel; // lower case, the last level made in this product
 	int slots = 0;
+	int capSlack = 0; // words of this category may go this far over the use limit
 };
 
 // The sorted, comma-joined word set of a level, upper case: two levels with the same key repeat each other.

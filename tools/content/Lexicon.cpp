@@ -1,6 +1,7 @@
 #include "Lexicon.h"
 
 #include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,32 @@ bool ReadWords(const std::filesystem::path& file, std::vector<std::string>& word
 
 } // namespace
 
+bool ReadSpokenRanks(const std::filesystem::path& file, std::unordered_map<std::string, int>& ranks) {
+	std::ifstream in(file);
+	if (!in) {
+		return false;
+	}
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.empty() || line[0] == '#') {
+			continue;
+		}
+		std::istringstream fields(line);
+		int rank = 0;
+		std::string word;
+		if (fields >> rank >> word) {
+			ranks.emplace(word, rank);
+		}
+	}
+	return true;
+}
+
 bool Lexicon::Load(const std::filesystem::path& commonFile, const std::filesystem::path& fullFile,
-                   const WordNet& wordNet) {
+                   const std::filesystem::path& spokenFile, const WordNet& wordNet) {
 	std::vector<std::string> commonWords;
 	std::vector<std::string> fullWords;
-	if (!ReadWords(commonFile, commonWords) || !ReadWords(fullFile, fullWords)) {
+	if (!ReadWords(commonFile, commonWords) || !ReadWords(fullFile, fullWords) ||
+	    !ReadSpokenRanks(spokenFile, spokenRanks)) {
 		return false;
 	}
 	for (const auto& blockedWord : BlockedWords()) {
@@ -51,6 +73,11 @@ bool Lexicon::Load(const std::filesystem::path& commonFile, const std::filesyste
 		}
 	}
 	return true;
+}
+
+int Lexicon::SpokenRank(const std::string& word) const {
+	auto it = spokenRanks.find(word);
+	return it == spokenRanks.end() ? UNRANKED : it->second;
 }
 
 void Lexicon::BlockByUsage(const WordNet& wordNet) {
@@ -125,6 +152,11 @@ bool Lexicon::IsRomanNumeral(const std::string& word) {
 bool Lexicon::IsPlayable(const std::string& word) const {
 	return IsLetters(word) && !IsRomanNumeral(word) && HasVowel(word) && common.contains(word) &&
 	       library.contains(word) && !IsBlocked(word) && !avoided.contains(word);
+}
+
+bool Lexicon::IsFitForLevels(const std::string& word) const {
+	return IsLetters(word) && !IsRomanNumeral(word) && HasVowel(word) && library.contains(word) && !IsBlocked(word) &&
+	       !avoided.contains(word);
 }
 
 std::vector<std::string> Lexicon::LibraryWords() const {

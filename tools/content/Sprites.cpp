@@ -185,6 +185,25 @@ void DrawGift(Canvas& c, uint32_t box, uint32_t boxDark, uint32_t ribbon) {
 	c.Fill(Circle(s * 0.5, s * 0.28, s * 0.06), Solid(ribbon));
 }
 
+// A treasure chest: a domed lid over a wooden box, iron bands and a lock plate, so it never reads as a gift.
+void DrawChest(Canvas& c) {
+	double s = c.width;
+	constexpr uint32_t WOOD = 0xB07A45;
+	constexpr uint32_t WOOD_DARK = 0x7E5530;
+	constexpr uint32_t IRON = 0x5B5F66;
+	c.Fill(RoundRect(s * 0.10, s * 0.46, s * 0.90, s * 0.90, s * 0.05), Vertical(WOOD, WOOD_DARK, s * 0.46, s * 0.9));
+	c.Fill(
+	    [s](double x, double y) {
+		    return y <= s * 0.46 && y >= s * 0.22 && std::hypot((x - s / 2) / 0.40, (y - s * 0.46) / 0.24) <= s;
+	    },
+	    Vertical(0xC98F55, WOOD, s * 0.22, s * 0.46));
+	c.Fill(RoundRect(s * 0.08, s * 0.42, s * 0.92, s * 0.50, s * 0.02), Solid(IRON));
+	c.Fill(RoundRect(s * 0.20, s * 0.22, s * 0.28, s * 0.90, s * 0.02), Solid(IRON));
+	c.Fill(RoundRect(s * 0.72, s * 0.22, s * 0.80, s * 0.90, s * 0.02), Solid(IRON));
+	c.Fill(RoundRect(s * 0.42, s * 0.44, s * 0.58, s * 0.64, s * 0.03), Solid(GOLD));
+	c.Fill(Circle(s / 2, s * 0.52, s * 0.03), Solid(INK));
+}
+
 // A friendly round face: coloured ground, skin, hair, eyes and a smile, varied by the generator.
 void DrawHead(Canvas& c, Random& random) {
 	static const uint32_t grounds[] = {MOSS, SKY, BERRY, GOLD, PLUM, 0x4FB6A8};
@@ -373,7 +392,7 @@ bool WriteSprites(const std::filesystem::path& folder, Random random, std::vecto
 	                                             {"Lock", DrawLock},
 	                                             {"Gift", [](Canvas& c) { DrawGift(c, BERRY, BERRY_DARK, GOLD); }},
 	                                             {"GiftGreen", [](Canvas& c) { DrawGift(c, MOSS, MOSS_DARK, GOLD); }},
-	                                             {"Chest", [](Canvas& c) { DrawGift(c, 0xB07A45, 0x7E5530, GOLD); }}};
+	                                             {"Chest", DrawChest}};
 	for (const auto& picture : picturesToDraw) {
 		Canvas canvas(128, 128);
 		picture.draw(canvas);

@@ -11,9 +11,16 @@ namespace Gridwell::Content {
 namespace {
 
 constexpr size_t MIN_THEME_WORDS = 5;
+// Other broader meanings stay small and close: deep below a vague meaning, words stop reading as its kind.
 constexpr size_t MAX_THEME_WORDS = 70;
 constexpr size_t MAX_SUBTREE = 4000;
-constexpr int MAX_DEPTH = 4;
+constexpr int MAX_DEPTH = 3;
+// A preferred root may gather from far below it ("bird" holds "robin" six steps down).
+constexpr size_t MAX_PREFERRED_WORDS = 300;
+constexpr size_t MAX_PREFERRED_SUBTREE = 40000;
+// A level word is one a player hears; a theme's name is an everyday word.
+constexpr int MAX_MEMBER_RANK = 40000;
+constexpr int MAX_NAME_RANK = 10000;
 
 // Lexicographer files whose meanings make good, concrete puzzle themes.
 bool IsThemeFile(char pos, int lexFile) {
@@ -217,17 +224,272 @@ int SenseRank(const WordNet& wordNet, char pos, const std::string& word, uint32_
 	return it == senses.end() ? 1000 : static_cast<int>(it - senses.begin());
 }
 
+// Broader meanings whose narrower words are technically right but not what a player means by the name:
+// the botanical "herb" holds corn and beets.
+bool IsBannedRoot(const WordNet& wordNet, char pos, uint32_t offset) {
+	static const std::vector<std::pair<const char*, int>> roots = {
+	    {"herb", 1},  {"young", 1},  {"side", 1},      {"foodstuff", 1}, {"solid", 1},  {"part", 1},
+	    {"piece", 1}, {"unit", 1},   {"thing", 1},     {"object", 1},    {"whole", 1},  {"matter", 1},
+	    {"stuff", 1}, {"member", 1}, {"component", 1}, {"material", 1},  {"device", 1}, {"structure", 1}};
+	for (const auto& [lemma, sense] : roots) {
+		const auto& senses = wordNet.Senses(pos, lemma);
+		if (static_cast<int>(senses.size()) >= sense && senses[static_cast<size_t>(sense - 1)] == offset) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// How far below its root a theme gathers words, and what it does with too many: a preferred root keeps the
+// most common ones, another root is too vague to be a theme.
+struct Reach {
+	int depth;
+	size_t maxSubtree;
+	size_t maxWords;
+	bool keepsMostCommon;
+};
+
 } // namespace
 
+const std::vector<PreferredRoot>& PreferredRoots() {
+	// The order is the order of preference among equals; the first-session ones come first.
+	static const std::vector<PreferredRoot> roots = {
+	    {'n', "edible_fruit", 1, "Fruits", 3},
+	    {'n', "vegetable", 1, "Vegetables", 3},
+	    {'n', "bird", 1, "Birds", 3},
+	    {'n', "fish", 1, "Fish", 3},
+	    {'n', "insect", 1, "Insects", 3},
+	    {'n', "tree", 1, "Trees", 3},
+	    {'n', "flower", 1, "Flowers", 3},
+	    {'n', "mammal", 1, "Animals", 3},
+	    {'n', "dog", 1, "Dogs", 3},
+	    {'n', "tool", 1, "Tools", 3},
+	    {'n', "kitchen_utensil", 1, "Kitchen Things", 3},
+	    {'n', "furniture", 1, "Furniture", 3},
+	    {'n', "clothing", 1, "Clothes", 3},
+	    {'n', "footwear", 2, "Shoes", 3},
+	    {'n', "hat", 1, "Hats", 3},
+	    {'n', "musical_instrument", 1, "Instruments", 3},
+	    {'n', "sport", 1, "Sports", 3},
+	    {'n', "body_part", 1, "Body Parts", 3, 5},
+	    {'n', "chromatic_color", 1, "Colors", 3},
+	    {'n', "toy", 1, "Toys", 3},
+	    {'n', "vehicle", 1, "Vehicles", 3},
+	    {'n', "building", 1, "Buildings", 3},
+	    {'n', "room", 1, "Rooms", 3},
+	    {'n', "beverage", 1, "Drinks", 3},
+	    {'n', "dessert", 1, "Desserts", 3},
+	    {'n', "meat", 1, "Meat", 3},
+	    {'n', "weather", 1, "Weather", 3},
+	    {'n', "meal", 1, "Meals", 3},
+	    {'n', "herb", 2, "Herbs", 2},
+	    {'n', "spice", 2, "Spices", 2},
+	    {'n', "nut", 1, "Nuts", 2},
+	    {'n', "berry", 1, "Berries", 2},
+	    {'n', "cheese", 1, "Cheese", 2},
+	    {'n', "bread", 1, "Bread", 2},
+	    {'n', "cake", 3, "Cakes", 2},
+	    {'n', "cookie", 1, "Cookies", 2},
+	    {'n', "candy", 1, "Sweets", 2},
+	    {'n', "soup", 1, "Soups", 2},
+	    {'n', "sauce", 1, "Sauces", 2},
+	    {'n', "pasta", 2, "Pasta", 2},
+	    {'n', "sandwich", 1, "Sandwiches", 2},
+	    {'n', "seafood", 1, "Seafood", 2},
+	    {'n', "dish", 2, "Dishes", 2},
+	    {'n', "reptile", 1, "Reptiles", 2},
+	    {'n', "snake", 1, "Snakes", 2},
+	    {'n', "rodent", 1, "Rodents", 2},
+	    {'n', "primate", 2, "Apes and Monkeys", 2},
+	    {'n', "big_cat", 1, "Big Cats", 2},
+	    {'n', "horse", 1, "Horses", 2},
+	    {'n', "domestic_animal", 1, "Pets and Farm Animals", 2},
+	    {'n', "container", 1, "Containers", 2, 2},
+	    {'n', "bag", 1, "Bags", 2},
+	    {'n', "jewelry", 1, "Jewelry", 2},
+	    {'n', "fabric", 1, "Fabrics", 2},
+	    {'n', "metal", 1, "Metals", 2},
+	    {'n', "gem", 2, "Gems", 2},
+	    {'n', "rock", 2, "Rocks", 2},
+	    {'n', "tableware", 1, "Tableware", 2},
+	    {'n', "home_appliance", 1, "Appliances", 2},
+	    {'n', "car", 1, "Cars", 2},
+	    {'n', "aircraft", 1, "Aircraft", 2},
+	    {'n', "boat", 1, "Boats", 2},
+	    {'n', "dwelling", 1, "Homes", 2},
+	    {'n', "shop", 1, "Shops", 2},
+	    {'n', "body_of_water", 1, "Water", 2},
+	    {'n', "natural_elevation", 1, "Hills", 2},
+	    {'n', "geological_formation", 1, "Landscape", 2},
+	    {'n', "wind", 1, "Winds", 2},
+	    {'n', "dance", 3, "Dances", 2},
+	    {'n', "game", 1, "Games", 2},
+	    {'n', "card_game", 1, "Card Games", 2},
+	    {'n', "board_game", 1, "Board Games", 2},
+	    {'n', "musician", 1, "Musicians", 2},
+	    {'n', "scientist", 1, "Scientists", 2},
+	    {'n', "athlete", 1, "Athletes", 2},
+	    {'n', "worker", 1, "Jobs", 2},
+	    {'n', "relative", 1, "Family", 2},
+	    {'n', "entertainer", 1, "Entertainers", 2},
+	    {'n', "feeling", 1, "Feelings", 2},
+	    {'n', "plane_figure", 1, "Shapes", 2},
+	    {'n', "hand_tool", 1, "Hand Tools", 2},
+	    {'n', "young_mammal", 1, "Baby Animals", 2},
+	    {'n', "bird_of_prey", 1, "Birds of Prey", 2},
+	    {'n', "aquatic_bird", 1, "Water Birds", 2},
+	    {'n', "seabird", 1, "Seabirds", 2},
+	    {'n', "parrot", 1, "Parrots", 2},
+	    {'n', "deer", 1, "Deer", 2},
+	    {'n', "whale", 2, "Whales", 2},
+	    {'n', "bear", 1, "Bears", 2},
+	    {'n', "frog", 1, "Frogs", 2},
+	    {'n', "lizard", 1, "Lizards", 2},
+	    {'n', "spider", 1, "Spiders", 2},
+	    {'n', "butterfly", 1, "Butterflies", 2},
+	    {'n', "beetle", 1, "Beetles", 2},
+	    {'n', "domestic_cat", 1, "Cats", 2},
+	    {'n', "bovine", 1, "Cattle", 2},
+	    {'n', "swine", 1, "Pigs", 2},
+	    {'n', "writing_implement", 1, "Writing Tools", 2},
+	    {'n', "light_source", 1, "Lights", 2},
+	    {'n', "book", 1, "Books", 2},
+	    {'n', "song", 1, "Songs", 2},
+	    {'n', "poem", 1, "Poems", 2},
+	    {'n', "story", 2, "Stories", 2},
+	    {'n', "movie", 1, "Films", 2},
+	    {'n', "party", 2, "Parties", 2},
+	    {'n', "holiday", 2, "Holidays", 2},
+	    {'n', "pie", 1, "Pies", 2},
+	    {'n', "cereal", 2, "Grains", 2},
+	    {'n', "legume", 2, "Beans and Peas", 2},
+	    {'n', "condiment", 1, "Condiments", 2},
+	    {'n', "salad", 1, "Salads", 2},
+	    {'n', "sausage", 1, "Sausages", 2},
+	    {'n', "citrus", 1, "Citrus", 2},
+	    {'n', "melon", 1, "Melons", 2},
+	    {'n', "dairy_product", 1, "Dairy", 2},
+	    {'n', "time_of_day", 1, "Times of Day", 2},
+	    {'n', "season", 2, "Seasons", 2},
+	    {'n', "forest", 2, "Woods", 2},
+	    {'n', "garden", 1, "Gardens", 2},
+	    {'n', "stringed_instrument", 1, "String Instruments", 2},
+	    {'n', "wind_instrument", 1, "Wind Instruments", 2},
+	    {'n', "keyboard_instrument", 1, "Keyboards", 2},
+	    {'n', "percussion_instrument", 1, "Drums", 2},
+	    {'n', "garden_tool", 1, "Garden Tools", 2},
+	    {'n', "knife", 1, "Knives", 2},
+	    {'n', "saw", 2, "Saws", 2},
+	    {'n', "cooking_utensil", 1, "Pots and Pans", 2},
+	    {'n', "chair", 1, "Chairs", 2},
+	    {'n', "table", 2, "Tables", 2},
+	    {'n', "bed", 1, "Beds", 2},
+	    {'n', "coat", 1, "Coats", 2},
+	    {'n', "dress", 1, "Dresses", 2},
+	    {'n', "shirt", 1, "Shirts", 2},
+	    {'n', "trouser", 1, "Trousers", 2},
+	    {'n', "truck", 1, "Trucks", 2},
+	    {'n', "ship", 1, "Ships", 2},
+	    {'n', "train", 1, "Trains", 2},
+	    {'n', "house", 1, "Houses", 2},
+	    {'n', "place_of_worship", 1, "Places of Worship", 2},
+	    {'n', "school", 1, "Schools", 2},
+	    {'n', "educator", 1, "Teachers", 2},
+	    {'n', "writer", 1, "Writers", 2},
+	    {'n', "artist", 1, "Artists", 2},
+	    {'n', "aristocrat", 1, "Nobles", 2},
+	    {'n', "cleric", 1, "Clergy", 2},
+	    {'n', "medical_practitioner", 1, "Doctors", 2},
+	    {'n', "field_game", 1, "Field Games", 2},
+	    {'n', "water_sport", 1, "Water Sports", 2},
+	    {'n', "popular_music", 1, "Music Styles", 2},
+	    {'n', "coin", 1, "Coins", 2},
+	    {'n', "hairdo", 1, "Hairstyles", 2},
+	    {'n', "toiletry", 1, "Toiletries", 2},
+	    {'v', "cook", 3, "Ways to Cook", 2},
+	    {'v', "walk", 1, "Ways to Walk", 2},
+	    {'v', "talk", 2, "Ways to Talk", 2},
+	    {'v', "eat", 1, "Ways to Eat", 2},
+	    {'v', "laugh", 1, "Ways to Laugh", 2},
+	    {'v', "cry", 2, "Ways to Cry", 2},
+	};
+	return roots;
+}
+
+bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int rank) {
+	if (rank == 0) {
+		return true;
+	}
+	const auto& senses = wordNet.Senses(pos, word);
+	if (rank != 1 || senses.size() < 2) {
+		return false;
+	}
+	const Synset* first = wordNet.Find(pos, senses[0]);
+	const Synset* second = wordNet.Find(pos, senses[1]);
+	if (first == nullptr || second == nullptr) {
+		return false;
+	}
+	int firstTags = wordNet.TagCount(word, *first);
+	int secondTags = wordNet.TagCount(word, *second);
+	if (secondTags == 0 && firstTags == 0) {
+		// Fruit and tree often share a word with neither meaning tagged: both count then, but an untagged
+		// butterfly does not stand beside an admiral.
+		static const std::set<int> living = {5, 13, 20};
+		return living.contains(first->lexFile) && living.contains(second->lexFile);
+	}
+	return secondTags > 0 && 2 * secondTags >= firstTags;
+}
+
+bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word) {
+	// "Quick" is an adjective to a player whatever the database files under body parts, and "felt" is
+	// what one did before it is a cloth.
+	if (wordNet.IsIrregularForm(word)) {
+		return false;
+	}
+	int here = wordNet.TagTotal(pos, word);
+	for (char other : {'n', 'v', 'a', 'r'}) {
+		if (other != pos && wordNet.TagTotal(other, word) > 3 * here) {
+			return false;
+		}
+	}
+	return true;
+}
+
+int SenseRankUnder(const WordNet& wordNet, char pos, const std::string& word, uint32_t root, int depth) {
+	const auto& senses = wordNet.Senses(pos, word);
+	for (size_t i = 0; i < senses.size(); ++i) {
+		// Upwards, breadth first, up to depth steps.
+		std::vector<uint32_t> level = {senses[i]};
+		std::unordered_set<uint32_t> seen;
+		for (int step = 0; step <= depth && !level.empty(); ++step) {
+			std::vector<uint32_t> next;
+			for (uint32_t offset : level) {
+				if (offset == root && step > 0) {
+					return static_cast<int>(i);
+				}
+				const Synset* s = wordNet.Find(pos, offset);
+				if (s == nullptr || !seen.insert(offset).second) {
+					continue;
+				}
+				next.insert(next.end(), s->hypernyms.begin(), s->hypernyms.end());
+			}
+			level = std::move(next);
+		}
+	}
+	return -1;
+}
+
+namespace {
+
 // The theme under one broader meaning, or false when it has too few or too many words.
-static bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_t offset,
-                      const std::string& name, Theme& theme) {
+bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_t offset, const std::string& name,
+               const Reach& reach, Theme& theme) {
 	const Synset& root = *wordNet.Find(pos, offset);
 	std::unordered_set<std::string> rootWords(root.words.begin(), root.words.end());
 	std::map<std::string, int> found;
 	std::unordered_set<uint32_t> seen = {offset};
 	std::deque<std::pair<uint32_t, int>> queue = {{offset, 0}};
-	while (!queue.empty() && seen.size() < MAX_SUBTREE) {
+	while (!queue.empty() && seen.size() < reach.maxSubtree) {
 		auto [current, depth] = queue.front();
 		queue.pop_front();
 		const Synset* s = wordNet.Find(pos, current);
@@ -237,21 +499,29 @@ static bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, 
 		}
 		if (current != offset && !s->isInstance) {
 			for (const auto& word : s->words) {
-				if (word.size() < 3 || word.size() > 9 || rootWords.contains(word) || !lexicon.IsPlayable(word) ||
-				    !s->IsCommonNounFor(word)) {
+				// Words whose everyday use the database does not list: "must" is no drink to a player.
+				static const std::set<std::string> misleading = {
+				    "must",     "will",      "may",     "might", "shall",  "hind",   "frank", "organs",
+				    "elements", "main",      "gig",     "beef",  "grubby", "turtle", "dinky", "limber",
+				    "hulk",     "horseback", "sticker", "hooks", "conk",   "shunt",  "facial"};
+				int spoken = lexicon.SpokenRank(word);
+				if (misleading.contains(word)) {
 					continue;
 				}
-				// The theme's meaning must be the word's main one, or a close second that people use.
-				int rank = SenseRank(wordNet, pos, word, current);
-				int tags = wordNet.TagCount(word, *s);
-				if (rank > 1 || (rank == 1 && tags == 0)) {
+				if (word.size() < 3 || word.size() > 9 || rootWords.contains(word) || !lexicon.IsFitForLevels(word) ||
+				    !s->IsCommonNounFor(word) || spoken > MAX_MEMBER_RANK) {
 					continue;
 				}
-				int weight = 1 + wordNet.TagCount(word, *s) + (lexicon.IsCommon(word) ? 1 : 0);
-				found[word] = std::max(found[word], weight);
+				// The word must mean this in one of its first senses: "boot" is footwear before it is a
+				// car's luggage space.
+				if (!IsFirstSense(wordNet, pos, word, SenseRank(wordNet, pos, word, current)) ||
+				    !IsMainlyPos(wordNet, pos, word)) {
+					continue;
+				}
+				found.emplace(word, spoken);
 			}
 		}
-		if (depth < MAX_DEPTH) {
+		if (depth < reach.depth) {
 			for (uint32_t child : s->hyponyms) {
 				if (seen.insert(child).second) {
 					queue.emplace_back(child, depth + 1);
@@ -265,59 +535,174 @@ static bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, 
 		bool plural = word.size() > 3 && word.back() == 's' && found.contains(word.substr(0, word.size() - 1));
 		it = plural ? found.erase(it) : std::next(it);
 	}
-	if (seen.size() >= MAX_SUBTREE || found.size() < MIN_THEME_WORDS || found.size() > MAX_THEME_WORDS) {
+	if (seen.size() >= reach.maxSubtree || found.size() < MIN_THEME_WORDS ||
+	    (!reach.keepsMostCommon && found.size() > reach.maxWords)) {
 		return false;
 	}
 	char key[32];
 	std::snprintf(key, sizeof key, "%c%08u", pos, offset);
 	theme.key = key;
+	theme.offset = offset;
+	theme.depth = reach.depth;
 	theme.pos = pos;
 	theme.lexFile = root.lexFile;
-	theme.name = pos == 'v' ? "Ways to " + Title(name) : Title(name);
+	theme.name = name;
 	theme.subject = Upper(name);
 	std::vector<std::pair<std::string, int>> ordered(found.begin(), found.end());
-	std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-	for (const auto& [word, weight] : ordered) {
-		theme.words.push_back(word);
-		theme.weights.push_back(weight);
+	std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+	for (const auto& [word, spoken] : ordered) {
+		if (theme.words.size() < reach.maxWords) {
+			theme.words.push_back(word);
+			theme.ranks.push_back(spoken);
+		}
 	}
 	return true;
 }
 
+// Whether every part of a name is an everyday word.
+bool IsEverydayName(const std::string& name, const Lexicon& lexicon) {
+	std::string part;
+	for (size_t i = 0; i <= name.size(); ++i) {
+		if (i == name.size() || name[i] == '_') {
+			if (lexicon.SpokenRank(part) > MAX_NAME_RANK) {
+				return false;
+			}
+			part.clear();
+		} else {
+			part += name[i];
+		}
+	}
+	return true;
+}
+
+// Names of broader meanings too vague for a player to guess their words by ("Creation" holds dance and
+// work, "Chemical Element" holds soot).
+bool IsVagueName(const std::string& name) {
+	static const std::set<std::string> vague = {"chemical_element",
+	                                            "chemical",
+	                                            "organic_compound",
+	                                            "carbon",
+	                                            "woody_plant",
+	                                            "covering",
+	                                            "protective_cover",
+	                                            "protective_covering",
+	                                            "surface",
+	                                            "creation",
+	                                            "copy",
+	                                            "system",
+	                                            "space",
+	                                            "consequence",
+	                                            "force",
+	                                            "helping",
+	                                            "work",
+	                                            "strip",
+	                                            "tube",
+	                                            "lever",
+	                                            "block",
+	                                            "crystal",
+	                                            "soil",
+	                                            "fluid",
+	                                            "gas",
+	                                            "fuel",
+	                                            "opening",
+	                                            "land",
+	                                            "rate",
+	                                            "round_shape",
+	                                            "curve",
+	                                            "plant_part",
+	                                            "plant_organ",
+	                                            "animal_tissue",
+	                                            "tissue",
+	                                            "body_covering",
+	                                            "facility",
+	                                            "equipment",
+	                                            "instrument",
+	                                            "animal_material",
+	                                            "animal_product",
+	                                            "plant_material",
+	                                            "paper",
+	                                            "light",
+	                                            "platform",
+	                                            "rod",
+	                                            "cord",
+	                                            "strip",
+	                                            "sports_equipment",
+	                                            "game_equipment",
+	                                            "memory_device",
+	                                            "building_complex",
+	                                            "chamber",
+	                                            "shelter",
+	                                            "housing",
+	                                            "covering",
+	                                            "produce",
+	                                            "seed",
+	                                            "grass",
+	                                            "time_off"};
+	return vague.contains(name);
+}
+
+bool IsRepeat(const std::vector<Theme>& themes, const Theme& theme) {
+	// "Fruit" beside "Fruits" is one name to a player.
+	auto stem = [](const std::string& name) {
+		std::string upper = Upper(name);
+		return upper.ends_with("S") ? upper.substr(0, upper.size() - 1) : upper;
+	};
+	for (const auto& earlier : themes) {
+		if (stem(earlier.name) == stem(theme.name) ||
+		    (earlier.pos == theme.pos && Overlap(earlier.words, theme.words) > 0.6)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
 std::vector<Theme> FindThemes(const WordNet& wordNet, const Lexicon& lexicon) {
 	std::vector<Theme> themes;
+	for (const auto& preferred : PreferredRoots()) {
+		const auto& senses = wordNet.Senses(preferred.pos, preferred.lemma);
+		if (static_cast<int>(senses.size()) < preferred.sense) {
+			continue;
+		}
+		Theme theme;
+		Reach reach{preferred.depth, MAX_PREFERRED_SUBTREE, MAX_PREFERRED_WORDS, true};
+		if (MakeTheme(wordNet, lexicon, preferred.pos, senses[static_cast<size_t>(preferred.sense - 1)], preferred.name,
+		              reach, theme) &&
+		    !IsRepeat(themes, theme)) {
+			theme.familiarity = preferred.familiarity;
+			themes.push_back(std::move(theme));
+		}
+	}
 	std::vector<uint32_t> personRoots = PersonRoots(wordNet);
-	for (char pos : {'n', 'v'}) {
-		for (uint32_t offset : SortedOffsets(wordNet, pos)) {
-			const Synset& root = *wordNet.Find(pos, offset);
-			if (!IsThemeFile(pos, root.lexFile) || root.isInstance || root.hyponyms.empty()) {
+	for (uint32_t offset : SortedOffsets(wordNet, 'n')) {
+		const Synset& root = *wordNet.Find('n', offset);
+		if (!IsThemeFile('n', root.lexFile) || root.isInstance || root.hyponyms.empty() ||
+		    IsBannedRoot(wordNet, 'n', offset)) {
+			continue;
+		}
+		if (root.lexFile == 18) {
+			bool allowed = false;
+			for (uint32_t personRoot : personRoots) {
+				allowed = allowed || IsAncestor(wordNet, 'n', personRoot, offset);
+			}
+			if (!allowed) {
 				continue;
 			}
-			if (pos == 'n' && root.lexFile == 18) {
-				bool allowed = false;
-				for (uint32_t personRoot : personRoots) {
-					allowed = allowed || IsAncestor(wordNet, pos, personRoot, offset);
-				}
-				if (!allowed) {
-					continue;
-				}
-			}
-			std::string name = NameOf(root, lexicon);
-			if (name.empty() || HasBannedAncestor(wordNet, pos, offset)) {
-				continue;
-			}
-			Theme theme;
-			if (!MakeTheme(wordNet, lexicon, pos, offset, name, theme)) {
-				continue;
-			}
-			// Nearly the same words under another name add nothing but repeats.
-			bool repeat = false;
-			for (const auto& earlier : themes) {
-				repeat = repeat || (earlier.pos == pos && Overlap(earlier.words, theme.words) > 0.6);
-			}
-			if (!repeat) {
-				themes.push_back(std::move(theme));
-			}
+		}
+		std::string name = NameOf(root, lexicon);
+		// The name itself must be meant in its usual sense: "tool" the implement, not the dupe.
+		if (name.empty() || !IsEverydayName(name, lexicon) || IsVagueName(name) ||
+		    !IsFirstSense(wordNet, 'n', name, SenseRank(wordNet, 'n', name, offset)) ||
+		    HasBannedAncestor(wordNet, 'n', offset)) {
+			continue;
+		}
+		Theme theme;
+		if (MakeTheme(wordNet, lexicon, 'n', offset, Title(name), Reach{MAX_DEPTH, MAX_SUBTREE, MAX_THEME_WORDS, false},
+		              theme) &&
+		    !IsRepeat(themes, theme)) {
+			theme.familiarity = 1;
+			themes.push_back(std::move(theme));
 		}
 	}
 	return themes;
@@ -329,13 +714,14 @@ bool ThemeAround(const WordNet& wordNet, const Lexicon& lexicon, const std::stri
 		for (uint32_t parent : wordNet.Find('n', sense)->hypernyms) {
 			Theme candidate;
 			std::string name = NameOf(*wordNet.Find('n', parent), lexicon);
-			if (name.empty() || !MakeTheme(wordNet, lexicon, 'n', parent, name, candidate)) {
+			if (name.empty() || !MakeTheme(wordNet, lexicon, 'n', parent, Title(name),
+			                               Reach{MAX_DEPTH, MAX_SUBTREE, MAX_THEME_WORDS, false}, candidate)) {
 				continue;
 			}
 			// The word may be a rarer meaning of its broader one; it belongs to the theme all the same.
 			if (std::find(candidate.words.begin(), candidate.words.end(), word) == candidate.words.end()) {
 				candidate.words.insert(candidate.words.begin(), word);
-				candidate.weights.insert(candidate.weights.begin(), 1);
+				candidate.ranks.insert(candidate.ranks.begin(), lexicon.SpokenRank(word));
 			}
 			if (!found || candidate.words.size() > theme.words.size()) {
 				theme = std::move(candidate);

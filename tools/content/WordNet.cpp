@@ -194,6 +194,15 @@ void WordNet::LoadCounts(const std::filesystem::path& file) {
 	int count = 0;
 	while (in >> key >> number >> count) {
 		counts[key] += count;
+		// The sense key's digit after '%' is the part of speech; 5 is an adjective satellite.
+		auto percent = key.find('%');
+		if (percent != std::string::npos && percent + 1 < key.size()) {
+			static const std::map<char, char> parts = {{'1', 'n'}, {'2', 'v'}, {'3', 'a'}, {'4', 'r'}, {'5', 'a'}};
+			auto part = parts.find(key[percent + 1]);
+			if (part != parts.end()) {
+				posTotals[key.substr(0, percent)][part->second] += count;
+			}
+		}
 	}
 }
 
@@ -227,6 +236,26 @@ int WordNet::TagCount(const std::string& lemma, const Synset& synset) const {
 		return it == counts.end() ? 0 : it->second;
 	}
 	return 0;
+}
+
+bool WordNet::IsIrregularForm(const std::string& word) const {
+	for (const auto& [pos, table] : exceptions) {
+		auto it = table.find(word);
+		if (it != table.end() &&
+		    std::any_of(it->second.begin(), it->second.end(), [&](const std::string& base) { return base != word; })) {
+			return true;
+		}
+	}
+	return false;
+}
+
+int WordNet::TagTotal(char pos, const std::string& lemma) const {
+	auto it = posTotals.find(lemma);
+	if (it == posTotals.end()) {
+		return 0;
+	}
+	auto part = it->second.find(pos);
+	return part == it->second.end() ? 0 : part->second;
 }
 
 std::vector<std::string> WordNet::BaseForms(char pos, const std::string& word) const {

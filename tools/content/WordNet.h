@@ -39,6 +39,10 @@ public:
 	const std::vector<uint32_t>& Senses(char pos, const std::string& lemma) const;
 	// How often the lemma was seen in this meaning in the tagged corpus (0 when never).
 	int TagCount(const std::string& lemma, const Synset& synset) const;
+	// Whether the word is listed as an irregular inflection of another word ("felt" of "feel").
+	bool IsIrregularForm(const std::string& word) const;
+	// How often the tagged corpus saw the lemma in any meaning of one part of speech.
+	int TagTotal(char pos, const std::string& lemma) const;
 	// Base forms of an inflected word for one part of speech (the word itself when it is a lemma).
 	std::vector<std::string> BaseForms(char pos, const std::string& word) const;
 
@@ -58,6 +62,7 @@ private:
 	std::map<char, std::unordered_map<std::string, std::vector<uint32_t>>> index;
 	std::map<char, std::unordered_map<std::string, std::vector<std::string>>> exceptions;
 	std::unordered_map<std::string, int> counts;
+	std::unordered_map<std::string, std::map<char, int>> posTotals;
 	std::unordered_set<std::string> lowerWords;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cuts the small sample input of the content tool's determinism test out of the installed packages.
 
-Usage: make_sample.py OUT_DIR  (reads /usr/share/wordnet, /usr/share/dict, /usr/share/games/fortunes)
+Usage: make_sample.py OUT_DIR  (reads /usr/share/wordnet, /usr/share/dict, /usr/share/games/fortunes and the
+committed spoken-frequency list beside this script)
 """
 import os
 import sys
@@ -106,6 +107,11 @@ def main(out):
             for line in f:
                 if line.strip() in wanted:
                     o.write(line)
+    spoken = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "spoken-frequency.txt")
+    with open(spoken) as f, open(os.path.join(out, "spoken.txt"), "w") as o:
+        for line in f:
+            if not line.startswith("#") and line.split()[1] in wanted:
+                o.write(line)
 
 
 if __name__ == "__main__":

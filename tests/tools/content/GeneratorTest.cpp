@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unistd.h>
 
 namespace Gridwell::Content::Testing {
 
@@ -29,8 +30,10 @@ std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folde
 class GeneratorTest : public ::testing::Test {
 protected:
 	void SetUp() override {
+		// The process id keeps two runs of the tests on one machine (other work trees) out of each other's way.
 		out = std::filesystem::temp_directory_path() /
-		      ("quill_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+		      ("quill_content_" + std::to_string(::getpid()) + "_" +
+		       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 		std::filesystem::remove_all(out);
 	}
 	void TearDown() override { std::filesystem::remove_all(out); }

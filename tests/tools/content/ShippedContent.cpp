@@ -68,7 +68,8 @@ std::vector<ShippedLevel> ParseLevelFile(const std::string& text, const std::str
 				problems.push_back(name + ": a level record is not {m, q, r}");
 				continue;
 			}
-			ShippedLevel shipped{name, level["m"].get<int>(), level["q"].get<std::string>(), {}};
+			ShippedLevel shipped{
+			    name, category["a"].get<std::string>(), level["m"].get<int>(), level["q"].get<std::string>(), {}};
 			for (const auto& word : level["r"]) {
 				if (!word.is_string()) {
 					problems.push_back(name + ": level " + std::to_string(shipped.m) + " has a word that is not text");

@@ -21,6 +21,7 @@ std::set<std::string> ReadWordFile(const std::filesystem::path& file);
 // One level of a chapter-format file, with the file it came from.
 struct ShippedLevel {
 	std::string file;
+	std::string category; // the display name of its category
 	int m = 0;
 	std::string q;
 	std::vector<std::string> words;

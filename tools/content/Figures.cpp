@@ -1,0 +1,154 @@
+#include "Figures.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Gridwell::Content {
+
+namespace {
+
+std::string Lower(std::string text) {
+	for (char& c : text) {
+		if (c >= 'A' && c <= 'Z') {
+			c = static_cast<char>(c - 'A' + 'a');
+		}
+	}
+	return text;
+}
+
+size_t Shared(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+	size_t shared = 0;
+	for (const auto& word : a) {
+		shared += std::find(b.begin(), b.end(), word) != b.end() ? 1 : 0;
+	}
+	return shared;
+}
+
+std::string Row(const std::string& label, const std::string& before, const std::string& after) {
+	char line[160];
+	std::snprintf(line, sizeof line, "  %-52s %18s %18s", label.c_str(), before.c_str(), after.c_str());
+	return line;
+}
+
+std::string Percent(double value) {
+	char text[16];
+	std::snprintf(text, sizeof text, "%.1f%%", value);
+	return text;
+}
+
+} // namespace
+
+ChapterFigures MeasureChapters(const std::vector<LevelFile>& chapters, const Lexicon& lexicon) {
+	ChapterFigures figures;
+	std::map<std::string, int> wordLevels;
+	std::map<std::string, int> nameCategories;
+	size_t inBand[3] = {0, 0, 0};
+	size_t within5000[3] = {0, 0, 0};
+	size_t within20000[3] = {0, 0, 0};
+	const std::vector<std::string>* previous = nullptr;
+	for (size_t chapter = 0; chapter < chapters.size(); ++chapter) {
+		size_t band = chapter < chapters.size() / 10 ? 0 : (chapter < chapters.size() / 2 ? 1 : 2);
+		for (const auto& category : chapters[chapter]) {
+			++figures.categories;
+			++nameCategories[category.a];
+			for (const auto& level : category.l) {
+				++figures.levels;
+				if (previous != nullptr) {
+					size_t shared = Shared(level.r, *previous);
+					figures.halfShared += 2 * shared >= level.r.size() ? 1 : 0;
+					figures.moreThanOne += shared > 1 ? 1 : 0;
+				}
+				previous = &level.r;
+				for (const auto& word : level.r) {
+					++wordLevels[word];
+					int rank = lexicon.SpokenRank(Lower(word));
+					++inBand[band];
+					within5000[band] += rank <= 5000 ? 1 : 0;
+					within20000[band] += rank <= 20000 ? 1 : 0;
+				}
+			}
+		}
+	}
+	for (const auto& [word, count] : wordLevels) {
+		if (count > figures.topWordLevels) {
+			figures.topWord = word;
+			figures.topWordLevels = count;
+		}
+	}
+	figures.names = nameCategories.size();
+	for (const auto& [name, count] : nameCategories) {
+		if (count > figures.topNameCategories) {
+			figures.topName = name;
+			figures.topNameCategories = count;
+		}
+	}
+	for (size_t band = 0; band < 3; ++band) {
+		if (inBand[band] > 0) {
+			figures.within5000[band] =
+			    100.0 * static_cast<double>(within5000[band]) / static_cast<double>(inBand[band]);
+			figures.within20000[band] =
+			    100.0 * static_cast<double>(within20000[band]) / static_cast<double>(inBand[band]);
+		}
+	}
+	return figures;
+}
+
+std::vector<LevelFile> ReadChapters(const std::filesystem::path& folder) {
+	std::vector<LevelFile> chapters;
+	for (int n = 1;; ++n) {
+		std::ifstream in(folder / ("Word_" + std::to_string(n) + ".json"));
+		if (!in) {
+			return chapters;
+		}
+		nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+		if (!root.is_array()) {
+			return {};
+		}
+		LevelFile file;
+		for (const auto& category : root) {
+			CategoryRecord record;
+			record.a = category.value("a", "");
+			for (const auto& level : category.value("l", nlohmann::json::array())) {
+				record.l.push_back(
+				    {level.value("m", 0), level.value("q", ""), level.value("r", std::vector<std::string>{})});
+			}
+			file.push_back(std::move(record));
+		}
+		chapters.push_back(std::move(file));
+	}
+}
+
+std::vector<std::string> CompareFigures(const ChapterFigures* before, const ChapterFigures& after) {
+	auto both = [&](const std::string& label, auto value) {
+		return Row(label, before != nullptr ? value(*before) : "-", value(after));
+	};
+	std::vector<std::string> lines = {"chapter figures:", Row("", "before", "after")};
+	lines.push_back(both("levels", [](const ChapterFigures& f) { return std::to_string(f.levels); }));
+	lines.push_back(both("sharing half their words with the previous level",
+	                     [](const ChapterFigures& f) { return std::to_string(f.halfShared); }));
+	lines.push_back(both("sharing more than one word with the previous level",
+	                     [](const ChapterFigures& f) { return std::to_string(f.moreThanOne); }));
+	lines.push_back(both("most used level word (levels)",
+	                     [](const ChapterFigures& f) { return f.topWord + " " + std::to_string(f.topWordLevels); }));
+	lines.push_back(both("distinct category names / categories", [](const ChapterFigures& f) {
+		return std::to_string(f.names) + " / " + std::to_string(f.categories);
+	}));
+	lines.push_back(both("most used category name (categories)", [](const ChapterFigures& f) {
+		return f.topName + " " + std::to_string(f.topNameCategories);
+	}));
+	static const char* bands[] = {"chapters 1-10", "chapters 11-50", "chapters 51-100"};
+	for (size_t band = 0; band < 3; ++band) {
+		lines.push_back(both(std::string("words within the 5,000 / 20,000 most frequent, ") + bands[band],
+		                     [band](const ChapterFigures& f) {
+			                     return Percent(f.within5000[band]) + " / " + Percent(f.within20000[band]);
+		                     }));
+	}
+	return lines;
+}
+
+} // namespace Gridwell::Content
