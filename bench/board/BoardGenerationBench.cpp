@@ -11,19 +11,26 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
 // Boards made the way the word-search view asks for them: the first size, the time-out of each
-// attempt, then the retries of the view's policy until a board arrives. Reports, per word-set
-// size and for the shipped levels, the time per board (time-outs included), the share of
-// attempts that timed out and the share of boards that needed a retry.
+// attempt, then the retries of the view's policy until a board arrives (or the stacked fallback).
+// Word sets come from three places: seeded random sets of 4 to 16 library words, the shipped
+// levels, and a JSON file of word sets (an array of arrays of words) named with --word_sets=FILE.
+// Each band of word counts reports the time per board (retries and time-outs included), the
+// attempts that timed out, the sizes the search proved impossible, the share of words placed
+// flat and how full the boards are.
 
 namespace {
 
@@ -32,6 +39,7 @@ using namespace Gridwell;
 
 constexpr double PANEL_WIDTH = 1000;
 constexpr double PANEL_HEIGHT = 1200;
+constexpr int RANDOM_SETS = 800;
 
 // Stops the running attempt when its time is up, as the time-out check does.
 class Watchdog {
@@ -85,8 +93,14 @@ struct Tally {
 	std::vector<double> boardMillis;
 	long attempts = 0;
 	long timedOut = 0;
+	long provedImpossible = 0;
 	long retried = 0;
 	long fallbacks = 0;
+	long restarts = 0;
+	long words = 0;
+	long horizontalWords = 0;
+	long letters = 0;
+	long cells = 0;
 };
 
 // One board for a level, through the first request and the retry policy.
@@ -108,13 +122,23 @@ void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint
 		input.seed = static_cast<int32_t>(seed * 31u + static_cast<uint32_t>(request.RetryTimes) + 1u);
 		++tally.attempts;
 		std::stop_token stop = watchdog.Arm(request.TimeOut);
-		std::optional<BoardData> board = BoardSearch::Create(input, stop);
+		BoardSearch::Stats stats;
+		std::optional<BoardData> board = BoardSearch::Create(input, stop, &stats);
 		watchdog.Disarm();
+		tally.restarts += stats.restarts;
 		if (board) {
+			tally.words += static_cast<long>(input.words.size());
+			tally.horizontalWords += stats.horizontalWords;
+			for (const auto& row : board->board) {
+				tally.letters += std::count_if(row.begin(), row.end(), [](char16_t c) { return c != 0; });
+			}
+			tally.cells += static_cast<long>(board->rows) * board->cols;
 			break;
 		}
 		if (stop.stop_requested()) {
 			++tally.timedOut;
+		} else if (stats.provedImpossible) {
+			++tally.provedImpossible;
 		}
 		if (BoardSizePolicy::PrepareRetry(request, false, PANEL_WIDTH, PANEL_HEIGHT) !=
 		    BoardSizePolicy::RetryStep::Retry) {
@@ -138,13 +162,21 @@ double Percentile(std::vector<double> values, double share) {
 
 void Report(benchmark::State& state, const Tally& tally) {
 	auto boards = static_cast<double>(tally.boardMillis.size());
-	state.counters["boards"] = boards;
+	state.counters["sets"] = boards;
 	state.counters["median_ms"] = Percentile(tally.boardMillis, 0.5);
+	state.counters["p90_ms"] = Percentile(tally.boardMillis, 0.9);
 	state.counters["p99_ms"] = Percentile(tally.boardMillis, 0.99);
 	state.counters["max_ms"] = Percentile(tally.boardMillis, 1.0);
-	state.counters["timeout_share"] = tally.attempts ? static_cast<double>(tally.timedOut) / tally.attempts : 0;
-	state.counters["retry_share"] = boards > 0 ? static_cast<double>(tally.retried) / boards : 0;
+	state.counters["attempts"] = static_cast<double>(tally.attempts);
+	state.counters["timed_out"] = static_cast<double>(tally.timedOut);
+	state.counters["proved_impossible"] = static_cast<double>(tally.provedImpossible);
+	state.counters["retried_sets"] = static_cast<double>(tally.retried);
 	state.counters["fallbacks"] = static_cast<double>(tally.fallbacks);
+	state.counters["restarts"] = static_cast<double>(tally.restarts);
+	state.counters["horizontal_share"] =
+	    tally.words > 0 ? static_cast<double>(tally.horizontalWords) / static_cast<double>(tally.words) : 0;
+	state.counters["fill_density"] =
+	    tally.cells > 0 ? static_cast<double>(tally.letters) / static_cast<double>(tally.cells) : 0;
 }
 
 std::filesystem::path ResourcesFolder() {
@@ -159,7 +191,7 @@ std::filesystem::path ResourcesFolder() {
 			break;
 		}
 	}
-	return "resources";
+	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
 }
 
 std::vector<std::string> LibraryWords() {
@@ -177,6 +209,38 @@ std::vector<std::string> LibraryWords() {
 	return words;
 }
 
+std::shared_ptr<LevelData> MakeLevel(const std::vector<std::string>& words, int number) {
+	DestionEntity2 entry;
+	entry.m = number;
+	entry.r = words;
+	auto level = std::make_shared<LevelData>(entry);
+	level->GameLevelNumber = number;
+	return level;
+}
+
+// The same sets on every run: 4 to 16 distinct library words each.
+std::vector<std::shared_ptr<LevelData>> RandomSets() {
+	std::vector<std::shared_ptr<LevelData>> levels;
+	const std::vector<std::string> library = LibraryWords();
+	if (library.empty()) {
+		return levels;
+	}
+	std::mt19937 pick(2026);
+	for (int set = 0; set < RANDOM_SETS; ++set) {
+		int count = 4 + static_cast<int>(pick() % 13);
+		std::set<std::string> chosen;
+		std::vector<std::string> words;
+		while (static_cast<int>(words.size()) < count) {
+			const std::string& word = library[pick() % library.size()];
+			if (chosen.insert(word).second) {
+				words.push_back(word);
+			}
+		}
+		levels.push_back(MakeLevel(words, set + 1));
+	}
+	return levels;
+}
+
 std::vector<std::shared_ptr<LevelData>> ShippedLevels() {
 	std::vector<std::shared_ptr<LevelData>> levels;
 	auto folder = ResourcesFolder() / "LevelFiles";
@@ -184,24 +248,23 @@ std::vector<std::shared_ptr<LevelData>> ShippedLevels() {
 		if (!std::filesystem::exists(sub)) {
 			continue;
 		}
+		std::vector<std::filesystem::path> paths;
 		for (const auto& entry : std::filesystem::directory_iterator(sub)) {
-			if (entry.path().extension() != ".json") {
-				continue;
+			if (entry.path().extension() == ".json") {
+				paths.push_back(entry.path());
 			}
-			std::ifstream file(entry.path());
+		}
+		std::sort(paths.begin(), paths.end());
+		for (const auto& path : paths) {
+			std::ifstream file(path);
 			nlohmann::json chapter = nlohmann::json::parse(file, nullptr, false);
 			if (!chapter.is_array()) {
 				continue;
 			}
 			for (const auto& category : chapter) {
 				for (const auto& item : category.value("l", nlohmann::json::array())) {
-					DestionEntity2 entry2;
-					entry2.m = item.value("m", 0);
-					entry2.q = item.value("q", "");
-					entry2.r = item.value("r", std::vector<std::string>{});
-					auto level = std::make_shared<LevelData>(entry2);
-					level->GameLevelNumber = static_cast<int>(levels.size()) + 1;
-					levels.push_back(level);
+					levels.push_back(
+					    MakeLevel(item.value("r", std::vector<std::string>{}), static_cast<int>(levels.size()) + 1));
 				}
 			}
 		}
@@ -209,53 +272,96 @@ std::vector<std::shared_ptr<LevelData>> ShippedLevels() {
 	return levels;
 }
 
+// An array of arrays of words; anything else is refused with a message.
+std::vector<std::shared_ptr<LevelData>> FileSets(const std::string& path) {
+	std::vector<std::shared_ptr<LevelData>> levels;
+	std::ifstream file(path);
+	nlohmann::json sets = nlohmann::json::parse(file, nullptr, false);
+	if (!sets.is_array()) {
+		std::fprintf(stderr, "bench_board: %s is not a JSON array of word sets\n", path.c_str());
+		return levels;
+	}
+	for (const auto& set : sets) {
+		std::vector<std::string> words;
+		if (set.is_array()) {
+			for (const auto& word : set) {
+				if (word.is_string() && !word.get<std::string>().empty()) {
+					words.push_back(word.get<std::string>());
+				}
+			}
+		}
+		if (words.empty()) {
+			std::fprintf(stderr, "bench_board: a set of %s holds no words; skipped\n", path.c_str());
+			continue;
+		}
+		levels.push_back(MakeLevel(words, static_cast<int>(levels.size()) + 1));
+	}
+	return levels;
+}
+
+struct Band {
+	const char* name;
+	size_t least;
+	size_t most;
+};
+
+// Smaller and larger sets of a file go to the nearest band.
+constexpr Band BANDS[] = {{"4-7", 0, 7}, {"8-11", 8, 11}, {"12-16", 12, SIZE_MAX}};
+
 void Quiet() {
 	Engine::Console::SetSink([](Engine::Console::Channel, std::string_view) {});
 }
 
-void BM_WordSets(benchmark::State& state) {
+void RunBand(benchmark::State& state, const std::vector<std::shared_ptr<LevelData>>& levels, const Band& band) {
 	Quiet();
-	static const std::vector<std::string> library = LibraryWords();
-	if (library.empty()) {
-		state.SkipWithError("no word library under resources/");
-		return;
-	}
-	int count = static_cast<int>(state.range(0));
-	std::mt19937 pick(1000u + static_cast<uint32_t>(count));
-	Watchdog watchdog;
-	Tally tally;
-	for (auto _ : state) {
-		for (int set = 0; set < 500; ++set) {
-			auto level = std::make_shared<LevelData>();
-			level->GameLevelNumber = set + 1;
-			DestionEntity2 entry;
-			for (int i = 0; i < count; ++i) {
-				entry.r.push_back(library[pick() % library.size()]);
-			}
-			*level = LevelData(entry);
-			MakeBoard(watchdog, level, static_cast<uint32_t>(set), tally);
-		}
-	}
-	Report(state, tally);
-}
-BENCHMARK(BM_WordSets)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_ShippedLevels(benchmark::State& state) {
-	Quiet();
-	static const std::vector<std::shared_ptr<LevelData>> levels = ShippedLevels();
 	if (levels.empty()) {
-		state.SkipWithError("no shipped levels under resources/LevelFiles");
+		state.SkipWithError("no word sets");
 		return;
 	}
 	Watchdog watchdog;
 	Tally tally;
 	for (auto _ : state) {
 		for (size_t i = 0; i < levels.size(); ++i) {
-			MakeBoard(watchdog, levels[i], static_cast<uint32_t>(i), tally);
+			size_t count = levels[i]->Words.size();
+			if (count >= band.least && count <= band.most) {
+				MakeBoard(watchdog, levels[i], static_cast<uint32_t>(i), tally);
+			}
 		}
 	}
 	Report(state, tally);
 }
-BENCHMARK(BM_ShippedLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void RegisterSource(const std::string& name, std::vector<std::shared_ptr<LevelData>> levels) {
+	auto shared = std::make_shared<const std::vector<std::shared_ptr<LevelData>>>(std::move(levels));
+	for (const Band& band : BANDS) {
+		benchmark::RegisterBenchmark((name + "/words:" + band.name).c_str(),
+		                             [shared, band](benchmark::State& state) { RunBand(state, *shared, band); })
+		    ->Iterations(1)
+		    ->Unit(benchmark::kMillisecond);
+	}
+}
 
 } // namespace
+
+int main(int argc, char** argv) {
+	std::vector<char*> rest;
+	std::string wordSets;
+	for (int i = 0; i < argc; ++i) {
+		constexpr const char* FLAG = "--word_sets=";
+		if (std::strncmp(argv[i], FLAG, std::strlen(FLAG)) == 0) {
+			wordSets = argv[i] + std::strlen(FLAG);
+		} else {
+			rest.push_back(argv[i]);
+		}
+	}
+	int restCount = static_cast<int>(rest.size());
+	benchmark::Initialize(&restCount, rest.data());
+	RegisterSource("BM_RandomLibrarySets", RandomSets());
+	RegisterSource("BM_ShippedLevels", ShippedLevels());
+	if (!wordSets.empty()) {
+		RegisterSource("BM_WordSetFile", FileSets(wordSets));
+	}
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

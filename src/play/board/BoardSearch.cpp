@@ -13,7 +13,10 @@ constexpr std::string_view LOG_TAG = "BoardCreator";
 
 }
 
-std::optional<BoardData> BoardSearch::Create(const Input& input, std::stop_token stop) {
+std::optional<BoardData> BoardSearch::Create(const Input& input, std::stop_token stop, Stats* stats) {
+	Stats ignored;
+	Stats& tally = stats ? *stats : ignored;
+	tally = Stats();
 	uint64_t seed =
 	    input.seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(input.seed)) : BoardRandom::ClockSeed();
 	BoardRandom rand(seed);
@@ -31,11 +34,12 @@ std::optional<BoardData> BoardSearch::Create(const Input& input, std::stop_token
 		words.push_back(word);
 	}
 	Board board(input.cols, input.rows, rand);
-	Run run{words, input.isFirstTime, stop};
+	Run run{words, input.isFirstTime, stop, tally};
 	if (PlaceWords(board, run, 0, 0)) {
 		return CreateBoardData(board);
 	}
 	if (!stop.stop_requested()) {
+		tally.provedImpossible = true;
 		Pelkan::Log::Error(LOG_TAG, "生成布局失败");
 	}
 	return std::nullopt;
@@ -113,7 +117,9 @@ bool BoardSearch::PlaceWords(Board& board, const Run& run, int horizontalTotal, 
 		std::swap(placements[r], placements[k]);
 		board.PushUndoRecord();
 		board.PlaceWordAt(word, placements[k]);
+		++run.stats.nodes;
 		if (PlaceWords(board, run, horizontalTotal, nextWordIndex + 1)) {
+			run.stats.horizontalWords += placements[k].type == Placement::Type::Horizontal ? 1 : 0;
 			return true;
 		}
 		if (!run.stop.stop_requested()) {

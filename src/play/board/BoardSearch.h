@@ -26,8 +26,20 @@ public:
 		bool isFirstTime = true;
 	};
 
+	// What one search did, for measurements.
+	struct Stats {
+		// Words of the result that lie flat; 0 without a result.
+		int horizontalWords = 0;
+		// Placements tried.
+		int64_t nodes = 0;
+		// Fresh starts after a short budget ran out.
+		int restarts = 0;
+		// The search ran to its end without a board: the words cannot fit this size.
+		bool provedImpossible = false;
+	};
+
 	// The trimmed board, or nothing when the words do not fit or the search was stopped.
-	static std::optional<BoardData> Create(const Input& input, std::stop_token stop = {});
+	static std::optional<BoardData> Create(const Input& input, std::stop_token stop = {}, Stats* stats = nullptr);
 
 	// A board that always exists: one column per word, each word read upwards from the bottom row.
 	static BoardData CreateStackedBoard(const std::vector<std::u16string>& words);
@@ -40,6 +52,7 @@ private:
 		const std::vector<std::u16string>& words;
 		bool isFirstTime;
 		std::stop_token stop;
+		Stats& stats;
 	};
 
 	static bool PlaceWords(Board& board, const Run& run, int horizontalTotal, int nextWordIndex);
