@@ -1,96 +1,112 @@
 #include "play/board/Board.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
-#include <optional>
 
 namespace Gridwell {
 
+namespace {
+
+constexpr int UNSET = -1;
+
+} // namespace
+
 Board::Board(int xCells, int yCells, BoardRandom rand)
     : xCells(std::max(0, xCells)), yCells(std::max(0, yCells)), rand(rand) {
-	grid.resize(this->xCells);
-	cellStamps.assign(this->xCells, std::vector<uint64_t>(this->yCells, 0));
-	for (int x = 0; x < this->xCells; ++x) {
-		grid[x].resize(this->yCells);
-		for (int y = 0; y < this->yCells; ++y) {
-			grid[x][y] = Cell{x, y, 0};
-		}
-	}
+	letters.assign(static_cast<size_t>(this->xCells) * this->yCells, 0);
+	cellStamps.assign(letters.size(), 0);
+	heights.assign(this->xCells, 0);
+	heightStamps.assign(this->xCells, 0);
 	placedVerticals.assign(this->xCells, false);
 	flagStamps.assign(this->xCells, 0);
 }
 
-std::vector<Placement> Board::GetPossibleStartingPlacements(int wordLength, bool firstWord, int& numHorizontal) const {
+void Board::GetPossibleStartingPlacements(int wordLength, bool firstWord, std::vector<Placement>& placements,
+                                          int& numHorizontal) const {
+	placements.clear();
 	numHorizontal = 0;
-	// Built in scan order and reversed at the end: each of these goes to the front of the list.
-	std::vector<Placement> front;
-	std::vector<Placement> horizontals;
-	std::vector<int> emptyCount(xCells, 0);
-	for (int y = yCells - 1; y >= 0; --y) {
-		int runLength = 0;
-		int emptyBottomSeen = 0;
-		int bottomEmptyTotal = 0;
-		std::optional<int> letterDistance;
-		if (y > 0) {
-			letterDistance = 1;
-		} else {
-			for (int x = 0; x < xCells; ++x) {
-				bottomEmptyTotal += grid[x][0].IsEmpty() ? 1 : 0;
+	if (yCells == 0) {
+		return;
+	}
+	int top = 0;
+	int bottomEmptyTotal = 0;
+	for (int x = 0; x < xCells; ++x) {
+		top = std::max(top, heights[x]);
+		bottomEmptyTotal += heights[x] == 0 ? 1 : 0;
+	}
+	// Verticals start on a letter (or, for the first word, on the bottom row), so no row above
+	// the highest letter has one.
+	int frontRows = std::min(yCells, std::max(top, 1));
+	for (int y = 0; y < frontRows; ++y) {
+		int emptyLeft = 0;
+		for (int x = 0; x < xCells; ++x) {
+			int height = heights[x];
+			bool hasLetter = y < height;
+			int emptyAbove = yCells - std::max(y, height);
+			Cell cell{x, y, hasLetter ? Letter(x, y) : char16_t(0)};
+			if (!placedVerticals[x] && emptyAbove >= wordLength && (hasLetter || (firstWord && y == 0))) {
+				placements.push_back({cell, Placement::Type::Vertical});
 			}
-		}
-		for (int x = xCells - 1; x >= 0; --x) {
-			const Cell& cell = grid[x][y];
-			if (cell.IsEmpty()) {
-				++emptyCount[x];
-				if (y == 0) {
-					++emptyBottomSeen;
+			if (y == 0 && hasLetter && yCells >= wordLength) {
+				int emptyRight = bottomEmptyTotal - emptyLeft;
+				if (emptyLeft >= 1 && x < xCells - 1 && heights[x + 1] > 0) {
+					placements.push_back({cell, Placement::Type::ShiftLeft});
 				}
-			} else if (y == 0 && yCells >= wordLength) {
-				if (emptyBottomSeen >= 1 && x >= 1 && !grid[x - 1][0].IsEmpty()) {
-					front.push_back({cell, Placement::Type::ShiftRight});
-				}
-				if (bottomEmptyTotal - emptyBottomSeen >= 1 && x < xCells - 1 && !grid[x + 1][0].IsEmpty()) {
-					front.push_back({cell, Placement::Type::ShiftLeft});
+				if (emptyRight >= 1 && x >= 1 && heights[x - 1] > 0) {
+					placements.push_back({cell, Placement::Type::ShiftRight});
 				}
 			}
-			if (emptyCount[x] >= 1 && (y == 0 || !grid[x][y - 1].IsEmpty())) {
-				++runLength;
-			} else {
-				runLength = 0;
-			}
-			bool mayStartHere = true;
-			if (firstWord || !cell.IsEmpty()) {
-				letterDistance = 1;
-			} else if (!letterDistance) {
-				mayStartHere = false;
-			} else {
-				++*letterDistance;
-			}
-			if (mayStartHere && *letterDistance <= wordLength && runLength >= wordLength) {
-				horizontals.push_back({cell, Placement::Type::Horizontal});
-				++numHorizontal;
-			}
-			if (!placedVerticals[x] && emptyCount[x] >= wordLength && (!cell.IsEmpty() || (firstWord && y == 0))) {
-				front.push_back({cell, Placement::Type::Vertical});
+			if (y == 0 && !hasLetter) {
+				++emptyLeft;
 			}
 		}
 	}
-	std::reverse(front.begin(), front.end());
-	front.insert(front.end(), horizontals.begin(), horizontals.end());
-	return front;
+	// A horizontal word must rest on letters or the bottom row in every column it crosses, so no
+	// row above the highest letter has one.
+	for (int y = std::min(yCells - 1, top); y >= 0; --y) {
+		int runLength = 0;
+		int letterDistance = y > 0 ? 1 : UNSET;
+		for (int x = xCells - 1; x >= 0; --x) {
+			int height = heights[x];
+			bool hasLetter = y < height;
+			// Room at the top of the column, and the new letter would rest on a letter.
+			bool canSlideIn = std::max(y, height) < yCells && (y == 0 || height >= y);
+			runLength = canSlideIn ? runLength + 1 : 0;
+			bool mayStartHere = true;
+			if (firstWord || hasLetter) {
+				letterDistance = 1;
+			} else if (letterDistance == UNSET) {
+				mayStartHere = false;
+			} else {
+				++letterDistance;
+			}
+			if (mayStartHere && letterDistance <= wordLength && runLength >= wordLength) {
+				placements.push_back({Cell{x, y, hasLetter ? Letter(x, y) : char16_t(0)}, Placement::Type::Horizontal});
+				++numHorizontal;
+			}
+		}
+	}
+}
+
+std::vector<Placement> Board::GetPossibleStartingPlacements(int wordLength, bool firstWord, int& numHorizontal) const {
+	std::vector<Placement> placements;
+	GetPossibleStartingPlacements(wordLength, firstWord, placements, numHorizontal);
+	return placements;
 }
 
 int Board::FindNearestCol(const std::vector<Placement>& placements) const {
 	int centre = xCells / 2;
+	int top = 0;
+	for (int x = 0; x < xCells; ++x) {
+		top = std::max(top, heights[x]);
+	}
+	// The letters of the top row stand in the highest columns.
 	int reference = -1;
-	for (int y = yCells - 1; y >= 0 && reference < 0; --y) {
-		int best = -1;
-		for (int x = 0; x < xCells; ++x) {
-			if (!grid[x][y].IsEmpty() && (best < 0 || std::abs(x - centre) < std::abs(best - centre))) {
-				best = x;
-			}
+	for (int x = 0; top > 0 && x < xCells; ++x) {
+		if (heights[x] == top && (reference < 0 || std::abs(x - centre) < std::abs(reference - centre))) {
+			reference = x;
 		}
-		reference = best;
 	}
 	int chosen = 0;
 	for (int i = 1; i < static_cast<int>(placements.size()); ++i) {
@@ -110,6 +126,7 @@ void Board::PlaceWordAt(std::u16string_view word, const Placement& placement) {
 	int length = static_cast<int>(word.size());
 	int x = placement.cell.x;
 	int y = placement.cell.y;
+	bool horizontal = placement.type == Placement::Type::Horizontal;
 	switch (placement.type) {
 	case Placement::Type::ShiftRight:
 		ShiftColumnsRight(x);
@@ -125,61 +142,102 @@ void Board::PlaceWordAt(std::u16string_view word, const Placement& placement) {
 	}
 	bool forwards = rand.Range(0, 2) == 1;
 	for (int i = 0; i < length; ++i) {
-		bool horizontal = placement.type == Placement::Type::Horizontal;
 		int targetX = horizontal ? x + i : x;
 		int targetY = horizontal ? y : y + i;
 		if (horizontal) {
 			PushLettersUp(targetX, targetY, 1);
 		}
-		SetCellLetter(GetCell(targetX, targetY), forwards ? word[i] : word[length - 1 - i]);
+		if (targetY >= yCells) {
+			AddRows(targetY + 1 - yCells);
+		}
+		SetLetter(targetX, targetY, forwards ? word[i] : word[length - 1 - i]);
+		if (targetY >= heights[targetX]) {
+			SetHeight(targetX, targetY + 1);
+		}
 	}
-	if (placement.type != Placement::Type::Horizontal) {
+	if (!horizontal) {
 		ChangePlacedVertical(x, true);
 	}
 }
 
 void Board::PushUndoRecord() {
-	undos.emplace_back();
-	recordIds.push_back(nextRecordId++);
+	undos.push_back(UndoRecord{static_cast<uint32_t>(undoEntries.size()), nextRecordId++});
 }
 
 void Board::UndoChanges() {
 	if (undos.empty()) {
 		return;
 	}
-	for (const Undo& undo : undos.back()) {
-		if (const CellUndo* cell = std::get_if<CellUndo>(&undo.entry)) {
-			grid[cell->x][cell->y].letter = cell->letter;
+	uint32_t first = undos.back().firstEntry;
+	for (size_t i = undoEntries.size(); i > first; --i) {
+		const UndoEntry& entry = undoEntries[i - 1];
+		if (entry.target >= 0) {
+			letters[entry.target] = static_cast<char16_t>(entry.value);
+		} else if (entry.target >= -xCells) {
+			heights[-1 - entry.target] = entry.value;
 		} else {
-			const PVUndo& flag = std::get<PVUndo>(undo.entry);
-			placedVerticals[flag.index] = flag.value;
+			placedVerticals[-1 - xCells - entry.target] = entry.value != 0;
 		}
 	}
+	undoEntries.resize(first);
 	undos.pop_back();
-	recordIds.pop_back();
 }
 
-Cell& Board::GetCell(int x, int y) {
-	while (y >= yCells) {
-		for (int column = 0; column < xCells; ++column) {
-			grid[column].push_back(Cell{column, yCells, 0});
-			cellStamps[column].push_back(0);
-		}
-		++yCells;
+Cell Board::GetCell(int x, int y) {
+	if (y >= yCells) {
+		AddRows(y + 1 - yCells);
 	}
-	return grid[x][y];
+	return CellAt(x, y);
+}
+
+void Board::PutLetter(int x, int y, char16_t letter) {
+	if (y >= yCells) {
+		AddRows(y + 1 - yCells);
+	}
+	letters[Index(x, y)] = letter;
+	int height = 0;
+	while (height < yCells && Letter(x, height) != 0) {
+		++height;
+	}
+	heights[x] = height;
+}
+
+void Board::AddRows(int rows) {
+	int oldRows = yCells;
+	int newRows = yCells + rows;
+	std::vector<char16_t> grown(static_cast<size_t>(xCells) * newRows, 0);
+	std::vector<uint32_t> grownStamps(grown.size(), 0);
+	for (int x = 0; x < xCells; ++x) {
+		std::copy_n(letters.begin() + static_cast<std::ptrdiff_t>(x) * oldRows, oldRows,
+		            grown.begin() + static_cast<std::ptrdiff_t>(x) * newRows);
+		std::copy_n(cellStamps.begin() + static_cast<std::ptrdiff_t>(x) * oldRows, oldRows,
+		            grownStamps.begin() + static_cast<std::ptrdiff_t>(x) * newRows);
+	}
+	// Saved cells keep pointing at the same cell in the taller layout.
+	for (UndoEntry& entry : undoEntries) {
+		if (entry.target >= 0 && oldRows > 0) {
+			entry.target = entry.target / oldRows * newRows + entry.target % oldRows;
+		}
+	}
+	letters = std::move(grown);
+	cellStamps = std::move(grownStamps);
+	yCells = newRows;
 }
 
 void Board::PushLettersUp(int x, int y, int numSpaces) {
-	// The run of letters from (x, y) up to the first empty cell moves up as one, top first.
-	int top = y;
-	while (!GetCell(x, top).IsEmpty()) {
-		++top;
+	// The letters from (x, y) up to the column's first empty cell move up as one, top first; the
+	// cells they leave keep their letters until the caller writes over them.
+	int height = heights[x];
+	if (y >= height) {
+		return;
 	}
-	for (int row = top - 1; row >= y; --row) {
-		char16_t letter = grid[x][row].letter;
-		SetCellLetter(GetCell(x, row + numSpaces), letter);
+	if (height + numSpaces > yCells) {
+		AddRows(height + numSpaces - yCells);
 	}
+	for (int row = height - 1; row >= y; --row) {
+		SetLetter(x, row + numSpaces, Letter(x, row));
+	}
+	SetHeight(x, height + numSpaces);
 }
 
 void Board::ShiftColumnsRight(int col) {
@@ -195,14 +253,18 @@ void Board::ShiftColumnsLeft(int col) {
 }
 
 void Board::CopyColumn(int from, int to, bool emptySource) {
-	for (int y = 0; y < yCells; ++y) {
-		SetCellLetter(grid[to][y], grid[from][y].letter);
+	// Above both heights every cell of both columns is empty already.
+	int rows = std::max(heights[from], heights[to]);
+	for (int y = 0; y < rows; ++y) {
+		SetLetter(to, y, Letter(from, y));
 	}
+	SetHeight(to, heights[from]);
 	ChangePlacedVertical(to, placedVerticals[from]);
 	if (emptySource) {
-		for (int y = 0; y < yCells; ++y) {
-			SetCellLetter(grid[from][y], 0);
+		for (int y = 0; y < heights[from]; ++y) {
+			SetLetter(from, y, 0);
 		}
+		SetHeight(from, 0);
 	}
 }
 
@@ -210,33 +272,34 @@ void Board::ChangePlacedVertical(int col, bool value) {
 	if (placedVerticals[col] == value) {
 		return;
 	}
-	SetUndoForPV(col);
+	Record(-1 - xCells - col, flagStamps[col], placedVerticals[col] ? 1 : 0);
 	placedVerticals[col] = value;
 }
 
-void Board::SetCellLetter(Cell& cell, char16_t letter) {
+void Board::SetLetter(int x, int y, char16_t letter) {
+	size_t index = Index(x, y);
 	// An unchanged cell needs no undo entry: restoring it would write the same letter.
-	if (cell.letter == letter) {
+	if (letters[index] == letter) {
 		return;
 	}
-	SetUndoForCell(cell);
-	cell.letter = letter;
+	Record(static_cast<int32_t>(index), cellStamps[index], letters[index]);
+	letters[index] = letter;
 }
 
-void Board::SetUndoForCell(const Cell& cell) {
-	if (undos.empty() || cellStamps[cell.x][cell.y] == recordIds.back()) {
+void Board::SetHeight(int x, int height) {
+	if (heights[x] == height) {
 		return;
 	}
-	cellStamps[cell.x][cell.y] = recordIds.back();
-	undos.back().push_back(Undo{CellUndo{cell.x, cell.y, cell.letter}});
+	Record(-1 - x, heightStamps[x], heights[x]);
+	heights[x] = height;
 }
 
-void Board::SetUndoForPV(int col) {
-	if (undos.empty() || flagStamps[col] == recordIds.back()) {
+void Board::Record(int32_t target, uint32_t& stamp, int32_t value) {
+	if (undos.empty() || stamp == undos.back().id) {
 		return;
 	}
-	flagStamps[col] = recordIds.back();
-	undos.back().push_back(Undo{PVUndo{col, placedVerticals[col]}});
+	stamp = undos.back().id;
+	undoEntries.push_back(UndoEntry{target, value});
 }
 
 } // namespace Gridwell

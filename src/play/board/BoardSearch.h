@@ -13,8 +13,12 @@ namespace Gridwell {
 
 // The board generator's search, without threads or scene: packs words, in placement order, by
 // recursive backtracking over the placements of the working board. A board made this way is
-// cleared by finding its words in the reverse order of their placement. Pure and reentrant; the
-// stop token is polled at every recursion level and before every attempt.
+// cleared by finding its words in the reverse order of their placement. Shapes shown to lead
+// nowhere are remembered, branches that counting proves hopeless are cut, and an attempt that
+// runs past a short budget of placements starts again with a fresh seed drawn from its own, so
+// the same seed still gives the same board. Failing without being stopped means no board of this
+// size exists. Pure and reentrant; the stop token is polled at every recursion level and before
+// every attempt.
 class BoardSearch {
 public:
 	struct Input {
@@ -46,18 +50,6 @@ public:
 
 	// Working board to result: columns with an empty bottom cell and empty top rows removed.
 	static BoardData CreateBoardData(const Board& board);
-
-private:
-	struct Run {
-		const std::vector<std::u16string>& words;
-		bool isFirstTime;
-		std::stop_token stop;
-		Stats& stats;
-	};
-
-	static bool PlaceWords(Board& board, const Run& run, int horizontalTotal, int nextWordIndex);
-	static int ChooseIndex(Board& board, const Run& run, const std::vector<Placement>& placements, int k,
-	                       int nextWordIndex, int& numHorizontal, int& horizontalTotal);
 };
 
 } // namespace Gridwell

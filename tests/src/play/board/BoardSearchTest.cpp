@@ -260,5 +260,45 @@ TEST(BoardSearch, StackedBoardAlwaysClears) {
 	ExpectClearsInReverseOrder(BoardSearch::CreateStackedBoard(Tagged(words)), words);
 }
 
+// Fifteen long words that only just fit 12 rows by 9 columns: most first tries run into a dead end.
+const std::vector<std::u16string> TIGHT_WORDS = {u"SAVAGERY", u"FLATFOOT", u"WRANGLED", u"GRANDDAD", u"TRAILED",
+                                                 u"SEEMING",  u"SCROLLS",  u"EXPERTS",  u"ISSUES",   u"UNPACK",
+                                                 u"GLADE",    u"PROWL",    u"THESE",    u"GUSTS",    u"ADOPT"};
+
+TEST(BoardSearch, TightSetsStartOverAndStillGiveOneBoardPerSeed) {
+	int restarted = 0;
+	for (int32_t seed = 1; seed <= 20; ++seed) {
+		BoardSearch::Input input{TIGHT_WORDS, 12, 9, seed, true};
+		BoardSearch::Stats stats;
+		auto board = BoardSearch::Create(input, {}, &stats);
+		ASSERT_TRUE(board.has_value()) << "seed " << seed;
+		restarted += stats.restarts > 0 ? 1 : 0;
+		EXPECT_EQ(board, BoardSearch::Create(input)) << "seed " << seed;
+		ExpectFreshBoardShape(*board);
+		BoardSearch::Input taggedInput = input;
+		taggedInput.words = Tagged(TIGHT_WORDS);
+		auto tagged = BoardSearch::Create(taggedInput);
+		ASSERT_TRUE(tagged.has_value());
+		ExpectClearsInReverseOrder(*tagged, TIGHT_WORDS);
+	}
+	EXPECT_GT(restarted, 0) << "no seed needed a fresh start";
+}
+
+TEST(BoardSearch, SizeThatCannotFitIsProvedWithoutAStop) {
+	Engine::Console::Capture quiet;
+	struct Case {
+		const char* name;
+		int rows;
+		int cols;
+	};
+	// Too narrow: the four eight-letter words must stand upright, and then the rest find no room.
+	for (const Case& item : {Case{"fewer cells than letters", 10, 9}, Case{"too narrow to lie flat", 14, 7}}) {
+		BoardSearch::Stats stats;
+		auto board = BoardSearch::Create({TIGHT_WORDS, item.rows, item.cols, 5, true}, {}, &stats);
+		EXPECT_FALSE(board.has_value()) << item.name;
+		EXPECT_TRUE(stats.provedImpossible) << item.name;
+	}
+}
+
 } // namespace
 } // namespace Gridwell

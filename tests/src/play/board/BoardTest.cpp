@@ -82,9 +82,9 @@ TEST(Board, PlacementsOpenRoomTheWayRemovalWouldCloseIt) {
 	for (const Case& item : cases) {
 		for (int seed = 1; seed <= 4; ++seed) {
 			Board board(4, 6, BoardRandom(seed));
-			board.grid[1][0].letter = u'A';
-			board.grid[2][0].letter = u'B';
-			board.grid[1][1].letter = u'C';
+			board.PutLetter(1, 0, u'A');
+			board.PutLetter(2, 0, u'B');
+			board.PutLetter(1, 1, u'C');
 			board.PushUndoRecord();
 			board.PlaceWordAt(item.word, item.placement);
 			std::vector<std::u16string> columns;
@@ -174,7 +174,7 @@ TEST(Board, FindNearestColPrefersTheTopRowLetterNearestTheCentre) {
 
 TEST(Board, GetCellAddsEmptyRowsOnTop) {
 	Board board(2, 2, BoardRandom(1));
-	Cell& cell = board.GetCell(1, 4);
+	Cell cell = board.GetCell(1, 4);
 	EXPECT_EQ(board.yCells, 5);
 	EXPECT_TRUE(cell.IsEmpty());
 	EXPECT_EQ(cell.x, 1);
