@@ -18,10 +18,14 @@ namespace {
 
 using Engine::DateTime;
 
-// Fifteen long words on a board they cannot fill: the search runs until it is stopped.
-const std::vector<std::string> HARD = {"KONFOXXT", "JACTKEXJ", "MRYVKFFK", "TYVFYZKU", "BVDGJMV",
-                                       "VNKOHMA",  "UVYLRIG",  "VAXBWMM",  "XYIFHX",   "ZEBCZ",
-                                       "WCBMF",    "YANJG",    "WTPQK",    "CGWRH",    "JAPKT"};
+// Twenty-four words for nearly every cell of 19 rows by 8 columns: the search runs for seconds,
+// far past its time-out, until it is stopped.
+const std::vector<std::string> HARD = {"CQTGUDPK", "OGJUNUBC", "BHOWCCFS", "VXJRUCEL", "NXLCPWR", "AGRTBJB",
+                                       "FPPENIM",  "IJVRBUF",  "AQXNPBD",  "MIVAPII",  "XCUNSW",  "SWRXJZ",
+                                       "ISRRBC",   "QWETXW",   "YEFAET",   "KQVQQW",   "CSONV",   "LFYIF",
+                                       "TLXCQ",    "GRHXX",    "SBTY",     "CFW",      "JCR",     "QFB"};
+constexpr int HARD_ROWS = 19;
+constexpr int HARD_COLS = 8;
 
 // The engine's own path: timed tasks visit the time-out, the dispatcher brings results back.
 class BoardCreatorOnEngineTest : public ::testing::Test {
@@ -82,7 +86,7 @@ TEST_F(BoardCreatorOnEngineTest, ResultArrivesThroughTheDispatcher) {
 TEST_F(BoardCreatorOnEngineTest, TimeOutFollowsRealTimeWhateverTheWallClockDoes) {
 	for (double jump : {3600.0, -3600.0}) {
 		calls.clear();
-		BoardCreator::CreateBoardAsync(Request(HARD, 9, 8));
+		BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS));
 		utcNow = utcNow.AddSeconds(jump);
 		Frames(8);
 		EXPECT_TRUE(calls.empty()) << "wall clock moved by " << jump << " s";

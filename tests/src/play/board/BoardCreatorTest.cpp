@@ -76,10 +76,14 @@ struct Outcome {
 };
 
 const std::vector<std::string> EASY = {"GARDEN", "FLOWER", "SEED", "SUN"};
-// Fifteen long words on a board they cannot fill: the search runs until it is stopped.
-const std::vector<std::string> HARD = {"KONFOXXT", "JACTKEXJ", "MRYVKFFK", "TYVFYZKU", "BVDGJMV",
-                                       "VNKOHMA",  "UVYLRIG",  "VAXBWMM",  "XYIFHX",   "ZEBCZ",
-                                       "WCBMF",    "YANJG",    "WTPQK",    "CGWRH",    "JAPKT"};
+// Twenty-four words for nearly every cell of 19 rows by 8 columns: the search runs for seconds,
+// far past its time-out, until it is stopped.
+const std::vector<std::string> HARD = {"CQTGUDPK", "OGJUNUBC", "BHOWCCFS", "VXJRUCEL", "NXLCPWR", "AGRTBJB",
+                                       "FPPENIM",  "IJVRBUF",  "AQXNPBD",  "MIVAPII",  "XCUNSW",  "SWRXJZ",
+                                       "ISRRBC",   "QWETXW",   "YEFAET",   "KQVQQW",   "CSONV",   "LFYIF",
+                                       "TLXCQ",    "GRHXX",    "SBTY",     "CFW",      "JCR",     "QFB"};
+constexpr int HARD_ROWS = 19;
+constexpr int HARD_COLS = 8;
 
 class BoardCreatorTest : public ::testing::Test {
 protected:
@@ -150,7 +154,7 @@ TEST_F(BoardCreatorTest, ImpossibleRequestFailsOnce) {
 }
 
 TEST_F(BoardCreatorTest, SearchOverItsTimeCallsTimeOutOnceAndNothingElse) {
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, outcome, "a"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, outcome, "a"));
 	After(0.5);
 	After(0.5);
 	EXPECT_TRUE(outcome->calls.empty()) << "the time-out ends strictly after one second";
@@ -182,7 +186,7 @@ TEST_F(BoardCreatorTest, NewerRequestSilencesTheOlderOne) {
 	BoardCreator::CreateBoardAsync(Request(EASY, 7, 6, older, "old"));
 	// The older result is waiting for the main thread when the newer request starts.
 	Engine::Task::WaitAllForTests();
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, outcome, "new"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, outcome, "new"));
 	scheduler->Drain();
 	EXPECT_TRUE(older->calls.empty());
 	EXPECT_NE(BoardCreator::ActiveCreater(), nullptr) << "the older result cleared the newer request";
@@ -194,7 +198,7 @@ TEST_F(BoardCreatorTest, NewerRequestSilencesTheOlderOne) {
 	// A running request replaced by a newer one never calls back either.
 	auto replaced = std::make_shared<Outcome>();
 	auto latest = std::make_shared<Outcome>();
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, replaced, "replaced"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, replaced, "replaced"));
 	BoardCreator::CreateBoardAsync(Request(EASY, 7, 6, latest, "latest"));
 	scene.FlushDestroyed();
 	Settle();
@@ -214,12 +218,12 @@ TEST_F(BoardCreatorTest, AbortSilencesEverything) {
 	Settle();
 	After(10);
 	// A running search.
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, outcome, "running"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, outcome, "running"));
 	BoardCreator::Abort();
 	Settle();
 	After(10);
 	// A time-out already on its way to the main thread.
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, outcome, "timing out"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, outcome, "timing out"));
 	clock.Advance(1.5);
 	scheduler->Visit();
 	BoardCreator::Abort();
@@ -230,7 +234,7 @@ TEST_F(BoardCreatorTest, AbortSilencesEverything) {
 }
 
 TEST_F(BoardCreatorTest, RetryInTheSameSecondKeepsItsOwnTimeOut) {
-	auto request = Request(HARD, 9, 8, outcome, "a");
+	auto request = Request(HARD, HARD_ROWS, HARD_COLS, outcome, "a");
 	request->OnTimeOut = [this](std::shared_ptr<CreateBoardEntity> timedOut) {
 		outcome->calls.push_back("timed out " + std::to_string(timedOut->RetryTimes));
 		if (++timedOut->RetryTimes < 3) {
@@ -249,7 +253,7 @@ TEST_F(BoardCreatorTest, RetryInTheSameSecondKeepsItsOwnTimeOut) {
 }
 
 TEST_F(BoardCreatorTest, DestroyedCreatorLeavesItsTaskSafe) {
-	BoardCreator::CreateBoardAsync(Request(HARD, 9, 8, outcome, "a"));
+	BoardCreator::CreateBoardAsync(Request(HARD, HARD_ROWS, HARD_COLS, outcome, "a"));
 	BoardCreator* creator = BoardCreator::ActiveCreater();
 	ASSERT_NE(creator, nullptr);
 	Engine::GameObject::Destroy(creator->gameObject());
