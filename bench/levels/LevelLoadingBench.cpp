@@ -8,10 +8,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <optional>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -37,9 +44,44 @@ std::filesystem::path ShippedResources() {
 	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
 }
 
+// CPython's json.load of the same chapter files (open, read, decode, parse), in milliseconds per
+// load: the mean over as many loads as the benchmark made. Nothing when python3 is missing.
+std::optional<double> PythonJsonLoadMilliseconds(const std::filesystem::path& folder, int loads) {
+	const std::string script = "import glob,json,sys,time\n"
+	                           "files=sorted(glob.glob(sys.argv[1]+'/Word_*.json'))\n"
+	                           "loads=int(sys.argv[2]); total=0.0\n"
+	                           "for _ in range(loads):\n"
+	                           "    start=time.perf_counter()\n"
+	                           "    for name in files:\n"
+	                           "        with open(name,encoding='utf-8') as f: json.load(f)\n"
+	                           "    total+=time.perf_counter()-start\n"
+	                           "print(len(files), total*1000/loads)\n";
+	const std::filesystem::path scriptFile =
+	    std::filesystem::temp_directory_path() / ("quill-bench-json-" + std::to_string(::getpid()) + ".py");
+	{
+		std::ofstream out(scriptFile);
+		out << script;
+	}
+	const std::string command =
+	    "python3 '" + scriptFile.string() + "' '" + folder.string() + "' " + std::to_string(loads) + " 2>/dev/null";
+	std::optional<double> milliseconds;
+	if (FILE* pipe = ::popen(command.c_str(), "r")) {
+		int files = 0;
+		double value = 0;
+		if (std::fscanf(pipe, "%d %lf", &files, &value) == 2 && files > 0) {
+			milliseconds = value;
+		}
+		::pclose(pipe);
+	}
+	std::error_code ignored;
+	std::filesystem::remove(scriptFile, ignored);
+	return milliseconds;
+}
+
 // Start-up's road for the hundred chapters: read on the main thread, parse on a pool task, and the
 // main thread's dispatcher drains that take each chapter over until the catalogue is complete. The
 // drains are timed on their own (not whole frames), so the longest step is the game's own work.
+// Beside it, in the same run, CPython's json.load of the same files.
 void BM_StartUpLevelLoading(benchmark::State& state) {
 	Engine::App app(Engine::App::Options{.headless = true, .windowWidth = 32, .windowHeight = 32});
 	Engine::Resources::SetRoot(ShippedResources());
@@ -51,11 +93,16 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 
 	double totalMs = 0;
 	double readMs = 0;
+	double parseMs = 0;
+	double handOverMs = 0;
 	double longestStepMs = 0;
 	double longestStepCpuMs = 0;
 	size_t levels = 0;
 	for (auto _ : state) {
 		source.ResetForTests();
+		// The game loads once into a fresh heap; the last iteration's catalogue, freed just now,
+		// would otherwise be consolidated inside the timed load.
+		::malloc_trim(0);
 		const Clock::time_point start = Clock::now();
 		const double readCpuStart = ThreadCpuMilliseconds();
 		auto files = source.ReadLevelFiles();
@@ -65,16 +112,27 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 			state.SkipWithError("no chapter files in the resources");
 			break;
 		}
-		Engine::Task::Run([&source, &files](std::stop_token) { source.LoadLevelData(*files); });
+		std::atomic<double> parsedAt{0};
+		Engine::Task::Run([&source, &files, &parsedAt, start](std::stop_token) {
+			source.LoadLevelData(*files);
+			parsedAt = MillisecondsSince(start);
+		});
 		double longest = read;
 		while (!source.LoadLevelsCompleted()) {
 			const Clock::time_point step = Clock::now();
 			const double stepCpuStart = ThreadCpuMilliseconds();
 			dispatcher->RunActions();
 			longest = std::max(longest, MillisecondsSince(step));
+			// A frame loop's main thread does other work between drains; spinning on the queue
+			// would take a core from the worker on a busy machine.
+			std::this_thread::sleep_for(std::chrono::microseconds(50));
 			longestCpu = std::max(longestCpu, ThreadCpuMilliseconds() - stepCpuStart);
 		}
-		totalMs += MillisecondsSince(start);
+		const double total = MillisecondsSince(start);
+		Engine::Task::WaitAllForTests();
+		totalMs += total;
+		parseMs += parsedAt - read;
+		handOverMs += std::max(0.0, total - parsedAt);
 		readMs += read;
 		longestStepMs = std::max(longestStepMs, longest);
 		longestStepCpuMs = std::max(longestStepCpuMs, longestCpu);
@@ -84,6 +142,13 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 	const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 	state.counters["total_ms"] = totalMs / iterations;
 	state.counters["read_ms"] = readMs / iterations;
+	state.counters["parse_ms"] = parseMs / iterations;
+	state.counters["hand_over_ms"] = handOverMs / iterations;
+	if (std::optional<double> python =
+	        PythonJsonLoadMilliseconds(ShippedResources() / "LevelFiles", static_cast<int>(iterations))) {
+		state.counters["python_json_load_ms"] = *python;
+		state.counters["ratio_to_python"] = totalMs / iterations / *python;
+	}
 	state.counters["longest_main_step_ms"] = longestStepMs;
 	state.counters["longest_main_step_cpu_ms"] = longestStepCpuMs;
 	state.counters["levels"] = static_cast<double>(levels);

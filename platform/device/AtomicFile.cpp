@@ -2,11 +2,13 @@
 
 #include "platform/base/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Engine {
@@ -74,21 +76,42 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-	std::ifstream in(path, std::ios::binary);
-	if (!in) {
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0) {
 		std::error_code error;
 		if (std::filesystem::exists(path, error)) {
 			Console::Error("ReadFile: cannot open " + path.string());
 		}
 		return std::nullopt;
 	}
-	std::ostringstream bytes;
-	bytes << in.rdbuf();
-	if (in.bad()) {
-		Console::Error("ReadFile: reading " + path.string() + " failed");
-		return std::nullopt;
+	// One read of the size the file has, then more only if it grew meanwhile.
+	std::string bytes;
+	struct stat info {};
+	if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+		bytes.resize(static_cast<size_t>(info.st_size));
 	}
-	return bytes.str();
+	size_t filled = 0;
+	for (;;) {
+		if (filled == bytes.size()) {
+			bytes.resize(std::max<size_t>(bytes.size() * 2, 4096));
+		}
+		const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+		if (count < 0 && errno == EINTR) {
+			continue;
+		}
+		if (count < 0) {
+			::close(fd);
+			Console::Error("ReadFile: reading " + path.string() + " failed");
+			return std::nullopt;
+		}
+		if (count == 0) {
+			break;
+		}
+		filled += static_cast<size_t>(count);
+	}
+	::close(fd);
+	bytes.resize(filled);
+	return bytes;
 }
 
 } // namespace Engine

@@ -142,6 +142,20 @@ std::vector<std::shared_ptr<const TextAsset>> Resources::LoadAllText(std::string
 	return assets;
 }
 
+std::vector<TextAsset> Resources::ReadAllText(std::string_view folder) {
+	std::vector<TextAsset> texts;
+	std::optional<std::filesystem::path> base = Inside(folder);
+	if (!base) {
+		return texts;
+	}
+	for (const auto& file : FilesIn(*base, {".txt", ".json", ".bytes", ".csv", ".xml"})) {
+		if (std::optional<std::string> text = ReadFile(file)) {
+			texts.push_back(TextAsset{file.stem().string(), std::move(*text)});
+		}
+	}
+	return texts;
+}
+
 std::shared_ptr<SpriteSheet> Resources::LoadSheet(std::string_view path) {
 	const std::string key(path);
 	if (auto found = Shared().sheets.find(key); found != Shared().sheets.end()) {

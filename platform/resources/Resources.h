@@ -39,6 +39,9 @@ public:
 	// Texts (.txt, .json, .bytes, .csv, .xml, or no extension).
 	static std::shared_ptr<const TextAsset> LoadText(std::string_view path);
 	static std::vector<std::shared_ptr<const TextAsset>> LoadAllText(std::string_view folder);
+	// The text files directly inside a folder, read once and not kept: for content that is copied
+	// out at once. Sorted by name.
+	static std::vector<TextAsset> ReadAllText(std::string_view folder);
 
 	// Sprites (.png, .jpg), falling back to a sheet entry.
 	static std::shared_ptr<const Sprite> LoadSprite(std::string_view path);

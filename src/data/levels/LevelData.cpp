@@ -12,23 +12,42 @@ LevelData::LevelData(const DestionEntity2& entry) : Id(std::to_string(entry.m)),
 	SortWords();
 }
 
+LevelData::LevelData(DestionEntity2&& entry) : Id(std::to_string(entry.m)), Letters(entry.q), Hint(std::move(entry.q)) {
+	Words.reserve(entry.r.size());
+	for (auto& word : entry.r)
+		AddWord(std::move(word));
+	SortWords();
+}
+
 LevelData::LevelData(const QuoteLevelData& quote, const std::string& id) : Id(id), Letters(quote.a), Hint(quote.c) {
 	// Quotes keep the sentence order of their words.
 	for (const auto& piece : Engine::Format::Split(quote.b, ','))
 		AddWord(piece);
 }
 
-void LevelData::AddWord(const std::string& written) {
+void LevelData::AddWord(std::string written) {
 	std::string upper = Engine::Format::Upper(written);
-	Mapping[upper] = written;
 	MaxWordLength = std::max(MaxWordLength, static_cast<int>(upper.size()));
+	// Only spellings that differ are kept: nearly every word is written in upper case already,
+	// and a catalogue of thousands of levels would otherwise hold every word twice more.
+	if (written == upper) {
+		Mapping.erase(upper);
+	} else {
+		Mapping.insert_or_assign(upper, std::move(written));
+	}
 	Words.push_back(std::move(upper));
 }
 
 void LevelData::SortWords() {
-	// Stable, so words of equal length keep their file order from run to run.
-	std::stable_sort(Words.begin(), Words.end(),
-	                 [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+	// Stable, so words of equal length keep their file order from run to run. A level has a
+	// handful of words, where insertion beats a merge sort's buffer.
+	for (size_t i = 1; i < Words.size(); ++i) {
+		std::string word = std::move(Words[i]);
+		size_t j = i;
+		for (; j > 0 && Words[j - 1].size() > word.size(); --j)
+			Words[j] = std::move(Words[j - 1]);
+		Words[j] = std::move(word);
+	}
 }
 
 void LevelData::Replace(const LevelData& other) {

@@ -35,6 +35,8 @@ class LevelData {
 public:
 	LevelData() = default;
 	explicit LevelData(const DestionEntity2& entry);
+	// Takes the record's texts instead of copying them.
+	explicit LevelData(DestionEntity2&& entry);
 	LevelData(const QuoteLevelData& quote, const std::string& id);
 
 	// Takes another level's content, keeping this level's id and numbers.
@@ -48,6 +50,7 @@ public:
 	std::string Id;
 	std::string Letters;
 	std::vector<std::string> Words;
+	// Upper-case word to its spelling in the file, for the words whose spelling differs.
 	std::map<std::string, std::string> Mapping;
 	// INT_MIN for a level without words.
 	int MaxWordLength = INT_MIN;
@@ -62,7 +65,7 @@ public:
 	std::string Hint;
 
 private:
-	void AddWord(const std::string& written);
+	void AddWord(std::string written);
 	void SortWords();
 };
 

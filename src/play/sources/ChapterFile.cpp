@@ -1,71 +1,87 @@
 #include "play/sources/ChapterFile.h"
 
-#include "core/framework/JSon.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <simdjson.h>
 #include <system_error>
 
 namespace Gridwell {
 
-using Json = Pelkan::Json::JSon::Value;
-
 namespace {
 
-const Json* Member(const Json& record, const char* key) {
-	auto found = record.find(key);
-	return found == record.end() || found->is_null() ? nullptr : &*found;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// The member's value, or nothing when it is missing or null.
+std::optional<element> Member(const simdjson::dom::object& record, std::string_view key) {
+	element value;
+	if (record.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) {
+		return std::nullopt;
+	}
+	return value;
 }
 
-std::string TextMember(const Json& record, const char* key) {
-	const Json* value = Member(record, key);
+std::string TextMember(const simdjson::dom::object& record, std::string_view key) {
+	std::optional<element> value = Member(record, key);
 	if (!value) {
 		return {};
 	}
-	if (!value->is_string()) {
-		throw ChapterFileError(std::string("\"") + key + "\" is not a text");
+	std::string_view text;
+	if (value->get(text) != simdjson::SUCCESS) {
+		throw ChapterFileError("\"" + std::string(key) + "\" is not a text");
 	}
-	return value->get<std::string>();
+	return std::string(text);
 }
 
-DestionEntity2 ReadLevel(const Json& record) {
-	if (!record.is_object()) {
+DestionEntity2 ReadLevel(element value) {
+	simdjson::dom::object record;
+	if (value.get(record) != simdjson::SUCCESS) {
 		throw ChapterFileError("a level record is not an object");
 	}
 	DestionEntity2 level;
-	const Json* id = Member(record, "m");
-	if (id) {
-		if (!id->is_number_integer()) {
+	if (std::optional<element> id = Member(record, "m")) {
+		int64_t number = 0;
+		if (id->type() == element_type::DOUBLE || id->get(number) != simdjson::SUCCESS || number < INT_MIN ||
+		    number > INT_MAX) {
 			throw ChapterFileError("\"m\" is not a whole number");
 		}
-		level.m = id->get<int>();
+		level.m = static_cast<int>(number);
 	}
 	level.q = TextMember(record, "q");
-	const Json* words = Member(record, "r");
-	if (!words || !words->is_array()) {
+	std::optional<element> words = Member(record, "r");
+	simdjson::dom::array list;
+	if (!words || words->get(list) != simdjson::SUCCESS) {
 		throw ChapterFileError("level " + std::to_string(level.m) + " has no word list");
 	}
-	for (const Json& word : *words) {
-		if (!word.is_string()) {
+	level.r.reserve(list.size());
+	for (element word : list) {
+		std::string_view text;
+		if (word.get(text) != simdjson::SUCCESS) {
 			throw ChapterFileError("level " + std::to_string(level.m) + " has a word that is not a text");
 		}
-		level.r.push_back(word.get<std::string>());
+		level.r.emplace_back(text);
 	}
 	return level;
 }
 
-LevelFileInfo ReadCategory(const Json& record) {
-	if (!record.is_object()) {
+LevelFileInfo ReadCategory(element value) {
+	simdjson::dom::object record;
+	if (value.get(record) != simdjson::SUCCESS) {
 		throw ChapterFileError("a category record is not an object");
 	}
 	LevelFileInfo category;
 	category.a = TextMember(record, "a");
-	const Json* levels = Member(record, "l");
-	if (!levels || !levels->is_array() || levels->empty()) {
+	std::optional<element> levels = Member(record, "l");
+	simdjson::dom::array list;
+	if (!levels || levels->get(list) != simdjson::SUCCESS || list.size() == 0) {
 		throw ChapterFileError("category \"" + category.a + "\" has no levels");
 	}
-	for (const Json& level : *levels) {
+	category.l.reserve(list.size());
+	for (element level : list) {
 		category.l.push_back(ReadLevel(level));
 	}
 	return category;
@@ -74,20 +90,23 @@ LevelFileInfo ReadCategory(const Json& record) {
 } // namespace
 
 std::vector<LevelFileInfo> ChapterFile::Parse(std::string_view text) {
-	Json root;
-	try {
-		root = Json::parse(text);
-	} catch (const Json::exception& error) {
-		throw ChapterFileError(std::string("not JSON: ") + error.what());
+	// The reader's buffers are kept per thread: a load parses a hundred files one after another.
+	thread_local simdjson::dom::parser parser;
+	simdjson::padded_string padded(text);
+	element root;
+	if (simdjson::error_code error = parser.parse(padded).get(root)) {
+		throw ChapterFileError(std::string("not JSON: ") + simdjson::error_message(error));
 	}
 	std::vector<LevelFileInfo> categories;
 	if (root.is_null()) {
 		return categories;
 	}
-	if (!root.is_array()) {
+	simdjson::dom::array list;
+	if (root.get(list) != simdjson::SUCCESS) {
 		throw ChapterFileError("not an array of categories");
 	}
-	for (const Json& record : root) {
+	categories.reserve(list.size());
+	for (element record : list) {
 		categories.push_back(ReadCategory(record));
 	}
 	return categories;
@@ -95,10 +114,9 @@ std::vector<LevelFileInfo> ChapterFile::Parse(std::string_view text) {
 
 std::map<std::string, std::string> ChapterFile::LoadTextResources(const std::string& folder) {
 	std::map<std::string, std::string> files;
-	for (const auto& asset : Engine::Resources::LoadAllText(folder)) {
-		files[asset->name] = asset->text;
-		// The texts are copied out, so the loaded assets are released at once.
-		Engine::Resources::Unload(folder + "/" + asset->name);
+	// Read straight into the map: the resource cache never holds the texts.
+	for (Engine::TextAsset& asset : Engine::Resources::ReadAllText(folder)) {
+		files[asset.name] = std::move(asset.text);
 	}
 	return files;
 }

@@ -10,6 +10,7 @@
 #include "data/settings/ResPath.h"
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
+#include "play/sources/ChapterBuilder.h"
 #include "play/sources/ChapterFile.h"
 
 #include <algorithm>
@@ -110,51 +111,49 @@ bool CrushGameNormalHandler::LoadLevelData(const LevelFiles& files) {
 		});
 		Log::Info(_LogTag, "加载最大章节数:无限制");
 		std::vector<std::string> names = Engine::Format::Split(LevelLayout, '|');
+		std::vector<const std::string*> texts(names.size(), nullptr);
+		for (size_t n = 0; n < names.size(); ++n) {
+			auto found = files.find(names[n]);
+			if (found != files.end() && !found->second.empty()) {
+				texts[n] = &found->second;
+			}
+		}
+		ChapterBuilder builder(texts);
 		int categoryCount = 0;
 		int levelCount = 0;
 		int loadedChapters = 0;
 		for (size_t n = 0; n < names.size(); ++n) {
 			const std::string& name = names[n];
-			auto found = files.find(name);
-			if (found == files.end() || found->second.empty()) {
+			if (!texts[n]) {
 				Log::Warn(_LogTag, "读取章节[" + name + "]的关卡数据失败");
 				continue;
 			}
-			std::vector<LevelFileInfo> categories;
-			try {
-				categories = ChapterFile::Parse(found->second);
-			} catch (const ChapterFileError&) {
-				// One bad chapter costs only itself: it takes no place and no numbers.
-				Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
-				                                             std::current_exception());
-				continue;
+			BuiltChapter built = builder.Take(n);
+			if (built.error) {
+				try {
+					std::rethrow_exception(built.error);
+				} catch (const ChapterFileError&) {
+					// One bad chapter costs only itself: it takes no place and no numbers.
+					Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
+					                                             built.error);
+					continue;
+				}
 			}
-			if (categories.empty()) {
+			if (built.categories.empty()) {
 				Log::Error(_LogTag, "解析章节[" + name + "]的关卡数据失败");
 				continue;
 			}
 			auto chapter = std::make_shared<PackInfo>();
 			chapter->PackName = Fill("CHAPTER {0}", n + 1);
 			chapter->PackageIndex = static_cast<int>(n);
-			int packLevelCount = 0;
-			for (size_t c = 0; c < categories.size(); ++c) {
+			chapter->CategoryInfos = std::move(built.categories);
+			for (CategoryInfo& category : chapter->CategoryInfos) {
 				++categoryCount;
-				CategoryInfo category;
-				category.DisplayName = categories[c].a;
-				const std::vector<DestionEntity2>& records = categories[c].l;
-				for (size_t l = 0; l < records.size(); ++l) {
-					LevelData level(records[l]);
+				for (LevelData& level : category.LevelDatas) {
 					level.PackIndex = loadedChapters;
 					level.CategoryNumber = categoryCount;
-					level.CategoryIndex = static_cast<int>(c);
-					level.LevelIndex = static_cast<int>(l);
 					level.GameLevelNumber = ++levelCount;
-					level.PackLevelNumber = ++packLevelCount;
-					level.CategoryLevelNumber = static_cast<int>(l) + 1;
-					level.IsLastLevelInCategory = l + 1 == records.size();
-					category.LevelDatas.push_back(std::move(level));
 				}
-				chapter->CategoryInfos.push_back(std::move(category));
 			}
 			chapter->StartLevelNumber = chapter->CategoryInfos.front().LevelDatas.front().GameLevelNumber;
 			chapter->EndLevelNumber = chapter->CategoryInfos.back().LevelDatas.back().GameLevelNumber;

@@ -76,6 +76,20 @@ TEST_F(ResourcesTest, TextsLoadByPathWithoutExtensionAndByFolderWithoutSubfolder
 	std::filesystem::remove(root.parent_path() / "outside.txt");
 }
 
+TEST_F(ResourcesTest, ReadingAFolderGivesItsTextsInNameOrderAndKeepsNone) {
+	std::vector<std::pair<std::string, std::string>> texts;
+	for (TextAsset& asset : Resources::ReadAllText("Levels")) {
+		texts.emplace_back(asset.name, asset.text);
+	}
+	EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{"Word_1", "[1]"}, {"Word_2", "two"}}));
+	// Nothing was cached: a changed file reads as it is now.
+	Write("Levels/Word_1.json", "[11]");
+	EXPECT_EQ(Resources::LoadText("Levels/Word_1")->text, "[11]");
+	EXPECT_TRUE(Resources::ReadAllText("Missing").empty());
+	Console::Capture capture;
+	EXPECT_TRUE(Resources::ReadAllText("../").empty());
+}
+
 TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 	WritePng("Images/Icons/Coin.png", 8, 4, 0xFF0000FF);
 	Write("Images/Icons.json", R"({"sprites": [

@@ -52,6 +52,15 @@ TEST(LevelData, ADuplicateWordStaysTwiceAndMapsToTheLaterSpelling) {
 	EXPECT_EQ(level.GetDisplayWord("TEA"), "Tea");
 }
 
+TEST(LevelData, KeepsOnlySpellingsThatDifferAndTheLaterOneWins) {
+	LevelData level(DestionEntity2{4, "", {"Tea", "OAK", "TEA", "elm", "Elm"}});
+
+	EXPECT_EQ(level.Mapping, (std::map<std::string, std::string>{{"ELM", "Elm"}}));
+	EXPECT_EQ(level.GetDisplayWord("TEA"), "TEA");
+	EXPECT_EQ(level.GetDisplayWord("OAK"), "OAK");
+	EXPECT_EQ(level.GetDisplayWord("ELM"), "Elm");
+}
+
 TEST(LevelData, ALevelWithoutWordsKeepsTheSmallestLength) {
 	EXPECT_EQ(LevelData(DestionEntity2{}).MaxWordLength, INT_MIN);
 }
