@@ -6,12 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,34 @@ fs::path ResourceFolder() {
 		if (fs::exists(at / "resources" / "LevelFiles"))
 			return at / "resources";
 	return "resources";
+}
+
+// Resident memory of the mappings of files whose path holds one of the names, in MiB.
+double ResidentOfMappingsMiB(const std::vector<std::string>& names) {
+	std::ifstream maps("/proc/self/smaps");
+	std::string line;
+	bool counting = false;
+	double kib = 0;
+	while (std::getline(maps, line)) {
+		if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+		    line.find('-') != std::string::npos && line.find(' ') > line.find('-')) {
+			counting = std::any_of(names.begin(), names.end(),
+			                       [&](const std::string& name) { return line.find(name) != std::string::npos; });
+		} else if (counting && line.rfind("Rss:", 0) == 0) {
+			kib += std::stod(line.substr(4));
+		}
+	}
+	return kib / 1024;
+}
+
+// Bytes the allocator hands out at the moment (the main arena and large blocks), in MiB.
+double HeapInUseMiB() {
+	struct mallinfo2 info = ::mallinfo2();
+	return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+	return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 // Resident memory of this process in MiB.
@@ -49,6 +81,9 @@ double ResidentMiB() {
 void BM_StartUpToHome(benchmark::State& state) {
 	const fs::path data = fs::temp_directory_path() / ("quill-bench-startup-" + std::to_string(::getpid()));
 	fs::remove_all(data);
+	// SDL's dummy driver opens like a sound card, so the game loads its sounds as on a player's
+	// machine; without any device it would run silent and hold no samples.
+	::setenv("SDL_AUDIODRIVER", "dummy", 0);
 	for (auto _ : state) {
 		Engine::Resources::SetRoot(ResourceFolder());
 		Engine::Device::SetPersistentDataPath(data);
@@ -58,18 +93,43 @@ void BM_StartUpToHome(benchmark::State& state) {
 		options.windowHeight = 1920;
 		options.dataDir = data.string();
 		// Kept past the run: the scene's tear-down is not part of the start-up.
+		const double rssBefore = ResidentMiB();
+		const auto engineStart = std::chrono::steady_clock::now();
 		auto* app = new Engine::App(options);
+		const double rssEngine = ResidentMiB();
 		const auto begin = std::chrono::steady_clock::now();
 		Gridwell::GameScene::Compose(*app);
+		const auto composed = std::chrono::steady_clock::now();
+		const double rssComposed = ResidentMiB();
 		int frames = 0;
+		double longestFrame = 0;
+		double firstFrames = 0;
 		while (Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home" && frames < 1000) {
+			const auto frameStart = std::chrono::steady_clock::now();
 			app->Step(2.0);
+			const double frame = MillisecondsBetween(frameStart, std::chrono::steady_clock::now());
+			longestFrame = std::max(longestFrame, frame);
+			firstFrames += frames < 2 ? frame : 0;
 			++frames;
 		}
-		const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+		const double ms = MillisecondsBetween(begin, std::chrono::steady_clock::now());
 		state.SetIterationTime(ms / 1000);
 		state.counters["wall_ms"] = ms;
 		state.counters["frames"] = frames;
+		// Where the time goes: the window and GL context (not part of wall_ms), the scene's
+		// composition, the first two frames (services, profile, sound, ads), the longest frame.
+		state.counters["engine_start_ms"] = MillisecondsBetween(engineStart, begin);
+		state.counters["compose_ms"] = MillisecondsBetween(begin, composed);
+		state.counters["first_two_frames_ms"] = firstFrames;
+		state.counters["longest_frame_ms"] = longestFrame;
+		// Where the memory goes: the process before the engine, the engine's window and GL
+		// context, the composed scene; at Home the GL driver's libraries and the heap in use.
+		state.counters["rss_process_MiB"] = rssBefore;
+		state.counters["rss_engine_MiB"] = rssEngine;
+		state.counters["rss_composed_MiB"] = rssComposed;
+		state.counters["rss_gl_libraries_MiB"] =
+		    ResidentOfMappingsMiB({"libLLVM", "/dri/", "libGL", "libEGL", "libgallium"});
+		state.counters["heap_in_use_MiB"] = HeapInUseMiB();
 		state.counters["rss_MiB"] = ResidentMiB();
 	}
 	fs::remove_all(data);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -38,7 +40,7 @@ uint64_t ReadLittle(const unsigned char* bytes, int count) {
 }
 
 // Length of an Ogg Vorbis file from its headers: the last page's sample position over the sample rate.
-std::optional<double> OggSeconds(const std::vector<unsigned char>& bytes) {
+std::optional<double> OggSeconds(std::basic_string_view<unsigned char> bytes) {
 	static const unsigned char ID[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
 	auto id = std::search(bytes.begin(), bytes.end(), std::begin(ID), std::end(ID));
 	if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0 || id == bytes.end() || bytes.end() - id < 16) {
@@ -64,7 +66,7 @@ std::optional<double> SilentSeconds(const std::filesystem::path& file) {
 		return std::nullopt;
 	}
 	std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	if (auto ogg = OggSeconds(bytes)) {
+	if (auto ogg = OggSeconds({bytes.data(), bytes.size()})) {
 		return ogg;
 	}
 	SDL_AudioSpec spec;
@@ -81,8 +83,22 @@ std::optional<double> SilentSeconds(const std::filesystem::path& file) {
 
 } // namespace
 
-AudioClip::AudioClip(std::string name, double seconds, Mix_Chunk* chunk)
-    : clipName(std::move(name)), seconds(seconds), chunk(chunk) {}
+AudioClip::AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded)
+    : clipName(std::move(name)), seconds(seconds), chunk(chunk), encoded(std::move(encoded)) {}
+
+Mix_Chunk* AudioClip::Chunk() const {
+	if (chunk || encoded.empty() || !Audio::Open()) {
+		return chunk;
+	}
+	SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+	chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+	if (!chunk) {
+		Console::Error("Audio: cannot decode clip \"" + clipName + "\" (" + Mix_GetError() + "); it plays silently.");
+	}
+	// Decoded or not, the bytes are not needed again: a clip that failed once stays silent.
+	std::string().swap(encoded);
+	return chunk;
+}
 
 AudioClip::~AudioClip() {
 	if (chunk) {
@@ -93,6 +109,14 @@ AudioClip::~AudioClip() {
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
 	std::string name = file.stem().string();
 	if (Audio::Open()) {
+		// An OGG file whose headers give its length waits to be decoded until it plays.
+		std::ifstream in(file, std::ios::binary);
+		std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		auto view =
+		    std::basic_string_view<unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+		if (std::optional<double> oggSeconds = OggSeconds(view)) {
+			return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *oggSeconds, nullptr, std::move(bytes)));
+		}
 		// The mixer leaves the stream open on a format it does not know, so the stream is closed here.
 		SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
 		Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;

@@ -8,8 +8,10 @@ struct Mix_Chunk;
 
 namespace Engine {
 
-// A decoded sound (OGG or WAV), shared by every source that plays it. With the silent back end no
-// samples are kept, only the length, so sounds still end when they would have.
+// A sound (OGG or WAV), shared by every source that plays it. An OGG clip keeps its file's bytes
+// and decodes them when it first plays: decoded, the game's sounds would hold more than ten times
+// their files' size from start-up on. With the silent back end no samples are kept, only the
+// length, so sounds still end when they would have. Main thread.
 class AudioClip {
 public:
 	~AudioClip();
@@ -23,14 +25,19 @@ public:
 	const std::string& name() const { return clipName; }
 	// Seconds.
 	double length() const { return seconds; }
-	Mix_Chunk* Chunk() const { return chunk; }
+	// The samples, decoded on first use; null with the silent back end or when they cannot be decoded.
+	Mix_Chunk* Chunk() const;
+	// Whether the samples are decoded (and held) now.
+	bool HasSamples() const { return chunk != nullptr; }
 
 private:
-	AudioClip(std::string name, double seconds, Mix_Chunk* chunk);
+	AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded = {});
 
 	std::string clipName;
 	double seconds;
-	Mix_Chunk* chunk;
+	mutable Mix_Chunk* chunk;
+	// The file's bytes until they are decoded.
+	mutable std::string encoded;
 };
 
 } // namespace Engine

@@ -85,6 +85,10 @@ bool SdlRenderer::StartWithVideo(const Settings& settings) {
 		return false;
 	}
 	videoStarted = true;
+	// The 2D renderer never tests depth or stencil; without them the window's GL surface is a
+	// third smaller (4 MiB at 1080 x 1920).
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 	Uint32 flags = settings.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
 	window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
 	                          settings.height, flags);

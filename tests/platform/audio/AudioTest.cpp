@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ TEST_P(AudioTest, ClipsLoadFromOggAndWavWithTheirLengths) {
 	EXPECT_NEAR(wavClip->length(), 0.5, 0.01);
 	EXPECT_NEAR(oggClip->length(), 0.75, 0.01);
 	EXPECT_EQ(wavClip->Chunk() != nullptr, Real());
+	// An OGG clip holds no samples until it first plays.
+	EXPECT_FALSE(oggClip->HasSamples());
+	EXPECT_EQ(oggClip->Chunk() != nullptr, Real());
+	EXPECT_EQ(oggClip->HasSamples(), Real());
+}
+
+TEST_P(AudioTest, AnOggClipThatCannotBeDecodedPlaysSilentlyWithOneLogLine) {
+	// Valid headers, with the body cut off after them.
+	std::ifstream in(OGG, std::ios::binary);
+	std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::string head = bytes.substr(0, 200);
+	std::string tail = bytes.substr(bytes.rfind("OggS"));
+	std::ofstream(folder / "cut.ogg", std::ios::binary) << head << tail;
+	auto clip = AudioClip::Load(folder / "cut.ogg");
+	ASSERT_TRUE(clip);
+	Console::Capture capture;
+	EXPECT_EQ(clip->Chunk(), nullptr);
+	EXPECT_EQ(clip->Chunk(), nullptr);
+	EXPECT_EQ(capture.Count("cannot decode clip"), Real() ? 1u : 0u);
+	AudioSource source;
+	source.SetClip(clip);
+	source.Play();
 }
 
 TEST_P(AudioTest, MissingOrBrokenFilesGiveNoClipAndALogLine) {
