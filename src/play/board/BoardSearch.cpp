@@ -17,7 +17,8 @@ constexpr std::string_view LOG_TAG = "BoardCreator";
 // needs a few dozen; a try that runs past this has usually taken a wrong turn early, which a
 // fresh seed mends faster than backtracking does.
 constexpr int64_t BUDGET_UNIT = 100;
-// Failed shapes remembered per search: 4 MiB at most.
+// Failed shapes remembered per search; the table stays under 8 MiB for boards up to 16 columns
+// and is gone when the search ends.
 constexpr size_t MEMO_ENTRIES = 1 << 16;
 
 // 1, 1, 2, 1, 1, 2, 4, 1, 1, 2, ...: mostly short tries, now and then one twice as long as any
