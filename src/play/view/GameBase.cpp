@@ -146,14 +146,15 @@ void GameBase::OnCheckWatchAdButtonStatus(const Engine::Args&) {
 }
 
 void GameBase::BeforeFirstShow() {
+	// Deactivated directly: the view is not shown yet, and an animated button only hides what is on screen.
 	if (watchAd)
-		watchAd->SetActive(false, false);
+		watchAd->gameObject()->SetActive(false);
 	if (bonusWordsButton) {
 		bonusWordsButton->Initial([this] {
 			std::shared_ptr<ActiveLevel> level = CurrentLevel();
 			return level && level->levelSaveData ? static_cast<int>(level->levelSaveData->foundExtraWords.size()) : 0;
 		});
-		bonusWordsButton->SetActive(false, false);
+		bonusWordsButton->gameObject()->SetActive(false);
 	}
 	RecordPositions();
 	const auto& context = Pelkan::Model::GameContext::Instance();
