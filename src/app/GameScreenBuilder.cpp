@@ -7,12 +7,14 @@
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvText.h"
 #include "economy/ads/MobileAdsHelper.h"
+#include "economy/rewards/CoinController.h"
 #include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/ScoreButton.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "online/cloud/FireBaseManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/BackToCrushGameTipPopup.h"
@@ -138,6 +140,19 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
 	manager.screens.push_back(page);
 
+	// The coin counter's flights: from where coins were earned to its icon, over every page.
+	if (CoinController* coins = ui.coinController) {
+		if (GameObject* icon = coins->gameObject()->Find("CoinIcon")) {
+			coins->animateTo = Engine::RectTransform::Of(icon);
+			GameObject* flights = Kit::Fill("CoinFlights", ui.topContainer->Parent());
+			coins->animationContainer = Engine::RectTransform::Of(flights);
+			coins->coinTemplate = [](GameObject* parent) {
+				GameObject* coin = Kit::Rect("FlyingCoin", parent, CENTER, {}, {96, 96});
+				Kit::AddImage(coin, Kit::Icon("Coin"), Color::White())->SetRaycastTarget(false);
+				return coin;
+			};
+		}
+	}
 	if (ui.topContainer) {
 		auto* score = Kit::MakeButton<ScoreButton>("ScoreButton", ui.topContainer, {0, 0.5f}, {530, 0}, {200, 100},
 		                                           Kit::Icon("shade"), "", 0);
