@@ -15,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/BackToCrushGameTipPopup.h"
@@ -104,6 +105,8 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->toolButtonsContainer = Kit::Fill("ToolButtons", view->bottomCotainer);
 	view->toolButtonsContainer->AddComponent<Engine::CanvasGroup>();
 	view->watchAdButton = ToolButton<ToolButtonUI>("WatchAd", view->toolButtonsContainer, -420, "Video");
+	view->watchAdButtonPartical = Kit::Rect("WatchAdParticle", view->watchAdButton->Parent(), CENTER, {}, TOOL_SIZE)
+	                                  ->AddComponent<Engine::ParticleSystem>();
 	view->bonusWordButton = ToolButton<BonusWordsButton>("BonusWords", view->toolButtonsContainer, -210, "BonusWords");
 	view->shuffleButton = ToolButton<ToolButtonUI>("Shuffle", view->toolButtonsContainer, 0, "Shuffle");
 	view->lettersHintButton = ToolButton<ToolButtonUI>("LettersHint", view->toolButtonsContainer, 210, "LettersHint");

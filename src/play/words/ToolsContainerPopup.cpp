@@ -143,7 +143,6 @@ ToolsContainerPopup::RewardContext* ToolsContainerPopup::Slot(const std::string&
 void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::function<void()> action) {
 	Log::Info(_LogTag, "收集奖励...");
 	_AnimRunCompleted = false;
-	bool credited = false;
 	try {
 		for (auto& [key, slot] : _ContextDic)
 			if (slot.NumberText)
@@ -151,7 +150,6 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 		if (animContainer)
 			animContainer->gameObject()->SetActive(true);
 		Credit(context);
-		credited = true;
 		// Saved at once: a quit before the close must not lose a reward whose origin is already spent.
 		Pelkan::SaveManager::Instance().Save();
 		std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards(context.Rewards.begin(),
@@ -163,9 +161,8 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 		Pelkan::EventLog::Instance().Info(entity);
 	} catch (...) {
 		Pelkan::EventLog::Instance().ReportException(Id(), "收集奖励", std::current_exception());
-		// Whatever failed, the popup still closes and the credit reaches the save and the cloud.
-		if (credited)
-			Pelkan::SaveManager::Instance().Save();
+		// Whatever failed, the popup still closes and what was credited reaches the save and the cloud.
+		Pelkan::SaveManager::Instance().Save();
 		_AnimRunCompleted = true;
 		if (!completion.IsRunning())
 			completion = StartCoroutine(AnimCompleted(action));

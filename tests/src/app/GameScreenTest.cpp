@@ -100,6 +100,15 @@ Json SourceKeys() {
 	return keys;
 }
 
+// The error lines of a launch, but for the empty theme catalogue, which the shipped content does not fill yet.
+Json ErrorLines(const Launch& launch) {
+	Json errors = Json::array();
+	for (const std::string& line : launch.Lines())
+		if (line.find("[ERROR]") != std::string::npos && line.find("The theme catalogue is empty") == std::string::npos)
+			errors.push_back(line);
+	return errors;
+}
+
 TEST_F(GameScreenTest, HomesPlayStartsTheNextLevelAndBackKeepsItForTheSave) {
 	const auto shot = folder / "game.png";
 	Json seen = InChild([&] {
@@ -131,7 +140,7 @@ TEST_F(GameScreenTest, HomesPlayStartsTheNextLevelAndBackKeepsItForTheSave) {
 		            {"keys", KeysOf(record)},
 		            {"sourceKeys", SourceKeys()},
 		            {"kept", record.value("LastedLevelId", 0)},
-		            {"errors", launch.Logged("[ERROR][GamePage") || launch.Logged("[ERROR][CrushGame]")}};
+		            {"errors", ErrorLines(launch)}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	const Json& inGame = seen["inGame"];
@@ -155,7 +164,7 @@ TEST_F(GameScreenTest, HomesPlayStartsTheNextLevelAndBackKeepsItForTheSave) {
 	std::sort(keys.begin(), keys.end());
 	std::sort(sourceKeys.begin(), sourceKeys.end());
 	EXPECT_EQ(keys, sourceKeys) << "exactly the union of the sources' keys";
-	EXPECT_FALSE(seen["errors"].get<bool>());
+	EXPECT_EQ(seen["errors"], Json::array()) << "a clean run logs no error";
 }
 
 // A source whose save data fails, standing in the daily source's place.

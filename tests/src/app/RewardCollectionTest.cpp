@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/view/GameViewHooks.h"
 #include "play/words/ToolsContainerPopup.h"
 #include "tests/support/TestCloudServer.h"
 
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace Gridwell {
 namespace {
@@ -287,6 +289,38 @@ TEST_F(RewardCollectionTest, ASecondRequestWhileOpenIsCreditedAndSavedAtOnceWith
 	EXPECT_TRUE(seen["atOnce"]["warned"].get<bool>());
 	EXPECT_NEAR(seen["closedAt"].get<double>(), 1.7, 0.05) << "the open collection goes on";
 	EXPECT_EQ(seen["rewardEvents"], 1);
+}
+
+TEST_F(RewardCollectionTest, AFailureAfterTheCreditStillClosesSavesAndReports) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		UserInfo& user = UserInfo::Instance();
+		const int coins = user.Coins();
+		auto tools = GameViewHooks::SetFreeToolTimes;
+		GameViewHooks::SetFreeToolTimes = [](const std::string&, int) { throw std::runtime_error("tool store gone"); };
+		Pelkan::PopupManager::Instance()->Show("ToolsContainerPopup",
+		                                       Engine::MakeArgs(Rewards({{"Coin", 5}, {"Shuffle", 1}})));
+		const int savedAtOnce = SavedProfile().value("Coins", -1) - coins;
+		double closedAt = -1;
+		for (int frame = 1; frame <= 120; ++frame) {
+			launch.Frame();
+			if (closedAt < 0 && !Collect()->IsActive)
+				closedAt = frame / 60.0;
+		}
+		GameViewHooks::SetFreeToolTimes = tools;
+		return Json{{"savedAtOnce", savedAtOnce},
+		            {"closedAt", closedAt},
+		            {"reported", launch.Logged("收集奖励,")},
+		            {"warned", launch.Logged("没有完成数据检查,无法同步数据到云端")}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["savedAtOnce"], 5);
+	EXPECT_GT(seen["closedAt"].get<double>(), 0);
+	EXPECT_LT(seen["closedAt"].get<double>(), 1) << "closes without waiting for flights that never started";
+	EXPECT_TRUE(seen["reported"].get<bool>());
+	EXPECT_TRUE(seen["warned"].get<bool>()) << "the cloud rule still runs";
 }
 
 // The whole game against the local cloud stand-in, which answers the start-up's check or fails it.
