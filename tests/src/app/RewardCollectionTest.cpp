@@ -163,6 +163,7 @@ TEST_F(RewardCollectionTest, ACollectionCreditsAndSavesAtOnceFliesItsIconsAndClo
 		            {"collectTool", sounds.Count("collect_tool")},
 		            {"topCounter", UIController::Instance()->coinController->coinsText->text()},
 		            {"rewardEvents", rewards},
+		            {"toolButtonTold", launch.Logged("更新免费使用道具Shuffle次数,剩余2次")},
 		            {"shot", launch.App().LastScreenshotWritten()}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
@@ -183,6 +184,7 @@ TEST_F(RewardCollectionTest, ACollectionCreditsAndSavesAtOnceFliesItsIconsAndClo
 	EXPECT_EQ(seen["collectTool"], 1);
 	EXPECT_EQ(seen["topCounter"], text(before + 7));
 	EXPECT_EQ(seen["rewardEvents"], 1);
+	EXPECT_TRUE(seen["toolButtonTold"].get<bool>()) << "the game view hears the new free count";
 	ASSERT_TRUE(seen["shot"].get<bool>());
 	if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
 		fs::copy_file(shot, fs::path(dir) / shot.filename(), fs::copy_options::overwrite_existing);
