@@ -169,10 +169,8 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& manager) {
 	GameObject* tools = Kit::Fill("ToolsContainerPopup", popups);
 	auto* collect = tools->AddComponent<ToolsContainerPopup>();
-	GameObject* holder = Kit::Fill("RewardRow", tools);
-	RewardItemUI* row = RewardItemUI::Build(holder);
+	RewardItemUI* row = RewardItemUI::Build(tools);
 	collect->BuildView(row, row->gameObject());
-	holder->SetActive(false);
 	tools->SetActive(false);
 	manager.popupInfos.push_back({collect});
 
