@@ -2,6 +2,7 @@
 
 #include "app/CloudCheck.h"
 #include "app/GameController.h"
+#include "app/GameScreenBuilder.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
@@ -208,6 +209,7 @@ void GameScene::Compose(Engine::App& app) {
 	GameObject* services = BuildServices();
 	BuildInterface(services);
 	InstallControllerHooks();
+	GameScreenBuilder::InstallHooks();
 	// Last: its creation hook starts the controllers with the scene as built above.
 	services->AddComponent<ServiceLoader>();
 }
@@ -248,6 +250,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	screenManager.screens.push_back(BuildHome(screens));
 
 	BuildTopBar(root, ui);
+	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
 
 	GameObject* popups = Kit::Fill("Popups", root);
 	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
@@ -256,6 +259,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+	GameScreenBuilder::BuildPopups(popups, popupManager);
 
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();

@@ -5,6 +5,7 @@
 #include "core/framework/EventPriority.h"
 #include "data/profile/AccountType.h"
 #include "platform/base/DateTime.h"
+#include "platform/render/Sprite.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,12 @@ public:
 	static bool CheckLevelData(std::stop_source cancellation, std::function<void()> completion);
 	static void DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
 	                          std::stop_source cancellation, std::function<void()> completion);
+
+	// Rewards and the store. The icon of a reward key, or null (logged) for a key without one.
+	static std::shared_ptr<const Engine::Sprite> GetRewardSprite(const std::string& rewardType);
+	// Puts the store first in the popup queue and counts the visit; clicked tells a tap from an automatic
+	// opening. The daily-puzzle popup, when on top, closes and comes back after the store.
+	static void OpenStore(bool clicked, std::function<void(bool cancelled)> closed);
 
 	// Calendar and keys.
 	// The UTC date of the coming Sunday (today on a Sunday) plus n weeks.

@@ -23,8 +23,6 @@ namespace Format = Engine::Format;
 
 namespace {
 
-// The reward keys that count as free tools, in the order the reward table lists them.
-const std::vector<std::string> FREE_TOOL_KEYS = {"Shuffle", "Search", "LettersHint", "Coin", "Bee"};
 constexpr size_t MAX_DEVICE_NAME = 50;
 
 bool IsAllowedInDeviceName(char32_t c) {
@@ -182,7 +180,7 @@ void UserInfoEx::SetUserDefaultInfo(UserInfo& userInfo) {
 
 	if (userInfo.OpenGameTimes() <= 1 && userInfo.Coins() < 1)
 		userInfo.SetCoins(ConfigHelper::Instance().InitialCoins);
-	for (const auto& key : FREE_TOOL_KEYS)
+	for (const auto& key : FreeToolKeys)
 		if (userInfo.FreeToolsTimes().find(key) == userInfo.FreeToolsTimes().end())
 			userInfo.FreeToolsTimes()[key] = 0;
 	if (!userInfo.OtherInfo.is_object())

@@ -40,6 +40,9 @@ public:
 	// cache at start-up. Without it no built-in image is picked.
 	static inline std::function<std::vector<std::string>()> InnerHeadImages;
 
+	// The reward keys every profile holds a free count of (the economy's reward list, which may replace it).
+	static inline std::vector<std::string> FreeToolKeys = {"Shuffle", "Search", "LettersHint", "Coin", "Bee"};
+
 	static constexpr const char* _LogTag = "UserInfoEx";
 
 private:

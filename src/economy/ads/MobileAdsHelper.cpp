@@ -2,6 +2,7 @@
 
 #include "core/framework/Log.h"
 #include "data/hub/AndroidTool.h"
+#include "data/settings/GameContext.h"
 
 namespace Pelkan::Ads {
 
@@ -55,6 +56,12 @@ void MobileAdsHelper::HideBannerAd() {
 	for (IAdNetwork* network : networks)
 		if (network)
 			network->HideBanner();
+}
+
+float MobileAdsHelper::GetBannerHeightInPixels() const {
+	if (MeasuredBannerHeight && *MeasuredBannerHeight > 0)
+		return *MeasuredBannerHeight;
+	return Model::GameContext::Instance().ScreentHeightByDP() > 720 ? 180.0f : 100.0f;
 }
 
 } // namespace Pelkan::Ads

@@ -5,6 +5,7 @@
 #include "platform/base/Event.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
 	std::string AdvertiserId() const;
 	void Pasuse(bool paused);
 	void HideBannerAd();
+	// The measured banner height, or while none is measured 180 on screens above 720 dp and 100 otherwise.
+	float GetBannerHeightInPixels() const;
+	std::optional<float> MeasuredBannerHeight;
 
 	Engine::Event<> OnInitialized;
 	Ads::AdEventSet AdEventSet;

@@ -1,3 +1,4 @@
+#include "data/settings/GameContext.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/store/GiftPackageManager.h"
 #include "economy/store/IAPManager.h"
@@ -51,6 +52,19 @@ TEST(MobileAdsHelper, StartsItsNetworksOnceAndPassesPausesOnlyOnceStarted) {
 	ads.HideBannerAd();
 	EXPECT_EQ(network.pauses, std::vector<bool>{false});
 	EXPECT_EQ(network.hides, 1);
+}
+
+TEST(MobileAdsHelper, TheBannerHeightIsTheMeasuredOneOrTheScreensDefault) {
+	auto& context = Pelkan::Model::GameContext::Instance();
+	auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
+	context.SetDPI(480);
+	context.SetScreenHeight(2340);
+	EXPECT_EQ(ads.GetBannerHeightInPixels(), 180) << "780 dp";
+	context.SetScreenHeight(1920);
+	EXPECT_EQ(ads.GetBannerHeightInPixels(), 100) << "640 dp";
+	ads.MeasuredBannerHeight = 150;
+	EXPECT_EQ(ads.GetBannerHeightInPixels(), 150);
+	ads.MeasuredBannerHeight.reset();
 }
 
 TEST(IAPManager, RestoringWithoutAStoreAnswersAtOnceWithAFailure) {

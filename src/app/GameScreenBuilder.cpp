@@ -1,0 +1,231 @@
+#include "app/GameScreenBuilder.h"
+
+#include "app/GameController.h"
+#include "app/UIController.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/pages/ViewKit.h"
+#include "core/themes/KvText.h"
+#include "economy/ads/MobileAdsHelper.h"
+#include "economy/rewards/CoinController.h"
+#include "economy/rewards/RewardItemUI.h"
+#include "economy/rewards/ScoreButton.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "online/cloud/FireBaseManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/view/BackToCrushGameTipPopup.h"
+#include "play/view/ConnectGame.h"
+#include "play/view/CrossGame.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "play/view/GameViewHooks.h"
+#include "play/view/LevelBeginHint.h"
+#include "play/view/ToolButtonUI.h"
+#include "play/words/BonusWordsButton.h"
+#include "play/words/ToolsContainerPopup.h"
+
+namespace Gridwell {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Vector2;
+namespace Kit = ViewKit;
+
+namespace {
+
+constexpr Color PANEL_COLOR = Color::FromRgb(0x243356);
+constexpr Color AREA_COLOR = Color::FromRgb(0x1B2744);
+constexpr Color TEXT_COLOR = Color::FromRgb(0xFFF4DC);
+constexpr Color BANNER_TEXT_COLOR = Color::FromRgb(0x3B2A1A);
+constexpr Vector2 TOP{0.5f, 1};
+constexpr Vector2 BOTTOM{0.5f, 0};
+constexpr Vector2 CENTER{0.5f, 0.5f};
+constexpr Vector2 TOOL_SIZE{160, 160};
+// The board panel keeps its size whatever the screen; the grid lays its tiles inside it.
+constexpr Vector2 BOARD_PANEL_SIZE{900, 900};
+
+KvText* Label(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size,
+              const std::string& text, int fontSize, Color color) {
+	GameObject* object = Kit::Rect(name, parent, anchor, offset, size);
+	Engine::Text* label = Kit::AddLabel(object, text, fontSize, color);
+	return label->gameObject()->AddComponent<KvText>();
+}
+
+// A tool button in a holder of its own: the tip mask reorders holders, not buttons.
+template <class T>
+GameObject* ToolButton(const std::string& name, GameObject* bar, float x, const std::string& icon) {
+	GameObject* holder = Kit::Rect(name + "Holder", bar, CENTER, {x, 0}, TOOL_SIZE);
+	T* button = Kit::MakeButton<T>(name, holder, CENTER, {}, TOOL_SIZE, Kit::Icon(icon), "", 0);
+	return button->gameObject();
+}
+
+LevelBeginHint* BuildBanner(GameObject* parent) {
+	GameObject* object = Kit::Rect("LevelBeginHint", parent, CENTER, {}, {860, 620});
+	object->AddComponent<Engine::CanvasGroup>();
+	Kit::AddImage(object, Kit::Icon("panel"), Color::White());
+	auto* banner = object->AddComponent<LevelBeginHint>();
+	banner->beginHintText = Label(object, "BeginHint", CENTER, {}, {800, 580}, "", 160, BANNER_TEXT_COLOR);
+	GameObject* date = Kit::Rect("Date", object, CENTER, {}, {800, 580});
+	banner->monthText = Label(date, "Month", CENTER, {0, 130}, {800, 160}, "", 120, BANNER_TEXT_COLOR);
+	banner->dayText = Label(date, "Day", CENTER, {0, -110}, {800, 260}, "", 220, BANNER_TEXT_COLOR);
+	banner->beginHintText->gameObject()->Parent()->SetActive(true);
+	date->SetActive(false);
+	object->SetActive(false);
+	return banner;
+}
+
+CrushGame* BuildCrushGame(GameObject* page) {
+	GameObject* object = Kit::Fill("CrushGame", page);
+	auto* view = object->AddComponent<CrushGame>();
+
+	// The board area runs from the top buttons down to the word list; its lower edge follows the layout.
+	GameObject* board = Kit::Fill("BoardContainer", object);
+	view->boardContainer = Engine::RectTransform::Of(board);
+	view->boardContainer->SetOffsetMin({0, 740});
+	view->boardContainer->SetOffsetMax({0, -310});
+	view->boardPanel = Kit::Rect("BoardPanel", board, CENTER, {}, BOARD_PANEL_SIZE);
+	Kit::AddImage(view->boardPanel, Kit::Icon("shade"), PANEL_COLOR);
+
+	view->wordListContainer = Kit::Rect("WordList", object, BOTTOM, {0, 560}, {1000, 300});
+	Kit::AddImage(view->wordListContainer, Kit::Icon("shade"), AREA_COLOR);
+	view->wordListContainer->AddComponent<Engine::CanvasGroup>();
+	GameObject* hint = Kit::Rect("HintContainer", object, BOTTOM, {0, 370}, {1000, 70});
+	view->levelHintText = Kit::AddLabel(hint, "", 60, TEXT_COLOR);
+	hint->SetActive(false);
+	view->bonusWordsListContainer = Kit::Rect("BonusWordsList", object, CENTER, {0, 100}, {900, 700});
+	view->bonusWordsListContainer->SetActive(false);
+
+	// The tool bar along the bottom.
+	view->bottomCotainer = Kit::Rect("BottomContainer", object, BOTTOM, {0, 170}, {1080, 240});
+	view->toolButtonsContainer = Kit::Fill("ToolButtons", view->bottomCotainer);
+	view->toolButtonsContainer->AddComponent<Engine::CanvasGroup>();
+	view->watchAdButton = ToolButton<ToolButtonUI>("WatchAd", view->toolButtonsContainer, -420, "Video");
+	view->watchAdButtonPartical = Kit::Rect("WatchAdParticle", view->watchAdButton->Parent(), CENTER, {}, TOOL_SIZE)
+	                                  ->AddComponent<Engine::ParticleSystem>();
+	view->bonusWordButton = ToolButton<BonusWordsButton>("BonusWords", view->toolButtonsContainer, -210, "BonusWords");
+	view->shuffleButton = ToolButton<ToolButtonUI>("Shuffle", view->toolButtonsContainer, 0, "Shuffle");
+	view->lettersHintButton = ToolButton<ToolButtonUI>("LettersHint", view->toolButtonsContainer, 210, "LettersHint");
+	view->searchButton = ToolButton<ToolButtonUI>("Search", view->toolButtonsContainer, 420, "Search");
+
+	// The view's buttons under the top bar, and the level number between them.
+	view->topButtonContainer = Kit::Rect("TopButtons", object, TOP, {0, -235}, {1080, 140});
+	view->topButtonContainer->AddComponent<Engine::CanvasGroup>();
+	view->backButton = Kit::MakeButton<KvButton>("BackButton", view->topButtonContainer, {0, 0.5f}, {90, 0}, {120, 120},
+	                                             Kit::Icon("Back"), "", 0)
+	                       ->gameObject();
+	GameObject* level = Kit::Rect("LevelText", view->topButtonContainer, CENTER, {}, {600, 100});
+	view->topBarLevelText = Kit::AddLabel(level, "", 64, TEXT_COLOR);
+
+	view->levelBeginHintContainer = BuildBanner(board);
+	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
+	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
+	view->hintSelectOverlay->SetActive(false);
+	return view;
+}
+
+template <class T>
+T* Placeholder(GameObject* page, const std::string& name) {
+	return Kit::Fill(name, page)->AddComponent<T>();
+}
+
+} // namespace
+
+void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& manager, UIController& ui) {
+	GameObject* object = Kit::Fill("Game", screens);
+	auto* page = object->AddComponent<GamePage>();
+	page->crushGame = BuildCrushGame(object);
+	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
+	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
+	manager.screens.push_back(page);
+
+	// The coin counter's flights: from where coins were earned to its icon, over every page.
+	if (CoinController* coins = ui.coinController) {
+		if (GameObject* icon = coins->gameObject()->Find("CoinIcon")) {
+			coins->animateTo = Engine::RectTransform::Of(icon);
+			GameObject* flights = Kit::Fill("CoinFlights", ui.topContainer->Parent());
+			coins->animationContainer = Engine::RectTransform::Of(flights);
+			coins->coinTemplate = [](GameObject* parent) {
+				GameObject* coin = Kit::Rect("FlyingCoin", parent, CENTER, {}, {96, 96});
+				Kit::AddImage(coin, Kit::Icon("Coin"), Color::White())->SetRaycastTarget(false);
+				return coin;
+			};
+		}
+	}
+	if (ui.topContainer) {
+		auto* score = Kit::MakeButton<ScoreButton>("ScoreButton", ui.topContainer, {0, 0.5f}, {530, 0}, {200, 100},
+		                                           Kit::Icon("shade"), "", 0);
+		GameObject* star = Kit::Rect("Star", score->gameObject(), {0, 0.5f}, {40, 0}, {70, 70});
+		Kit::AddImage(star, Kit::Icon("Star"), Color::White());
+		score->scoreText = Label(score->gameObject(), "Score", CENTER, {30, 0}, {130, 100}, "0", 46, TEXT_COLOR);
+		score->RenewScoreToUI();
+	}
+}
+
+void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& manager) {
+	GameObject* tools = Kit::Fill("ToolsContainerPopup", popups);
+	auto* collect = tools->AddComponent<ToolsContainerPopup>();
+	RewardItemUI* row = RewardItemUI::Build(tools);
+	collect->BuildView(row, row->gameObject());
+	tools->SetActive(false);
+	manager.popupInfos.push_back({collect});
+
+	GameObject* back = Kit::Fill("BackToCrushGameTipPopup", popups);
+	auto* tip = back->AddComponent<BackToCrushGameTipPopup>();
+	tip->BuildView();
+	back->SetActive(false);
+	manager.popupInfos.push_back({tip});
+}
+
+void GameScreenBuilder::InstallHooks() {
+	GameViewHooks::Games = [] {
+		GameController* controller = GameController::Instance();
+		return controller ? controller->Games : std::vector<IGamePlay*>{};
+	};
+	GameViewHooks::SetGamePlay = [](IGamePlay* source) {
+		if (GameController* controller = GameController::Instance())
+			controller->GamePlay = source;
+	};
+	GameViewHooks::CurrentActiveLevel = []() -> std::shared_ptr<ActiveLevel> {
+		GameController* controller = GameController::Instance();
+		return controller ? controller->CurrentActiveLevel() : nullptr;
+	};
+	GameViewHooks::DailyPuzzleDate = []() -> std::optional<Engine::DateTime> {
+		return CrushGameDailyPuzzleHandler::Instance().CurrentDate();
+	};
+	GameViewHooks::SetCoinsText = [](int coins, bool playAnimation) {
+		if (UIController* ui = UIController::Instance())
+			ui->SetCoinsText(coins, playAnimation);
+	};
+	GameViewHooks::DisableTopButton = [](bool isDisable, bool setFirstIndex) {
+		if (UIController* ui = UIController::Instance())
+			ui->DisableTopButton(isDisable, setFirstIndex);
+	};
+	GameViewHooks::GiveCoins = [](int coins, bool renewToUI, bool playAudio) {
+		if (GameController* controller = GameController::Instance())
+			controller->GiveCoins(coins, renewToUI, playAudio);
+	};
+	GameViewHooks::SetFreeToolTimes = [](const std::string& type, int count) {
+		GameController* controller = GameController::Instance();
+		if (!controller)
+			return;
+		if (type == "Shuffle")
+			controller->SetFreeShuffleTimes(count);
+		else if (type == "Search")
+			controller->SetFreeSearchTimes(count);
+		else if (type == "LettersHint")
+			controller->SetFreeLettersHintTimes(count);
+	};
+	GameViewHooks::UpdateGameData = [](const Pelkan::FirebaseEntity& entity) {
+		FireBaseManager::Instance().UpdateGameData(entity);
+	};
+	GameViewHooks::BannerHeightInPixels = [] {
+		return Pelkan::Ads::MobileAdsHelper::Instance().GetBannerHeightInPixels();
+	};
+}
+
+} // namespace Gridwell

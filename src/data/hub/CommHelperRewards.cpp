@@ -1,0 +1,62 @@
+#include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
+#include "core/pages/PopupManager.h"
+#include "core/themes/FrequencySpriteSource.h"
+#include "core/themes/Theme.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+
+namespace Gridwell {
+
+using Pelkan::Log;
+
+std::shared_ptr<const Engine::Sprite> CommHelper::GetRewardSprite(const std::string& rewardType) {
+	FrequencySpriteSource* sprites = FrequencySpriteSource::Instance();
+	if (rewardType == "Coin" && sprites)
+		return sprites->ManyCoinsIcon();
+	if (rewardType == "Shuffle" && sprites)
+		return sprites->ShuffleToolIcon();
+	if (rewardType == "LettersHint" && sprites)
+		return sprites->LettersHintToolIcon();
+	if (rewardType == "Search" && sprites)
+		return sprites->SearchToolIcon();
+	if (rewardType == "Theme") {
+		const auto& theme = UserInfo::Instance().ThemeContext().CurrentTheme;
+		if (theme)
+			return theme->Thumbnail;
+	}
+	Log::Error(_LogTag, "获取图像" + rewardType + "失败");
+	return nullptr;
+}
+
+void CommHelper::OpenStore(bool clicked, std::function<void(bool cancelled)> closed) {
+	if (IsHuaWeiChannel()) {
+		Log::Info(_LogTag, "华为渠道不可打开商店");
+		return;
+	}
+	Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
+	if (!popups)
+		return;
+	Pelkan::Popup::PopupClosed storeClosed = nullptr;
+	if (closed)
+		storeClosed = [closed](bool cancelled, const Engine::Args&) { closed(cancelled); };
+	Pelkan::Popup* top = popups->GetTop();
+	if (top && top->Id() == "DailyPuzzleMainPopup") {
+		// Inserted first, so the store goes in front of it.
+		top->Hide(false, {});
+		popups->Insert("DailyPuzzleMainPopup");
+		popups->Insert("StorePopup", storeClosed, {});
+	} else {
+		popups->Insert("StorePopup", storeClosed, {});
+	}
+	UserInfo& user = UserInfo::Instance();
+	if (!user.OtherInfo.is_object())
+		user.OtherInfo = nlohmann::ordered_json::object();
+	const auto& times = user.OtherInfo["OpenStoreTimes"];
+	user.OtherInfo["OpenStoreTimes"] = (times.is_number_integer() ? times.get<int>() : 0) + 1;
+	auto entity = CreateEventEntity(_LogTag, Pelkan::EventCategory::OpenStore, clicked ? "Click" : "Auto", "", "",
+	                                Pelkan::EventPriority::Normal);
+	Pelkan::EventLog::Instance().Info(entity);
+}
+
+} // namespace Gridwell

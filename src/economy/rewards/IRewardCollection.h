@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/render/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class GameObject;
+class RectTransform;
+class Text;
+} // namespace Engine
+
+namespace Gridwell {
+
+// One reward to collect. Fresh for every hand-over; nothing validates it.
+struct RewardEntity {
+	// The reason ("Thank you for " + Title + "!") and the analytics title.
+	std::string Title;
+	std::string RewardType = "Coin";
+	int RewardQuantity = 0;
+	bool RemoveAds = false;
+	std::shared_ptr<const Engine::Sprite> Sprite;
+	std::function<void()> AfterAnimCompleted;
+	// Where the reward showed, the start of its collection flight; set by the popup that hands it on and
+	// used at once by the collection.
+	Engine::RectTransform* CollectAnimTrans = nullptr;
+};
+
+// The hand-over to the reward-collection popup: the texts of its Reward event and one reward per key, in
+// the order the keys were added.
+struct CollectRewardContext {
+	std::string Title;
+	std::string SubTitle;
+	std::string Remark;
+	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
+};
+
+// The reward row of the collection popup: per credited key ("Coin", "Shuffle", "LettersHint", "Search") a
+// container with its icon and a count text. Any other key has neither.
+class IRewardItemUI {
+public:
+	using Counts = nlohmann::ordered_map<std::string, int>;
+
+	virtual ~IRewardItemUI() = default;
+	// Shows each key's container with its count when the count is above 0, and hides it otherwise.
+	virtual void Initial(const Counts& counts) = 0;
+	virtual Engine::GameObject* GetContainer(const std::string& key) = 0;
+	virtual Engine::Text* GetText(const std::string& key) = 0;
+};
+
+} // namespace Gridwell

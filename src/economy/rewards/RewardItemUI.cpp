@@ -1,0 +1,62 @@
+#include "economy/rewards/RewardItemUI.h"
+
+#include "core/pages/ViewKit.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Text.h"
+
+namespace Gridwell {
+
+namespace Kit = ViewKit;
+
+namespace {
+
+constexpr Engine::Vector2 CONTAINER_SIZE{220, 200};
+constexpr Engine::Vector2 ICON_SIZE{120, 120};
+constexpr Engine::Color COUNT_COLOR = Engine::Color::FromRgb(0xFFF4DC);
+
+} // namespace
+
+RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent) {
+	Engine::GameObject* row = Kit::Rect("RewardItems", parent, {0.5f, 0.5f}, {0, 0}, {4 * CONTAINER_SIZE.x, 220});
+	auto* layout = row->AddComponent<Engine::HorizontalLayoutGroup>();
+	layout->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	auto* items = row->AddComponent<RewardItemUI>();
+	for (const char* key : KEYS) {
+		Engine::GameObject* slot = Kit::Rect(key, row, {0.5f, 0.5f}, {}, CONTAINER_SIZE);
+		Engine::GameObject* icon = Kit::Rect("Icon", slot, {0.5f, 0.5f}, {0, 30}, ICON_SIZE);
+		Kit::AddImage(icon, Kit::Icon(key), Engine::Color::White());
+		Engine::GameObject* count = Kit::Rect("Count", slot, {0.5f, 0}, {0, 30}, {CONTAINER_SIZE.x, 60});
+		// The flights start here; the collection moves it to where the reward showed.
+		items->containers[key] = Kit::Rect("Container", slot, {0.5f, 0.5f}, {}, ICON_SIZE);
+		items->icons[key] = icon;
+		items->texts[key] = Kit::AddLabel(count, "0", 48, COUNT_COLOR);
+	}
+	return items;
+}
+
+void RewardItemUI::Initial(const Counts& counts) {
+	for (const auto& [key, container] : containers) {
+		auto count = counts.find(key);
+		const bool shown = count != counts.end() && count->second > 0;
+		container->Parent()->SetActive(shown);
+		if (shown)
+			texts[key]->SetText(std::to_string(count->second));
+	}
+}
+
+Engine::GameObject* RewardItemUI::GetContainer(const std::string& key) {
+	auto found = containers.find(key);
+	return found == containers.end() ? nullptr : found->second;
+}
+
+Engine::Text* RewardItemUI::GetText(const std::string& key) {
+	auto found = texts.find(key);
+	return found == texts.end() ? nullptr : found->second;
+}
+
+} // namespace Gridwell

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/framework/BaseBehaviour.h"
+#include "economy/rewards/IRewardCollection.h"
+
+#include <map>
+#include <string>
+
+namespace Gridwell {
+
+// The reward row: one slot per credited key, side by side, each with the key's icon, its count and an empty
+// container from which the collection's icons fly.
+// Main thread only.
+class RewardItemUI : public Pelkan::BaseBehaviour, public IRewardItemUI {
+public:
+	// The keys of the row, in its order.
+	static inline const char* const KEYS[] = {"Coin", "Shuffle", "LettersHint", "Search"};
+
+	// The row of the four slots under parent, laid out in code.
+	static RewardItemUI* Build(Engine::GameObject* parent);
+
+	void Initial(const Counts& counts) override;
+	Engine::GameObject* GetContainer(const std::string& key) override;
+	Engine::Text* GetText(const std::string& key) override;
+
+	// Scene references by key.
+	std::map<std::string, Engine::GameObject*> containers;
+	std::map<std::string, Engine::Text*> texts;
+	std::map<std::string, Engine::GameObject*> icons;
+};
+
+} // namespace Gridwell

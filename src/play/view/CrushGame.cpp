@@ -1,0 +1,62 @@
+#include "play/view/CrushGame.h"
+
+#include "core/framework/EventId.h"
+#include "core/framework/EventManager.h"
+#include "data/hub/CommHelper.h"
+#include "platform/scene/GameObject.h"
+#include "play/game/IGamePlay.h"
+#include "play/view/GamePage.h"
+#include "play/view/LevelBeginHint.h"
+#include "play/view/ToolButtonUI.h"
+
+namespace Gridwell {
+
+CrushGame::~CrushGame() {
+	if (!initialised)
+		return;
+	// The sources outlive the scene; they are not looked up here, since the scene may be going.
+	for (IGamePlay* source : viewOf)
+		if (source->GameView() == this)
+			source->SetGameView(nullptr);
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(
+	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
+}
+
+IGamePlay* CrushGame::GamePlay() {
+	return GamePage::SourceFor(
+	    GameCategory::Crush, CurrentPlayMode == PlayMode::DailyChallenge ? PlayMode::DailyChallenge : PlayMode::Normal);
+}
+
+void CrushGame::Initial() {
+	GameBase::Initial();
+	for (PlayMode mode : {PlayMode::Normal, PlayMode::DailyChallenge})
+		if (IGamePlay* source = GamePage::SourceFor(GameCategory::Crush, mode)) {
+			source->SetGameView(this);
+			viewOf.push_back(source);
+		}
+	if (lettersHintButton)
+		lettersHintTool = lettersHintButton->GetComponent<ToolButtonUI>();
+	if (searchButton)
+		searchTool = searchButton->GetComponent<ToolButtonUI>();
+	Pelkan::EventManager::Instance().RegisterEventHandler(
+	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
+	initialised = true;
+}
+
+void CrushGame::AfterShow() {
+	GameBase::AfterShow();
+	CommHelper::PlayAudio("level_begin");
+	if (levelBeginHintContainer)
+		levelBeginHintContainer->SetActive(true);
+}
+
+Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool, bool) {
+	co_return;
+}
+
+void CrushGame::OnFadeOutLevelBeginHint(const Engine::Args&) {
+	if (levelBeginHintContainer)
+		levelBeginHintContainer->SetActive(false);
+}
+
+} // namespace Gridwell

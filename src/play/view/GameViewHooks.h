@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/profile/FirebaseEntity.h"
+#include "platform/base/DateTime.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+
+class ActiveLevel;
+class IGamePlay;
+
+// What the game screen, its views and the reward-collection popup need of the layers above them: the
+// game controller's registry and counters, the top bar and its coin counter, the ad layer's banner and
+// the cloud record. The composition fills every slot before the first frame; a missing slot is skipped
+// (and its read gives the neutral answer noted with it).
+struct GameViewHooks {
+	// The game sources in registration order (normal, daily, quotes); empty when unset.
+	static inline std::function<std::vector<IGamePlay*>()> Games;
+	// The level of the source in play, or none.
+	static inline std::function<std::shared_ptr<ActiveLevel>()> CurrentActiveLevel;
+	// The day of the daily puzzle being played; none when unset.
+	static inline std::function<std::optional<Engine::DateTime>()> DailyPuzzleDate;
+	// Names the source in play for the rest of the game.
+	static inline std::function<void(IGamePlay*)> SetGamePlay;
+	// The coin counter of the top bar; counts up from the number shown when asked to animate.
+	static inline std::function<void(int coins, bool playAnimation)> SetCoinsText;
+	// The top bar's buttons take no input while disabled; setFirstIndex puts the bar behind the page.
+	static inline std::function<void(bool isDisable, bool setFirstIndex)> DisableTopButton;
+	// Credits through the game controller, which logs each change and raises its events.
+	static inline std::function<void(int coins, bool renewToUI, bool playAudio)> GiveCoins;
+	static inline std::function<void(const std::string& toolType, int count)> SetFreeToolTimes;
+	// Patches the player's cloud record on a worker.
+	static inline std::function<void(const Pelkan::FirebaseEntity&)> UpdateGameData;
+	// Refreshes the player's pending theme at every level start.
+	static inline std::function<void()> RenewThemeContext;
+	// The banner's height in pixels; 0 when unset.
+	static inline std::function<float()> BannerHeightInPixels;
+};
+
+} // namespace Gridwell
