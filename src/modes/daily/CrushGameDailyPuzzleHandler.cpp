@@ -13,6 +13,7 @@
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterFile.h"
+#include "play/view/GameBase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -377,7 +378,8 @@ std::shared_ptr<LevelData> CrushGameDailyPuzzleHandler::GetNextLevel() {
 	return LevelDictionary[key];
 }
 
-void CrushGameDailyPuzzleHandler::RestoreBackup(ActiveLevel& level) {
+void CrushGameDailyPuzzleHandler::RestoreBackup(const std::shared_ptr<ActiveLevel>& active) {
+	ActiveLevel& level = *active;
 	if (!_BackupLevelData || _BackupLevelData->LevelNumber != level.CurrentLevelNumber() ||
 	    !HasBoard(_BackupLevelData->LevelDatailData)) {
 		return;
@@ -387,6 +389,10 @@ void CrushGameDailyPuzzleHandler::RestoreBackup(ActiveLevel& level) {
 	level.levelSaveData = saved;
 	Log::Info(_LogTag, Fill("恢复的{0}*{1}", saved->boardData->rows, saved->boardData->cols));
 	_BackupLevelData.reset();
+	// A kept state with every word found is completed before the view shows its board.
+	if (ExtensionMethod::CheckCompleted(level) && gameView) {
+		gameView->CompleteLevel(active, false);
+	}
 }
 
 std::shared_ptr<ActiveLevel> CrushGameDailyPuzzleHandler::GetActiveLevel(const std::shared_ptr<LevelData>& levelData) {
@@ -408,7 +414,7 @@ std::shared_ptr<ActiveLevel> CrushGameDailyPuzzleHandler::GetActiveLevel(const s
 		}
 	}
 	level->levelSaveData = std::make_shared<LevelSaveData>(*levelData);
-	RestoreBackup(*level);
+	RestoreBackup(level);
 	return level;
 }
 

@@ -102,7 +102,7 @@ private:
 	void TakeCatalogue(Catalogue catalogue);
 	void ExtendOverflow(int baseKey);
 	static std::optional<LevelFiles> ReadFiles();
-	void RestoreBackup(ActiveLevel& level);
+	void RestoreBackup(const std::shared_ptr<ActiveLevel>& level);
 
 	std::optional<GameBackupData> _BackupLevelData;
 	Engine::DateTime _LastPlayDate = Engine::DateTime::MinValue();

@@ -10,6 +10,7 @@
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterFile.h"
+#include "play/view/GameBase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -255,6 +256,10 @@ std::shared_ptr<ActiveLevel> QuotesGameHandler::GetActiveLevel(const std::shared
 		Log::Info(_LogTag, Fill("有当前关卡{0}的备份数据,恢复数据", number));
 		level->levelSaveData = BackupLevelData->LevelDatailData;
 		BackupLevelData.reset();
+		// A kept state with every word found is completed before the view shows its sentence.
+		if (ExtensionMethod::CheckCompleted(*level) && gameView) {
+			gameView->CompleteLevel(level, false);
+		}
 	}
 	Log::Info(_LogTag, Fill("当前关卡序号:{0}", number));
 	return level;
