@@ -31,6 +31,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
+#include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/store/IAPManager.h"
@@ -295,12 +296,7 @@ void GameScene::InstallControllerHooks() {
 		CloudCheck::CheckUserData(std::move(entity));
 	};
 	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
-	CommHelper::RemoveAdsOfAdLayer = [] {
-		// The banner goes at once; the layer tells its listeners, who re-lay their views.
-		auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
-		ads.HideBannerAd();
-		ads.AdEventSet.OnAdsRemoved.Invoke();
-	};
+	CommHelper::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
 	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
 		auto& products = ConfigHelper::Instance().ProductList;
 		const UserInfo& user = UserInfo::Instance();
