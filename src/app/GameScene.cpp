@@ -39,6 +39,7 @@
 #include "economy/store/StoreButton.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/scene/GameObject.h"
+#include "platform/sdk/AdPanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -265,6 +266,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
 	ui.loaderPage = BuildLoader(canvasObject);
+	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
+	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
 }
 
 void GameScene::InstallControllerHooks() {
