@@ -18,8 +18,8 @@ constexpr Color SHADE = Color::FromRgb(0x101522);
 constexpr Color STRIP = Color::FromRgb(0x2E3B55);
 constexpr Color INK = Color::FromRgb(0xF2F4FA);
 
-RectTransform* Box(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                   Vector2 position, Vector2 size) {
+RectTransform* Box(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                   Vector2 size) {
 	RectTransform* rect = RectTransform::Of(RectTransform::Create(name, parent));
 	rect->SetAnchorMin(anchorMin);
 	rect->SetAnchorMax(anchorMax);

@@ -25,8 +25,9 @@ public:
 	int ScreenWidth() const override;
 	int ScreenHeight() const override;
 
-	// The shown panel's close button, or null.
+	// The shown panel's close button, or null; the banner strip.
 	GameObject* CloseButton() const;
+	GameObject* Banner() const { return banner; }
 
 protected:
 	void Awake() override;
