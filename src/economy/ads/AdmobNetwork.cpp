@@ -198,11 +198,15 @@ void AdmobNetwork::AddInterstitial(const std::string& unit) {
 		});
 	};
 	ad->OnAdClosed = [target = self] { OnMain(target, [](AdmobNetwork& network) { network.OnInterstitialClosed(); }); };
-	// A show that fails ends the ad as a close would, so the pool refills.
+	// A show that fails raises nothing (no ad was on screen) but frees the ad, so the pool refills.
 	ad->OnAdFailedToShow = [target = self](const std::string& message) {
 		OnMain(target, [message](AdmobNetwork& network) {
 			Log::Error(_LogTag, "插屏广告展示失败," + message);
-			network.OnInterstitialClosed();
+			if (network._CurrentIntertistialAd)
+				network.DestroyInterstitial(
+				    {network._CurrentIntertistialAd, network._CurrentIntertistialAd->AdUnitId()});
+			network._CurrentIntertistialAd.reset();
+			network.LoadInterstitialAd();
 		});
 	};
 	ad->LoadAd();
