@@ -34,6 +34,8 @@
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/RewardRecords.h"
+#include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
@@ -47,6 +49,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "play/guide/GuidUI.h"
 
 namespace Gridwell {
 
@@ -222,6 +225,8 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 	Engine::Tweens::Install(app);
 	// Made here, on the main thread, before any worker can queue work for it.
 	Pelkan::InvokeOnMainThread::Instance();
+	// Before the views subscribe to its events.
+	Pelkan::Ads::MobileAdsHelper::Instance();
 }
 
 GameObject* GameScene::BuildServices() {
@@ -230,6 +235,7 @@ GameObject* GameScene::BuildServices() {
 	services->AddComponent<ThemeManager>();
 	services->AddComponent<CacheHelper>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
+	services->AddComponent<GuidUI>();
 	services->AddComponent<Pelkan::ScreenManager>();
 	services->AddComponent<Pelkan::PopupManager>();
 	services->AddComponent<GameController>();
@@ -261,6 +267,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 
 	GameObject* toast = Kit::Fill("Toast", root);
@@ -300,6 +307,14 @@ void GameScene::InstallControllerHooks() {
 	};
 	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
 	CommHelper::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
+	CommHelper::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = title;
+		reward->RewardType = key;
+		reward->RewardQuantity = count;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
+	};
 	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
 		auto& products = ConfigHelper::Instance().ProductList;
 		const UserInfo& user = UserInfo::Instance();
