@@ -18,6 +18,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
 #include "core/pages/ViewKit.h"
+#include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
 #include "core/themes/ThemeManager.h"
@@ -40,6 +41,7 @@
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
 #include "platform/tween/Tweens.h"
@@ -236,6 +238,12 @@ GameObject* GameScene::BuildServices() {
 	services->AddComponent<CacheHelper>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
+	// The reward icons the reward popups show.
+	auto* sprites = services->AddComponent<FrequencySpriteSource>();
+	sprites->coinIcon = sprites->manyCoinsIcon = Engine::Resources::LoadSprite(Kit::Icon("Coin"));
+	sprites->shuffleToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Shuffle"));
+	sprites->lettersHintToolIcon = Engine::Resources::LoadSprite(Kit::Icon("LettersHint"));
+	sprites->searchToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Search"));
 	services->AddComponent<Pelkan::ScreenManager>();
 	services->AddComponent<Pelkan::PopupManager>();
 	services->AddComponent<GameController>();
