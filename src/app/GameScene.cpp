@@ -18,6 +18,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
 #include "core/pages/ViewKit.h"
+#include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
 #include "core/themes/ThemeManager.h"
@@ -31,13 +32,18 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
+#include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/RewardRecords.h"
+#include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "platform/sdk/AdPanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -45,6 +51,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "play/guide/GuidUI.h"
 
 namespace Gridwell {
 
@@ -220,6 +227,8 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 	Engine::Tweens::Install(app);
 	// Made here, on the main thread, before any worker can queue work for it.
 	Pelkan::InvokeOnMainThread::Instance();
+	// Before the views subscribe to its events.
+	Pelkan::Ads::MobileAdsHelper::Instance();
 }
 
 GameObject* GameScene::BuildServices() {
@@ -228,6 +237,13 @@ GameObject* GameScene::BuildServices() {
 	services->AddComponent<ThemeManager>();
 	services->AddComponent<CacheHelper>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
+	services->AddComponent<GuidUI>();
+	// The reward icons the reward popups show.
+	auto* sprites = services->AddComponent<FrequencySpriteSource>();
+	sprites->coinIcon = sprites->manyCoinsIcon = Engine::Resources::LoadSprite(Kit::Icon("Coin"));
+	sprites->shuffleToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Shuffle"));
+	sprites->lettersHintToolIcon = Engine::Resources::LoadSprite(Kit::Icon("LettersHint"));
+	sprites->searchToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Search"));
 	services->AddComponent<Pelkan::ScreenManager>();
 	services->AddComponent<Pelkan::PopupManager>();
 	services->AddComponent<GameController>();
@@ -259,11 +275,14 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
 	ui.loaderPage = BuildLoader(canvasObject);
+	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
+	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
 }
 
 void GameScene::InstallControllerHooks() {
@@ -295,11 +314,14 @@ void GameScene::InstallControllerHooks() {
 		CloudCheck::CheckUserData(std::move(entity));
 	};
 	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
-	CommHelper::RemoveAdsOfAdLayer = [] {
-		// The banner goes at once; the layer tells its listeners, who re-lay their views.
-		auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
-		ads.HideBannerAd();
-		ads.AdEventSet.OnAdsRemoved.Invoke();
+	CommHelper::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
+	CommHelper::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = title;
+		reward->RewardType = key;
+		reward->RewardQuantity = count;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
 	};
 	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
 		auto& products = ConfigHelper::Instance().ProductList;

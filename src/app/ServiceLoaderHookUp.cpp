@@ -8,6 +8,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
+#include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
@@ -95,7 +96,7 @@ void ServiceLoader::InitialAds() {
 		parameters->Set("Rewarded", settings.AdmobRewardedUnitIds);
 		Pelkan::EventLog::Instance().ReportException(LogTag, "解析Admob广告单元", std::current_exception(), parameters);
 	}
-	std::vector<Pelkan::Ads::IAdNetwork*> networks;
+	std::vector<Pelkan::Ads::IAd*> networks;
 	if (auto* network = Pelkan::Ads::AdmobNetwork::Instance())
 		networks.push_back(network);
 	ads.Initial(networks, config);
@@ -104,7 +105,7 @@ void ServiceLoader::InitialAds() {
 void ServiceLoader::InstallAdHooks() {
 	auto& events = MobileAdsHelper::Instance().AdEventSet;
 	events.OnAdsRemoved.Add(Handler<>([] { Pelkan::EventManager::Instance().SendEvent("AdjustForAd"); }));
-	events.OnBannerAdLoaded.Add(Handler<const AdContext&>([](const AdContext&) { UIController::ShowBannerAd(); }));
+	events.OnBannerAdLoaded.Add(Handler<const AdContext&>([](const AdContext&) { CommHelper::ShowBannerAd(); }));
 	events.OnBannerAdClicked.Add(Handler<const AdContext&>([](const AdContext& context) {
 		LogEvent(EventCategory::ClickAd, "BannerAd", PlatformText(context), "点击横幅广告");
 	}));

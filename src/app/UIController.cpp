@@ -224,7 +224,7 @@ void UIController::InstallHooks() {
 
 void UIController::OnScreenShown(Pelkan::Screen*) {
 	CommHelper::PlayAudio(ResPath::OpenPageAudio);
-	ShowBannerAd();
+	CommHelper::ShowBannerAd();
 }
 
 void UIController::OnScreenSwitching(Pelkan::Screen* previous, Pelkan::Screen* next) {
@@ -286,7 +286,7 @@ void UIController::OnAllPopupsHidden() {
 	ScreenManager::Instance()->ShowCurrentScreen();
 	if (storeButton)
 		storeButton->SetActive(true, true);
-	ShowBannerAd();
+	CommHelper::ShowBannerAd();
 	_KeepStoreStatus = false;
 }
 
@@ -340,31 +340,6 @@ Engine::Routine UIController::CollectAnim(std::shared_ptr<Theme> theme) {
 void UIController::SetCoinsText(int coins, bool playAnimination) {
 	if (coinController)
 		coinController->SetCoinsText(coins, playAnimination);
-}
-
-void UIController::ShowBannerAd() {
-	const UserInfo& user = UserInfo::Instance();
-	const ConfigHelper& config = ConfigHelper::Instance();
-	if (user.RemoveAds() || !config.IsEnableBannerAd)
-		return;
-	Log::Info("CommHelper", "准备展示横幅广告...");
-	auto* network = Pelkan::Ads::AdmobNetwork::Instance();
-	if (user.PassedLevel() < config.ShowBannerAdLevel) {
-		Log::Info("CommHelper", "未达到展示横幅广告等级要求");
-		Pelkan::Ads::MobileAdsHelper::Instance().HideBannerAd();
-		return;
-	}
-	ScreenManager* screens = ScreenManager::Instance();
-	PopupManager* popups = PopupManager::Instance();
-	const bool allowed =
-	    screens && screens->currentScreen && screens->currentScreen->EnableShowAd() && popups && popups->EnableShowAd();
-	if (allowed) {
-		if (network)
-			network->bannerShown = true;
-	} else {
-		Log::Info("CommHelper", "当前不允许展示横幅广告");
-		Pelkan::Ads::MobileAdsHelper::Instance().HideBannerAd();
-	}
 }
 
 } // namespace Gridwell

@@ -68,7 +68,6 @@ public:
 	void ChangeTheme(const std::shared_ptr<Theme>& theme);
 	void SetCoinsText(int coins, bool playAnimination);
 	// Shows or hides the banner by the ad removal, the settings, the level, the screen and the popups.
-	static void ShowBannerAd();
 
 	// A screen switch: (screen left, screen entered); the game controller hangs its handler here.
 	Engine::Event<const std::string&, const std::string&> ScreenSwitching;

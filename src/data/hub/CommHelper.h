@@ -4,7 +4,9 @@
 #include "core/framework/EventEntity.h"
 #include "core/framework/EventPriority.h"
 #include "data/profile/AccountType.h"
+#include "economy/ads/IAd.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/Delegate.h"
 #include "platform/render/Sprite.h"
 
 #include <functional>
@@ -41,6 +43,21 @@ public:
 	static void RemoveAds();
 	// Drops from the catalogue the products that cannot be bought again.
 	static void RemoveUnpurchasableProduct();
+
+	// Rewarded and banner ads. EnabledShowRewardAd tests the daily limit, the interval since the last
+	// reward and whether an ad is loaded; WatchRewardAd tests only the last, and answers whether an ad
+	// is being shown. Exactly one close handling is subscribed per ad: what a former ad that never
+	// closed left behind is dropped first. Without a reward the ad pays CoinsWhenWatchRewardAd coins.
+	using RewardHandler = Engine::Delegate<std::shared_ptr<Pelkan::Ads::RewardInfo>>;
+	static bool EnabledShowRewardAd();
+	static bool WatchRewardAd(const std::string& source, bool isRunCommonAction,
+	                          std::shared_ptr<Pelkan::Ads::RewardInfo> reward = nullptr,
+	                          RewardHandler closeHandler = {});
+	// The two common close handlers: the first pays through the thank-you card, the second only counts.
+	static void RewardByWatachVideo(std::shared_ptr<Pelkan::Ads::RewardInfo> reward);
+	static void DealWhenWatchAdCompleted(std::shared_ptr<Pelkan::Ads::RewardInfo> reward);
+	// Shows the banner where the player's level, the screen and every open popup allow it, else hides it.
+	static void ShowBannerAd();
 
 	// Sound. A null or empty id is ignored.
 	static void PlayAudio(const std::string& clipId);
@@ -97,6 +114,8 @@ public:
 	// catalogue walk that drops products already bought (the catalogue's records are its own).
 	static inline std::function<void()> RemoveAdsOfAdLayer;
 	static inline std::function<void()> RemoveUnpurchasableProductOfCatalogue;
+	// The thank-you card for one reward (title, reward key, count); installed by the economy layer.
+	static inline std::function<void(const std::string&, const std::string&, int)> ShowSingleRewardPopup;
 	// The frame rate that analytics events carry; installed by the frame-rate meter.
 	static inline std::function<float()> CurrentFps;
 	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".

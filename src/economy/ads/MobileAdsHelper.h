@@ -1,97 +1,61 @@
 #pragma once
 
 #include "core/framework/SingleInstanceBase.h"
-#include "core/framework/SingletonComponent.h"
-#include "platform/base/Event.h"
+#include "economy/ads/IAd.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace Pelkan::Ads {
 
-enum class AdPlatformType { Admob = 0 };
-std::string AdPlatformName(AdPlatformType type);
-
-struct AdsConfig {
-	bool IsRemoveAds = false;
-	bool IsShowBannerAd = false;
-	int BannerPosition = 0;
-	std::vector<std::string> BannerAdUnits;
-	std::vector<std::string> IntertistialAdUnits;
-	std::vector<std::string> RewardAdUnits;
-	int TimeOut = 30;
-};
-
-struct AdContext {
-	AdPlatformType PlatformType = AdPlatformType::Admob;
-};
-
-struct RewardInfo {
-	Ads::AdContext AdContext;
-	std::string PlacementName;
-	std::string RewardName;
-	std::string Source;
-	std::string RewardType;
-	int RewardAmount = 0;
-};
-
-// The events every ad network reports into; listeners run on the main thread.
-struct AdEventSet {
-	Engine::Event<const AdContext&> OnBannerAdLoaded, OnBannerAdClicked, OnInterstitialAdLoaded, OnInterstitialAdOpened,
-	    OnInterstitialAdClosed, OnInterstitialAdClicked, OnRewardAdLoaded, OnRewardAdOpened;
-	// The reward info may be absent.
-	Engine::Event<std::shared_ptr<RewardInfo>> OnRewardAdClosed, OnRewardedVideoAdRewarded;
-	Engine::Event<> OnAdsRemoved;
-};
-
-// One ad network adapter.
-class IAdNetwork {
+// The ad facade: banner, interstitial and rewarded ads over any number of networks, removing ads,
+// pausing and the advertising id. Made on first use; the first one made is the one the lower layers
+// reach. Main thread, except the hub's raisers.
+class MobileAdsHelper : public SingleInstanceBase<MobileAdsHelper>, public IMobileAds {
 public:
-	virtual ~IAdNetwork() = default;
-	virtual void Initial(const AdsConfig& config, AdEventSet& events) = 0;
-	virtual void Pause(bool paused) = 0;
-	virtual void HideBanner() = 0;
-	virtual std::string AdvertiserId() const = 0;
-};
+	MobileAdsHelper();
+	~MobileAdsHelper() override;
 
-// The desktop ad network: it knows its units and shows no adverts, so nothing is loaded or reported.
-class AdmobNetwork : public SingletonComponent<AdmobNetwork>, public IAdNetwork {
-public:
-	void Initial(const AdsConfig& config, AdEventSet& events) override;
-	void Pause(bool paused) override { isPaused = paused; }
-	void HideBanner() override { bannerShown = false; }
-	std::string AdvertiserId() const override { return {}; }
+	// Lifecycle. Runs once: starts every network (each loads its ads when its SDK is ready), then
+	// runs OnInitialized at once.
+	void Initial(std::vector<IAd*> networks, const AdsConfig& config);
+	bool IsInitialize() const { return isInitialize; }
+	const AdsConfig& Config() const { return config; }
 
-	AdsConfig Config;
-	bool isPaused = false;
-	bool bannerShown = false;
-};
+	// Ads.
+	bool EnableShowBannerAd() override;
+	void ShowBannerAd() override;
+	void HideBannerAd() override;
+	bool EnableShowInterstitialAd() override;
+	void ShowInterstitialAd() override;
+	bool EnableShowRewardAd() override;
+	void ShowRewardAd(std::shared_ptr<RewardInfo> reward) override;
+	// Drops banners and interstitials for the rest of the run; rewarded ads stay.
+	void RemoveAds() override;
+	// The height the layout keeps for the banner, fixed for the run once asked.
+	double GetBannerHeightInPixels() override;
+	void Pasuse(bool isPaused);
+	std::string AdvertiserId();
 
-// The ad layer: the registered networks, their shared events and the advertiser id. Main thread only.
-class MobileAdsHelper : public SingleInstanceBase<MobileAdsHelper> {
-public:
-	// Does nothing once initialised; else starts every network and then runs OnInitialized.
-	void Initial(std::vector<IAdNetwork*> networks, const AdsConfig& config);
-	bool IsInitialized() const { return isInitialized; }
-	// The first non-empty id of a network, else the platform's advertising id; may be empty.
-	std::string AdvertiserId() const;
-	void Pasuse(bool paused);
-	void HideBannerAd();
-	// The measured banner height, or while none is measured 180 on screens above 720 dp and 100 otherwise.
-	float GetBannerHeightInPixels() const;
-	std::optional<float> MeasuredBannerHeight;
+	Ads::AdEventSet& Events() override { return AdEventSet; }
+	std::shared_ptr<RewardInfo> CurrentReward() const { return AdEventSet.CurrentReward(); }
 
-	Engine::Event<> OnInitialized;
 	Ads::AdEventSet AdEventSet;
+	Engine::Event<> OnInitialized;
 
 	static constexpr const char* _LogTag = "MobileAdsHelper";
 
 private:
-	bool isInitialized = false;
-	std::vector<IAdNetwork*> networks;
+	bool CheckInitial() const;
+	void LoadAds(IAd& network);
+	void LoadBannerAd(IAd& network);
+	void LoadInterstitialAd(IAd& network);
+
+	bool isInitialize = false;
 	AdsConfig config;
+	std::vector<IAd*> networks;
+	double bannerHeight = 0;
 };
 
 } // namespace Pelkan::Ads

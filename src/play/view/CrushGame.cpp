@@ -3,8 +3,11 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "play/game/IGamePlay.h"
+#include "play/sources/ActiveLevel.h"
 #include "play/view/GamePage.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
@@ -57,6 +60,21 @@ Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool,
 void CrushGame::OnFadeOutLevelBeginHint(const Engine::Args&) {
 	if (levelBeginHintContainer)
 		levelBeginHintContainer->SetActive(false);
+}
+
+bool CrushGame::EnableShowWatchAdButton() {
+	if (UserInfo::Instance().PassedLevel() < 5 || !toolButtonsContainer || !toolButtonsContainer->ActiveInHierarchy())
+		return false;
+	auto* group = toolButtonsContainer->GetComponent<Engine::CanvasGroup>();
+	return !group || group->alpha >= 1;
+}
+
+bool CrushGame::EnableShowRate() {
+	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	if (!level || !level->levelData || level->PlayMode != PlayMode::Normal)
+		return false;
+	const LevelData& data = *level->levelData;
+	return data.LevelIndex == 0 && data.CategoryNumber % 2 == 1 && data.CategoryNumber > 2;
 }
 
 } // namespace Gridwell

@@ -38,6 +38,10 @@ public:
 	std::string _LogTag() const override { return "CrushGame"; }
 	void Initial() override;
 	void AfterShow() override;
+	// The watch-ad button from passed level 5 on, while the tool bar is fully on screen.
+	bool EnableShowWatchAdButton() override;
+	// The rate prompt on the first level of the odd categories from the third on, in normal play.
+	bool EnableShowRate() override;
 
 private:
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);

@@ -67,15 +67,15 @@ GameBase::~GameBase() {
 	                           Engine::MakeDelegate(this, &GameBase::OnFreeToolTimesChanged));
 	bus.UnRegisterEventHandler(Pelkan::EventId::CheckWatchAdButtonStatus(),
 	                           Engine::MakeDelegate(this, &GameBase::OnCheckWatchAdButtonStatus));
+	UnsubscribeAds();
 }
 
 void GameBase::Initial() {
 	_HistoryPlayTime.clear();
 	if (watchAdButton) {
 		watchAd = watchAdButton->GetComponent<ToolButtonUI>();
-		// No rewarded ad can be offered yet, so a click only finds the button refused.
 		if (watchAd)
-			watchAd->AddListener([this] { ShowWatchAdButton(); });
+			watchAd->AddListener([this] { OnWatchAdClick(); });
 	}
 	if (shuffleButton)
 		shuffleTool = shuffleButton->GetComponent<ToolButtonUI>();
@@ -107,6 +107,7 @@ void GameBase::Initial() {
 	bus.RegisterEventHandler(Pelkan::EventId::FreeToolTimesChanged(),
 	                         Engine::MakeDelegate(this, &GameBase::OnFreeToolTimesChanged));
 	busHandlersAdded = true;
+	SubscribeAds();
 }
 
 void GameBase::OnBonusWordsClick() {
@@ -281,8 +282,7 @@ void GameBase::Show(bool back) {
 		Log::DebugLog(_LogTag(), Fill("关卡{0},单词:{1}", level->CurrentLevelNumber(), words));
 	}
 	++_InterstitialAdLevel;
-	// Neither the rate prompt nor an interstitial can be offered before the ad and rate layers exist.
-	AfterShow();
+	ShowLevel();
 }
 
 void GameBase::BeforeHide() {
@@ -302,16 +302,6 @@ void GameBase::BeforeHide() {
 void GameBase::ShowMask(bool show) {
 	if (GameViewHooks::DisableTopButton)
 		GameViewHooks::DisableTopButton(show, show);
-}
-
-void GameBase::ClearGuid() {
-	_HasGuidMsgPopup = false;
-}
-
-void GameBase::ShowWatchAdButton() {
-	// A rewarded ad is never ready before the ad layer is built, so the button stays away.
-	if (watchAd && watchAd->ActiveSelf())
-		watchAd->SetActive(false, true);
 }
 
 void GameBase::AfterBack() {

@@ -21,6 +21,11 @@ class RectTransform;
 class Text;
 } // namespace Engine
 
+namespace Pelkan::Ads {
+struct AdContext;
+struct RewardInfo;
+} // namespace Pelkan::Ads
+
 namespace Gridwell {
 
 class ActiveLevel;
@@ -106,14 +111,27 @@ public:
 	virtual void AfterShow() {}
 	virtual void BeforeHide();
 
-	// Decisions and tips; the ad layer's answers stay closed until it is built.
+	// Ad, rate and tip decisions.
 	virtual bool EnableShowWatchAdButton() { return true; }
 	virtual bool EnableShowRate() { return true; }
 	virtual void DealWhenContinousError(int errorCount) {}
 	virtual void ShowMask(bool show);
 	virtual void ClearGuid();
+	// Offers the watch-ad button where the view allows it and a rewarded ad may be shown, else hides it.
 	void ShowWatchAdButton();
 	virtual void FirstCloseIntertistialAd() {}
+	// Taken when a level is shown, after _InterstitialAdLevel counted it.
+	bool EnableShowIntertistialAd();
+	bool EnableGuidRate();
+	// The close handling of the in-game rewarded ad; the reward itself is paid by the ad layer.
+	void RewardByWatchAd(std::shared_ptr<Pelkan::Ads::RewardInfo> rewardInfo);
+	// One-time tips: after the first bonus word, and the first offer of the watch-ad button.
+	void FirstFoundExtraWord();
+	void FirstTipWatchAd();
+	void FirstOpenWatchAd(const Pelkan::Ads::AdContext& context);
+	// Puts every tool button's holder behind the tip mask, those of except (may be null) above it.
+	void SetToolButtonMask(const std::vector<ToolButtonUI*>* except);
+	void ClearToolButtonMask();
 
 	// Layout. A positive height moves the bottom area, the board's lower edge and the bonus list down.
 	virtual void AdjustLayout(float height);
@@ -157,6 +175,15 @@ private:
 	void OnSynchronizedData(const Engine::Args& data);
 	void OnFreeToolTimesChanged(const Engine::Args& data);
 	void OnCheckWatchAdButtonStatus(const Engine::Args& data);
+	void OnWatchAdClick();
+	void OnRewardAdLoaded(const Pelkan::Ads::AdContext& context);
+	void OnInterstitialAdClosed(const Pelkan::Ads::AdContext& context);
+	void OnOpenStore(const Engine::Args& data);
+	void SubscribeAds();
+	void UnsubscribeAds();
+	Engine::Routine RevealWatchAdButton();
+	// The rate prompt, or an interstitial, then AfterShow.
+	void ShowLevel();
 	void RecordPositions();
 	Engine::Routine Shake(Engine::RectTransform* rect, int shakes);
 
@@ -165,6 +192,9 @@ private:
 	int _CurrentContinueSelectCorrectWord = 0;
 	int _MaxContinueErrorTimes = 0;
 	bool busHandlersAdded = false;
+	bool adHandlersAdded = false;
+	bool removeAdTipHandlersAdded = false;
+	Engine::RoutineHandle revealing;
 };
 
 } // namespace Gridwell

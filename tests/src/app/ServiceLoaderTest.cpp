@@ -85,7 +85,7 @@ TEST_F(ServiceLoaderTest, BringsTheServicesUpInOrderAndShowsHomeAfterTheFloor) {
 	    "初始化音频资源",                // sound after the profile
 	    "正在从列表移除不可购买的商品",  // catalogue adjustment
 	    "当前用户ID为:",                 // user id
-	    "广告初始化完成",                // ads
+	    "正在初始化广告 ...",            // ads
 	    "存钱罐未启用",                  // piggy bank
 	    "自动上报内购事件",              // social account
 	    "正在初始化界面...",             // UI start-up inside the game controller's

@@ -1,5 +1,3 @@
-#include "data/settings/GameContext.h"
-#include "economy/ads/MobileAdsHelper.h"
 #include "economy/store/GiftPackageManager.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
@@ -12,60 +10,6 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-class CountingNetwork : public Pelkan::Ads::IAdNetwork {
-public:
-	void Initial(const Pelkan::Ads::AdsConfig& config, Pelkan::Ads::AdEventSet&) override {
-		++starts;
-		units = config.BannerAdUnits;
-	}
-	void Pause(bool paused) override { pauses.push_back(paused); }
-	void HideBanner() override { ++hides; }
-	std::string AdvertiserId() const override { return id; }
-
-	int starts = 0;
-	int hides = 0;
-	std::vector<bool> pauses;
-	std::vector<std::string> units;
-	std::string id;
-};
-
-TEST(MobileAdsHelper, StartsItsNetworksOnceAndPassesPausesOnlyOnceStarted) {
-	auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
-	CountingNetwork network;
-	network.id = "ad-42";
-	int initialised = 0;
-	ads.OnInitialized.Add(Engine::Delegate<>(std::function<void()>([&initialised] { ++initialised; })));
-	ads.Pasuse(true);
-	ads.HideBannerAd();
-	EXPECT_TRUE(network.pauses.empty()) << "nothing reaches a network before the start";
-
-	Pelkan::Ads::AdsConfig config;
-	config.BannerAdUnits = {"b1", "b2"};
-	ads.Initial({&network}, config);
-	ads.Initial({&network}, config);
-	EXPECT_EQ(network.starts, 1);
-	EXPECT_EQ(initialised, 1);
-	EXPECT_EQ(network.units, config.BannerAdUnits);
-	EXPECT_EQ(ads.AdvertiserId(), "ad-42");
-	ads.Pasuse(false);
-	ads.HideBannerAd();
-	EXPECT_EQ(network.pauses, std::vector<bool>{false});
-	EXPECT_EQ(network.hides, 1);
-}
-
-TEST(MobileAdsHelper, TheBannerHeightIsTheMeasuredOneOrTheScreensDefault) {
-	auto& context = Pelkan::Model::GameContext::Instance();
-	auto& ads = Pelkan::Ads::MobileAdsHelper::Instance();
-	context.SetDPI(480);
-	context.SetScreenHeight(2340);
-	EXPECT_EQ(ads.GetBannerHeightInPixels(), 180) << "780 dp";
-	context.SetScreenHeight(1920);
-	EXPECT_EQ(ads.GetBannerHeightInPixels(), 100) << "640 dp";
-	ads.MeasuredBannerHeight = 150;
-	EXPECT_EQ(ads.GetBannerHeightInPixels(), 150);
-	ads.MeasuredBannerHeight.reset();
-}
 
 TEST(IAPManager, RestoringWithoutAStoreAnswersAtOnceWithAFailure) {
 	auto& iap = Pelkan::IAP::IAPManager::Instance();

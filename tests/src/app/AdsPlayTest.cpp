@@ -1,0 +1,250 @@
+#include "Launch.h"
+#include "app/HomePage.h"
+#include "app/UIController.h"
+#include "core/controls/EdgeLightButton.h"
+#include "core/framework/EventManager.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "economy/rewards/CoinController.h"
+#include "economy/rewards/SingleRewardPopup.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/AdSdk.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "play/view/ToolButtonUI.h"
+#include "tests/support/HeadlessUi.h"
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+class AdsPlayTest : public QuillTest::LaunchTest {
+protected:
+	AdsPlayTest() : LaunchTest("quill-ads-") {}
+};
+
+Engine::AdPanels* Panels() {
+	Engine::Scene* scene = Engine::Scene::Active();
+	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
+}
+
+// Lets the ad SDK's clock run and the frames deliver what it answered.
+void Advance(Launch& launch, double seconds) {
+	Engine::AdSdk::Instance().Advance(seconds);
+	for (int i = 0; i < 3; ++i)
+		launch.Frame();
+}
+
+void TapCentre(Launch& launch, Engine::GameObject* object) {
+	Engine::Vector3 corners[4];
+	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+	const Engine::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+	launch.Frame();
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+	launch.Frame();
+}
+
+TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysNothing) {
+	// Kept outside the test's folder, to be looked at.
+	const auto shots = std::filesystem::temp_directory_path() / "quill-ads-shots";
+	std::filesystem::create_directories(shots);
+	const auto shot = shots / "rewarded-panel.png";
+	Json seen = InChild([&] {
+		Launch::Options options;
+		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+		Launch launch(folder, options);
+		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
+			UserInfo::Instance().SetPassedLevel(5);
+			launch.Frame();
+		}
+		launch.RunUntilHome();
+		Advance(launch, 0.2);
+		Advance(launch, 2);
+		Engine::GameObject* banner = Panels() ? Panels()->Banner() : nullptr;
+		launch.App().RequestScreenshot((shots / "home-banner.png").string());
+		launch.Frame();
+		Json result{{"bannerShown", banner && banner->ActiveInHierarchy()},
+		            {"bannerHeight", banner ? Engine::RectTransform::Of(banner)->rect().height : 0.0f}};
+
+		int checks = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler("CheckWatchAdButtonStatus",
+		                                                      [&checks](const Engine::Args&) { ++checks; });
+		const int coins = UserInfo::Instance().Coins();
+		std::vector<bool> closes;
+		result["offered"] = CommHelper::EnabledShowRewardAd();
+		result["started"] = CommHelper::WatchRewardAd(
+		    "Game", true, nullptr,
+		    CommHelper::RewardHandler(
+		        [&closes](std::shared_ptr<Pelkan::Ads::RewardInfo> reward) { closes.push_back(reward != nullptr); }));
+		Advance(launch, 0);
+		Engine::GameObject* close = Panels() ? Panels()->CloseButton() : nullptr;
+		result["panelShown"] = close != nullptr;
+		launch.App().RequestScreenshot(shot.string());
+		launch.Frame();
+		if (close)
+			TapCentre(launch, close);
+		Advance(launch, 0);
+		result["closes"] = closes;
+		result["coinsGained"] = UserInfo::Instance().Coins() - coins;
+		result["watched"] = UserInfo::Instance().WatchRewardAdTimes();
+		result["checks"] = checks;
+		result["panelGone"] = Panels() && !Panels()->CloseButton();
+		Advance(launch, 2);
+		result["offeredAgain"] = CommHelper::EnabledShowRewardAd();
+		int errors = 0;
+		for (const std::string& line : launch.Lines())
+			errors += line.find("[ERROR][") != std::string::npos &&
+			          (line.find("Ad") != std::string::npos || line.find("CommHelper") != std::string::npos);
+		result["adErrors"] = errors;
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["bannerShown"].get<bool>());
+	EXPECT_EQ(seen["bannerHeight"], 100.0) << "the strip of the height the layout keeps at 1080 x 1920";
+	EXPECT_TRUE(seen["offered"].get<bool>());
+	EXPECT_TRUE(seen["started"].get<bool>());
+	EXPECT_TRUE(seen["panelShown"].get<bool>());
+	EXPECT_EQ(seen["closes"], Json::array({false}));
+	EXPECT_EQ(seen["coinsGained"], 0);
+	EXPECT_EQ(seen["watched"], 0);
+	EXPECT_EQ(seen["checks"], 1);
+	EXPECT_TRUE(seen["panelGone"].get<bool>());
+	EXPECT_TRUE(seen["offeredAgain"].get<bool>()) << "the closed ad's unit was asked anew";
+	EXPECT_EQ(seen["adErrors"], 0);
+	EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// Kept outside the test's folder, to be looked at.
+std::filesystem::path Shot(const std::string& name) {
+	const auto shots = std::filesystem::temp_directory_path() / "quill-ads-shots";
+	std::filesystem::create_directories(shots);
+	return shots / name;
+}
+
+void Screenshot(Launch& launch, const std::string& name) {
+	launch.App().RequestScreenshot(Shot(name).string());
+	launch.Frame();
+}
+
+// The first launch plays; the second reads what the first saved.
+TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThankYouCard) {
+	Json played = InChild([&] {
+		Launch::Options options;
+		options.beforeCompose = [] {
+			auto& sdk = Engine::AdSdk::Instance();
+			sdk.UseManualClock(true);
+			// The rewarded ad answers only once the player is in the game.
+			sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
+		};
+		Launch launch(folder, options);
+		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
+			UserInfo::Instance().SetPassedLevel(5);
+			launch.Frame();
+		}
+		launch.RunUntilHome();
+		Advance(launch, 0.2);
+		Advance(launch, 2);
+		launch.Settle(2);
+		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+		TapCentre(launch, home->playButton->gameObject());
+		launch.Settle(1);
+		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+		CrushGame* view = page->crushGame;
+		Json result{{"screen", launch.CurrentScreen()}, {"buttonBeforeAd", view->watchAd->ActiveSelf()}};
+		const int coins = UserInfo::Instance().Coins();
+
+		Advance(launch, 30);
+		launch.Settle(1);
+		auto* group = view->watchAd->gameObject()->GetComponent<Engine::CanvasGroup>();
+		result["buttonShown"] = view->watchAd->gameObject()->ActiveInHierarchy() && group && group->alpha >= 1;
+		Screenshot(launch, "game-banner.png");
+		result["banner"] = Panels()->Banner()->ActiveInHierarchy();
+
+		TapCentre(launch, view->watchAd->gameObject());
+		Advance(launch, 0);
+		result["panel"] = Panels()->CloseButton() != nullptr;
+		Screenshot(launch, "game-rewarded-panel.png");
+		launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+		TapCentre(launch, Panels()->CloseButton());
+		Advance(launch, 0);
+		launch.Settle(0.5);
+		auto* card =
+		    static_cast<SingleRewardPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("SingleRewardPopup"));
+		result["card"] = card->gameObject()->ActiveInHierarchy();
+		result["title"] = card->titleText->text();
+		result["count"] = card->coinText->text();
+		Screenshot(launch, "thank-you-card.png");
+		TapCentre(launch, card->button->gameObject());
+		launch.Settle(2.5);
+		result["coinsGained"] = UserInfo::Instance().Coins() - coins;
+		result["counter"] = UIController::Instance()->coinController->coinsText->text();
+		result["cardClosed"] = !card->gameObject()->ActiveInHierarchy();
+		result["watched"] = UserInfo::Instance().WatchRewardAdTimes();
+
+		// Closed early: nothing is paid, and the button is tested again.
+		Advance(launch, 30);
+		launch.Settle(1);
+		result["buttonBack"] = view->watchAd->ActiveSelf();
+		TapCentre(launch, view->watchAd->gameObject());
+		Advance(launch, 0);
+		TapCentre(launch, Panels()->CloseButton());
+		Advance(launch, 0);
+		launch.Settle(1);
+		result["earlyCard"] = card->gameObject()->ActiveInHierarchy();
+		result["earlyCoins"] = UserInfo::Instance().Coins() - coins;
+		result["earlyWatched"] = UserInfo::Instance().WatchRewardAdTimes();
+		result["buttonAfterEarly"] = view->watchAd->ActiveSelf();
+		// Errors of the flow's own classes; the scene's missing content is another matter.
+		Json errors = Json::array();
+		for (const std::string& line : launch.Lines())
+			for (const char* tag : {"AdmobNetwork]", "MobileAdsHelper]", "AdEventSet]", "CommHelper]", "CrushGame]",
+			                        "GamePageBase]", "SingleRewardPopup]", "ToolsContainerPopup]", "GamePage]"})
+				if (line.find(std::string("[ERROR][") + tag) != std::string::npos)
+					errors.push_back(line);
+		result["errors"] = errors;
+		result["coins"] = UserInfo::Instance().Coins();
+		return result;
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_EQ(played["screen"], "Game");
+	EXPECT_FALSE(played["buttonBeforeAd"].get<bool>());
+	EXPECT_TRUE(played["buttonShown"].get<bool>()) << "the loaded ad brings the button";
+	EXPECT_TRUE(played["banner"].get<bool>());
+	EXPECT_TRUE(played["panel"].get<bool>());
+	EXPECT_TRUE(played["card"].get<bool>());
+	EXPECT_EQ(played["title"], "Thank you for Watching!");
+	EXPECT_EQ(played["count"], "+25");
+	EXPECT_EQ(played["coinsGained"], 25);
+	EXPECT_TRUE(played["cardClosed"].get<bool>());
+	EXPECT_EQ(played["watched"], 1);
+	EXPECT_TRUE(played["buttonBack"].get<bool>());
+	EXPECT_FALSE(played["earlyCard"].get<bool>());
+	EXPECT_EQ(played["earlyCoins"], 25);
+	EXPECT_EQ(played["earlyWatched"], 1);
+	EXPECT_FALSE(played["buttonAfterEarly"].get<bool>()) << "re-tested: no ad is loaded yet";
+	EXPECT_EQ(played["errors"], Json::array());
+
+	Json again = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		return Json{{"coins", UserInfo::Instance().Coins()},
+		            {"counter", UIController::Instance()->coinController->coinsText->text()}};
+	});
+	ASSERT_FALSE(again.contains("died")) << again.dump();
+	EXPECT_EQ(again["coins"], played["coins"]) << "the collection saved the coins";
+	EXPECT_EQ(played["counter"], std::to_string(played["coins"].get<int>()));
+}
+
+} // namespace
+} // namespace Gridwell
