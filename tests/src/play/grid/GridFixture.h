@@ -48,8 +48,11 @@ inline BoardData Board(std::vector<std::string> rowsTopFirst) {
 // and one grid of 900 x 900 whose centre stands at (540, 850); sounds and bus events are recorded.
 class GridFixture : public ::testing::Test, protected QuillTest::HeadlessUi {
 protected:
+	// The window; the grid's layout is in canvas units and needs no screen of that size.
+	virtual Engine::App::Options WindowOptions() const { return QuillTest::HeadlessOptions(); }
+
 	void SetUp() override {
-		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
+		app = std::make_unique<Engine::App>(WindowOptions());
 		Engine::Tweens::Install(*app);
 		Engine::UISystem::Install(*app);
 		QuillTest::ResetPointer();
