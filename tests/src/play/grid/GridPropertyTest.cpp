@@ -1,6 +1,5 @@
 #include "BoardCrush.h"
 #include "GridFixture.h"
-
 #include "play/board/BoardSearch.h"
 #include "play/board/BoardSizePolicy.h"
 #include "play/sources/ChapterFile.h"
