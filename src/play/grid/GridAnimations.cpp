@@ -559,15 +559,8 @@ void GridHandler::RebuildFromNewBoard() {
 	int moving = numTilesMoving;
 	bool shuffling = isShuffling;
 	// Clear would stop this very routine; only the tiles and shadows go here.
+	StopTileTweens();
 	if (letterTilePool) {
-		for (auto& row : grid) {
-			for (GridCell& cell : row) {
-				if (cell.letterTile) {
-					cell.letterTile->transform()->SetLocalScale(
-					    {cell.letterTile->scale.x, cell.letterTile->scale.y, 1});
-				}
-			}
-		}
 		letterTilePool->ReturnAllObjectsToPool();
 	}
 	ReturnAllShadows();

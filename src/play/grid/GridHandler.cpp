@@ -225,15 +225,8 @@ void GridHandler::Clear(bool fromShuffle) {
 	shuffleRoutine = {};
 	pendingTileShifts.clear();
 	tilesStillEntering = 0;
+	StopTileTweens();
 	if (letterTilePool) {
-		for (auto& row : grid) {
-			for (GridCell& cell : row) {
-				if (cell.letterTile) {
-					Pelkan::UIAnimation::DestroyAllAnimations(cell.letterTile->gameObject());
-					Engine::Tweens::Kill(cell.letterTile->transform());
-				}
-			}
-		}
 		letterTilePool->ReturnAllObjectsToPool();
 	}
 	ReturnAllShadows();
@@ -242,6 +235,20 @@ void GridHandler::Clear(bool fromShuffle) {
 	if (!fromShuffle) {
 		isShuffling = false;
 		numTilesMoving = 0;
+	}
+}
+
+void GridHandler::StopTileTweens() {
+	if (!letterTilePool) {
+		return;
+	}
+	// Removed tiles too: a fade that ended after its tile was reused would send a tile of the next board
+	// back to the pool.
+	for (const auto& marker : letterTilePool->poolObjects) {
+		if (marker) {
+			Pelkan::UIAnimation::DestroyAllAnimations(marker->gameObject());
+			Engine::Tweens::Kill(marker->gameObject()->GetTransform());
+		}
 	}
 }
 

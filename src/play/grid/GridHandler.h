@@ -145,6 +145,7 @@ private:
 	void SwapGridTile(const std::map<std::string, std::vector<CellPos>>& guideWordPositions);
 	void PlaceShadow(GridCell& cell, float alpha);
 	void ReturnAllShadows();
+	void StopTileTweens();
 	GridLetterTile* TakeTile();
 	void Play(const std::string& id);
 	bool IsInside(int row, int col) const;

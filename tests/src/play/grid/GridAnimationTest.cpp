@@ -209,13 +209,17 @@ TEST_F(GridAnimationTest, AShuffleShortOfALetterRebuildsWithEveryTileAccountedFo
 
 TEST_F(GridAnimationTest, ClearStopsTheRoutinesWaitingOnTheTiles) {
 	state = Show(Board({
-	    "..Q.....",
+	    "....X...",
+	    "....Y...",
 	    ".ABCDE..",
 	}));
-	grid->NotifyWordFound({{0, 2}});
+	// Column 4 falls while the shift of the left part waits for it; a shuffle waits too.
+	grid->NotifyWordFound({{0, 3}, {0, 4}});
+	ASSERT_GT(grid->numTilesMoving, 0);
 	grid->NotifyRenewBoard(state);
 	grid->Clear(false);
-	auto next = Board({"XY..Z", "XYWVZ"});
+	// A saved board with a gap in its bottom row: a stray shift would close it.
+	auto next = Board({"XY.ZW..."});
 	auto nextState = std::make_shared<LevelSaveData>(LevelData{});
 	nextState->boardData = std::make_shared<BoardData>(next);
 	grid->Setup(nextState);
@@ -223,7 +227,28 @@ TEST_F(GridAnimationTest, ClearStopsTheRoutinesWaitingOnTheTiles) {
 	EXPECT_EQ(CellRows(), BoardRows(next)) << "nothing of the old crush or shuffle reached the new board";
 	EXPECT_EQ(*nextState->boardData, next);
 	ExpectTilesOnTheirCells();
-	EXPECT_EQ(static_cast<int>(grid->gridShadow.size()), 5);
+	EXPECT_EQ(TilesInUse(), 4);
+}
+
+TEST_F(GridAnimationTest, CellsOutsideTheGridAndEmptyBoardsAreRefused) {
+	state = Show(Board({"AB", "CD"}));
+	EXPECT_EQ(grid->GetLetterTiles({{0, 0}, {2, 0}, {0, -1}}),
+	          (std::vector<GridLetterTile*>{grid->grid[0][0].letterTile.Get(), nullptr, nullptr}));
+	EXPECT_EQ(grid->GetGridCellsAtPositions({{5, 5}}), (std::vector<GridCell*>{nullptr}));
+	grid->NotifyWordFound({{9, 9}});
+	grid->NotifyWordNotValid({{0, 7}});
+	Settle();
+	EXPECT_EQ(CellRows(), (Rows{"AB", "CD"}));
+	for (BoardData empty : {BoardData{}, BoardData{0, 3, {}}, BoardData{2, 0, {{}, {}}}}) {
+		auto emptyState = std::make_shared<LevelSaveData>(LevelData{});
+		emptyState->boardData = std::make_shared<BoardData>(empty);
+		grid->Setup(emptyState);
+		Settle();
+		EXPECT_EQ(grid->Rows(), 0);
+		EXPECT_EQ(TilesInUse(), 0);
+	}
+	Drag(ScreenOf(0, 0), ScreenOf(0, 1));
+	EXPECT_TRUE(words.empty());
 }
 
 TEST_F(GridAnimationTest, TileHintsFollowTheSelectableWords) {
