@@ -95,6 +95,10 @@ Engine::GameObject* MakeGridTile(Engine::GameObject* parent) {
 	tile->fadeAnimDuration = TileTunables::FADE_ANIM_DURATION;
 	tile->moveAnimDuration = TileTunables::MOVE_ANIM_DURATION;
 	tile->hintAnimDuration = TileTunables::HINT_ANIM_DURATION;
+	tile->normalImage = Engine::Resources::LoadSprite(TileTunables::DEFAULT_NORMAL_BKG);
+	tile->selectedImage = Engine::Resources::LoadSprite(TileTunables::DEFAULT_SELECTED_BKG);
+	tile->hintImage = Engine::Resources::LoadSprite(TileTunables::DEFAULT_HINT_BKG);
+	background->SetSprite(tile->normalImage);
 	return root;
 }
 

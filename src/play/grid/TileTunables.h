@@ -24,6 +24,11 @@ struct TileTunables {
 	static constexpr std::string_view HINT_BKG_THEME_ID = "GridTileHint";
 	static constexpr std::string_view WORD_BKG_THEME_ID = "WordTileBkg";
 
+	// The looks a tile starts with, the first theme's, kept while a theme lacks an element.
+	static constexpr std::string_view DEFAULT_NORMAL_BKG = "Images/SpriteSheets/Themes/Meadow_TileNormal";
+	static constexpr std::string_view DEFAULT_SELECTED_BKG = "Images/SpriteSheets/Themes/Meadow_TileSelected";
+	static constexpr std::string_view DEFAULT_HINT_BKG = "Images/SpriteSheets/Themes/Meadow_TileHint";
+
 	// Grid tile motion.
 	static constexpr int SHAKE_AMOUNT = 4;
 	static constexpr float SHAKE_FORCE = 12;
