@@ -274,7 +274,9 @@ void GridHandler::ShiftTiles(int first, int last, bool boardOnly) {
 		return;
 	}
 	auto blank = [&](int col) { return boardOnly ? board->board[0][col] == 0 : grid[0][col].isBlank; };
-	int cols = boardOnly ? board->cols : Cols();
+	// The board's width on both passes: after a shuffle onto a smaller board the grid is wider, and the
+	// tiles must move the way the board did.
+	int cols = board ? std::min(board->cols, Cols()) : Cols();
 	int leftMargin = first;
 	int rightMargin = cols - 1 - last;
 	int blanks = 0;
@@ -464,6 +466,17 @@ bool GridHandler::ShuffleBoard() {
 					--numTilesMoving;
 				} else {
 					Track(TileAnim(tile, target));
+				}
+			}
+		}
+		// A board needing fewer letters than the grid holds leaves tiles over; they go back to the pool
+		// rather than stand in no cell.
+		for (auto& [letter, tiles] : byLetter) {
+			for (const Engine::Ref<GridLetterTile>& tile : tiles) {
+				if (tile) {
+					Pelkan::Log::Warn(_LogTag, "A regenerated board left the tile " + tile->gameObject()->Name() +
+					                               " without a cell; it goes back to the pool.");
+					Pelkan::ObjPool::ReturnObjectToPool(tile->gameObject());
 				}
 			}
 		}

@@ -90,6 +90,20 @@ std::string Letters(const BoardData& board) {
 	return text;
 }
 
+// Every cell holds the board's letter; cells beyond a smaller board are blank.
+bool Agrees(const GridHandler& grid, const BoardData& board) {
+	for (int row = 0; row < std::max(grid.Rows(), board.rows); ++row) {
+		for (int col = 0; col < std::max(grid.Cols(), board.cols); ++col) {
+			bool inGrid = row < grid.Rows() && col < grid.Cols();
+			char16_t cell = inGrid ? grid.grid[row][col].letter : 0;
+			if (cell != board.At(row, col)) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 Json ErrorLines(const Launch& launch) {
 	Json errors = Json::array();
 	for (const std::string& line : launch.Lines()) {
@@ -136,7 +150,7 @@ TEST_F(CrushGameBoardTest, ALevelsBoardIsGeneratedDropsInAndTakesASwipe) {
 		            {"level", level->CurrentLevelNumber()},
 		            {"request", launch.Logged("正在生成布局,最优行数:" + std::to_string(size.rows) +
 		                                      ",最优列数:" + std::to_string(size.cols) + ",超时时间:1s")},
-		            {"cellsMatchBoard", Letters(*grid) == Letters(*level->levelSaveData->boardData)},
+		            {"cellsMatchBoard", Agrees(*grid, *level->levelSaveData->boardData)},
 		            {"interactable", grid->grid[0][0].IsInteractable()}};
 		// Mid-swipe along the bottom row, the screenshot, then the release.
 		auto at = [&](int col) { return grid->GridRect()->LocalToScreenPoint(grid->GetCellPosition(0, col)); };
@@ -181,7 +195,7 @@ TEST_F(CrushGameBoardTest, FirstBoardTimeOutsGrowUpToTheCapThenTheFallbackStands
 		return Json{{"ran", ran},
 		            {"cols", grid->Cols()},
 		            {"words", level->levelData->Words.size()},
-		            {"cellsMatchBoard", Letters(*grid) == Letters(*level->levelSaveData->boardData)},
+		            {"cellsMatchBoard", Agrees(*grid, *level->levelSaveData->boardData)},
 		            {"retried", launch.Logged("创建关卡[1]布局失败,正在重试(5)...")},
 		            {"reported", launch.Logged("CreateBoardFallback")},
 		            {"successEvent", FindEvent(launch, "AutoCreateGridLayout")}};
@@ -274,7 +288,10 @@ TEST_F(CrushGameBoardTest, AToolRegenerationGivesUpOnItsFirstFailureAndRetriesOn
 		            {"retried", launch.Logged("刷新关卡[1]布局失败,正在重试(1)...")},
 		            {"renewed", FindEvent(launch, "AutoRenewGridLayout")},
 		            {"failedInLevel", view->_HasLayoutFailedInLevel},
-		            {"cellsMatchBoard", Letters(*view->gridHandler) == Letters(*level->levelSaveData->boardData)}};
+		            {"cells", Letters(*view->gridHandler)},
+		            {"board", Letters(*level->levelSaveData->boardData)},
+		            {"moving", view->gridHandler->numTilesMoving},
+		            {"cellsMatchBoard", Agrees(*view->gridHandler, *level->levelSaveData->boardData)}};
 	});
 	const Json& first = seen["first"];
 	EXPECT_TRUE(first["message"]) << seen.dump();
@@ -287,7 +304,7 @@ TEST_F(CrushGameBoardTest, AToolRegenerationGivesUpOnItsFirstFailureAndRetriesOn
 	ASSERT_FALSE(seen["renewed"].is_null());
 	EXPECT_EQ(seen["renewed"]["remark"], "重试[1]次刷新布局成功");
 	EXPECT_FALSE(seen["failedInLevel"]);
-	EXPECT_TRUE(seen["cellsMatchBoard"]);
+	EXPECT_TRUE(seen["cellsMatchBoard"]) << seen.dump();
 }
 
 } // namespace

@@ -170,6 +170,21 @@ TEST_F(GridAnimationTest, AFittingBoardIsShuffledAndALargerOneRebuilt) {
 	EXPECT_EQ(static_cast<int>(grid->letterTilePool->poolObjects.size()), pooled);
 }
 
+TEST_F(GridAnimationTest, AfterAShuffleOntoANarrowerBoardTilesShiftTheWayTheBoardDoes) {
+	state = Show(Board({
+	    "FG.....",
+	    "ABCDE..",
+	}));
+	state->boardData = std::make_shared<BoardData>(Board({"FG...", "ABCDE"}));
+	grid->NotifyRenewBoard(state);
+	Settle();
+	grid->NotifyWordFound({{0, 2}});
+	Settle();
+	EXPECT_EQ(BoardRows(*state->boardData), (Rows{"FG...", "ABDE."}));
+	EXPECT_EQ(CellRows(), (Rows{"FG.....", "ABDE..."})) << "margins are the board's, not the wider grid's";
+	ExpectTilesOnTheirCells();
+}
+
 TEST_F(GridAnimationTest, ATileAlreadyInPlaceDoesNotHoldTheCount) {
 	state = Show(Board({"ABC"}));
 	state->boardData = std::make_shared<BoardData>(Board({"ABC"}));
