@@ -55,7 +55,7 @@ void EventSystem::Process() {
 		Pointer& pointer = pointers[touch.fingerId];
 		if (!pointer.pressed) {
 			// A touch that began and ended within one frame is still a press and a release.
-			PressPointer(pointer, touch.position - touch.deltaPosition);
+			PressPointer(pointer, touch.fingerId, touch.position - touch.deltaPosition);
 		}
 		if (touch.deltaPosition.x != 0 || touch.deltaPosition.y != 0) {
 			MovePointer(pointer, touch.position);
@@ -67,9 +67,11 @@ void EventSystem::Process() {
 	}
 }
 
-void EventSystem::PressPointer(Pointer& pointer, Vector2 position) {
+void EventSystem::PressPointer(Pointer& pointer, int fingerId, Vector2 position) {
 	PointerEventData& data = pointer.data;
 	data = PointerEventData{};
+	// Handlers that own a gesture tell fingers apart by this id (the mouse is finger 0).
+	data.pointerId = fingerId;
 	data.position = data.pressPosition = position;
 	data.pointerCurrentRaycast = RaycastTop(position);
 	data.eligibleForClick = true;

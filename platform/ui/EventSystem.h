@@ -53,7 +53,7 @@ private:
 		bool pressed = false;
 	};
 
-	void PressPointer(Pointer& pointer, Vector2 position);
+	void PressPointer(Pointer& pointer, int fingerId, Vector2 position);
 	void MovePointer(Pointer& pointer, Vector2 position);
 	void ReleasePointer(Pointer& pointer, Vector2 position);
 	template <class T>

@@ -18,6 +18,7 @@
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/grid/GridTemplates.h"
 #include "play/view/BackToCrushGameTipPopup.h"
 #include "play/view/ConnectGame.h"
 #include "play/view/CrossGame.h"
@@ -136,6 +137,8 @@ T* Placeholder(GameObject* page, const std::string& name) {
 } // namespace
 
 void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& manager, UIController& ui) {
+	// The word-search view takes its grid's tile and shadow from these at its first show.
+	GridTemplates::Register();
 	GameObject* object = Kit::Fill("Game", screens);
 	auto* page = object->AddComponent<GamePage>();
 	page->crushGame = BuildCrushGame(object);

@@ -23,6 +23,10 @@ CrushGame::~CrushGame() {
 			source->SetGameView(nullptr);
 	Pelkan::EventManager::Instance().UnRegisterEventHandler(
 	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(Pelkan::EventId::AnimGamePageUI(),
+	                                                        Engine::MakeDelegate(this, &CrushGame::OnAnimGamePageUI));
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(
+	    Pelkan::EventId::StopGamePlayPageRenewUI(), Engine::MakeDelegate(this, &CrushGame::OnStopGamePlayPageRenewUI));
 }
 
 IGamePlay* CrushGame::GamePlay() {
@@ -43,7 +47,26 @@ void CrushGame::Initial() {
 		searchTool = searchButton->GetComponent<ToolButtonUI>();
 	Pelkan::EventManager::Instance().RegisterEventHandler(
 	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
+	Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::AnimGamePageUI(),
+	                                                      Engine::MakeDelegate(this, &CrushGame::OnAnimGamePageUI));
+	Pelkan::EventManager::Instance().RegisterEventHandler(
+	    Pelkan::EventId::StopGamePlayPageRenewUI(), Engine::MakeDelegate(this, &CrushGame::OnStopGamePlayPageRenewUI));
 	initialised = true;
+}
+
+void CrushGame::BeforeFirstShow() {
+	GameBase::BeforeFirstShow();
+	InitialGrid();
+}
+
+void CrushGame::BeforeShow() {
+	GameBase::BeforeShow();
+	_CreateBoardIsBusy = false;
+	if (gridHandler) {
+		gridHandler->SetAllTileParticleDown();
+		gridHandler->Clear(false);
+		gridHandler->SetFlagOfShuffleException(false);
+	}
 }
 
 void CrushGame::AfterShow() {
@@ -51,6 +74,19 @@ void CrushGame::AfterShow() {
 	CommHelper::PlayAudio("level_begin");
 	if (levelBeginHintContainer)
 		levelBeginHintContainer->SetActive(true);
+	if (renewUIRoutine.IsRunning())
+		StopCoroutine(renewUIRoutine);
+	renewUIRoutine = StartCoroutine(RenewUI());
+}
+
+void CrushGame::BeforeHide() {
+	GameBase::BeforeHide();
+	StopReveal();
+	if (gridHandler) {
+		gridHandler->SetAllTileParticleDown();
+		gridHandler->StopAllTilesFallAnim();
+		gridHandler->SetFlagOfShuffleException(false);
+	}
 }
 
 Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool, bool) {
