@@ -40,6 +40,10 @@
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
+#include "modes/hooks/ModesHooks.h"
+#include "modes/maps/LevelMapPopup.h"
+#include "modes/maps/MapButon.h"
+#include "modes/maps/ThemePopup.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -139,7 +143,7 @@ HomePage* BuildHome(GameObject* screens) {
 	GameObject* features = Row("Features", object, -560, 160, 50);
 	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
 	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
-	home->mapButon = IconButton("MapButton", features, {}, "Play", "Map");
+	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
@@ -277,6 +281,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
+	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
+	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
@@ -339,6 +345,10 @@ void GameScene::InstallControllerHooks() {
 		}
 	};
 	QuitTipPopup::PauseAds = hooks.PauseAds;
+	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
+		if (UIController* ui = UIController::Instance())
+			ui->ChangeTheme(theme);
+	};
 	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {
 		SocialAccount::LoginFaceBook(
