@@ -12,7 +12,9 @@
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
 #include "core/framework/SoundManager.h"
+#include "core/framework/SaveStoreHook.h"
 #include "core/pages/LoaderProgress.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -21,6 +23,7 @@
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
+#include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"
 #include "data/cache/CacheHelper.h"
 #include "data/hub/CommHelper.h"
@@ -30,6 +33,7 @@
 #include "data/popups/SettingsPopup.h"
 #include "data/popups/TopMessagePopup.h"
 #include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
 #include "economy/ads/AdmobNetwork.h"
@@ -238,7 +242,8 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 GameObject* GameScene::BuildServices() {
 	GameObject* services = GameObject::Create("Services");
 	services->AddComponent<Pelkan::SoundManager>();
-	services->AddComponent<ThemeManager>();
+	// The catalogue is set before the UI controller starts the registry.
+	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
@@ -284,6 +289,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 
+	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
+	mask->AddComponent<Pelkan::LoadingMaskLayer>();
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
 	ui.loaderPage = BuildLoader(canvasObject);
@@ -292,6 +299,12 @@ void GameScene::BuildInterface(GameObject* services) {
 }
 
 void GameScene::InstallControllerHooks() {
+	Pelkan::SaveStoreHook::Register = [](Pelkan::ISaveable* saveable) {
+		Pelkan::SaveManager::Instance().Register(saveable);
+	};
+	Pelkan::SaveStoreHook::LoadSave = [](std::string_view saveId) {
+		return Pelkan::SaveManager::Instance().LoadSave(saveId);
+	};
 	GameControllerHooks& hooks = GameController::Hooks;
 	hooks.CurrentScreenId = [] {
 		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();

@@ -1,0 +1,273 @@
+#include "Launch.h"
+#include "app/HomePage.h"
+#include "core/controls/ProgressBar.h"
+#include "core/pages/LoadingMaskLayer.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/ThemeManager.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "modes/maps/CategoryButton.h"
+#include "modes/maps/LevelListItem.h"
+#include "modes/maps/LevelMapPopup.h"
+#include "modes/maps/MapButon.h"
+#include "modes/maps/PackListItem.h"
+#include "modes/maps/ThemeListItem.h"
+#include "modes/maps/ThemePopup.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/sources/CrushGameNormalHandler.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+// Plays of the chapter map and the theme chooser through the composed game, tapped where the player
+// would tap them.
+class MapsPlayTest : public QuillTest::LaunchTest {
+protected:
+	MapsPlayTest() : LaunchTest("quill-maps-play-") {}
+
+	// A first launch that leaves a saved profile at the passed level.
+	void SeedProfile(int passed) {
+		Json seeded = InChild([&] {
+			Launch launch(folder);
+			launch.RunUntilHome();
+			launch.Settle(1);
+			UserInfo::Instance().SetPassedLevel(passed);
+			Pelkan::SaveManager::Instance().Save();
+			return Json{{"passed", UserInfo::Instance().PassedLevel()}};
+		});
+		ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	}
+
+	static Engine::Vector2 Centre(Engine::GameObject* object) {
+		Engine::Vector3 corners[4];
+		Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+		return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+	}
+
+	static void Tap(Launch& launch, Engine::GameObject* object) {
+		const Engine::Vector2 at = Centre(object);
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+		launch.Frame();
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+		launch.Frame();
+	}
+
+	static void Drag(Launch& launch, Engine::Vector2 from, Engine::Vector2 to, int steps) {
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, from);
+		launch.Frame();
+		for (int i = 1; i <= steps; ++i) {
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / steps));
+			launch.Frame();
+		}
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, to);
+		launch.Frame();
+	}
+
+	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
+
+	static LevelMapPopup* Map() {
+		return static_cast<LevelMapPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("LevelMapPage"));
+	}
+
+	static PackListItem* Expanded() {
+		if (!Map()->expandableListHandler)
+			return nullptr;
+		for (auto& row : Map()->expandableListHandler->_ListItems)
+			if (row.Content && row.Content->IsExpanded)
+				return static_cast<PackListItem*>(row.Content);
+		return nullptr;
+	}
+
+	static std::string SelectedTab(const PackListItem* chapter) {
+		for (size_t i = 0; i < chapter->categoryButtons.size(); ++i)
+			if (chapter->categoryButtons[i]->IsSelected)
+				return std::to_string(i);
+		return "none";
+	}
+
+	static Json Rows(const PackListItem* chapter) {
+		Json rows = Json::array();
+		for (const LevelListItem* row : chapter->_LevelList)
+			rows.push_back(row->levelNumberText->text() + (row->activeLevelBorder->ActiveSelf() ? "B" : ""));
+		return rows;
+	}
+};
+
+TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLockedEntriesIgnoreTaps) {
+	SeedProfile(40);
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		Json result;
+		result["mapButton"] = dynamic_cast<MapButon*>(Home()->mapButon) != nullptr;
+		result["builtHidden"] = Map()->_HasInitialPopup && !Map()->gameObject()->ActiveSelf();
+		Tap(launch, Home()->mapButon->gameObject());
+		// At once: the frame of the tap already shows the list, without the loading mask.
+		result["openAtOnce"] = Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage");
+		result["maskShown"] = Map()->loadingMaskContainer->ActiveSelf();
+		launch.Settle(0.5);
+		PackListItem* chapter = Expanded();
+		if (!chapter)
+			return Json{{"died", true}, {"error", "no chapter open"}};
+		result["chapter"] = chapter->Index;
+		result["range"] = chapter->levelRangeText->text();
+		result["rows"] = Rows(chapter);
+		result["tab"] = SelectedTab(chapter);
+
+		Tap(launch, chapter->_LevelList[2]->gameObject());
+		Tap(launch, chapter->categoryButtons[2]->gameObject());
+		launch.Settle(0.3);
+		result["afterLockedTaps"] = {SelectedTab(chapter), Rows(chapter), launch.CurrentScreen()};
+
+		// A fling down the whole list and back: only rows in sight hold views.
+		Engine::GameObject* view = Map()->scrollRect->gameObject();
+		const Engine::Vector2 centre = Centre(view);
+		for (int i = 0; i < 40 && !Map()->expandableListHandler->_ListItems.back().Content; ++i) {
+			Drag(launch, centre + Engine::Vector2{0, -600}, centre + Engine::Vector2{0, 600}, 4);
+			launch.Settle(0.2);
+		}
+		result["lastShown"] = Map()->expandableListHandler->_ListItems.back().Content != nullptr;
+		result["viewsAtEnd"] = Map()->expandableListHandler->_ItemPool->poolObjects.size();
+		for (int i = 0; i < 40 && !Map()->expandableListHandler->_ListItems.front().Content; ++i) {
+			Drag(launch, centre + Engine::Vector2{0, 600}, centre + Engine::Vector2{0, -600}, 4);
+			launch.Settle(0.2);
+		}
+		result["firstShown"] = Map()->expandableListHandler->_ListItems.front().Content != nullptr;
+		result["stillOpen"] = Expanded() == chapter;
+		// Errors of the map and its list; the popups of later features are not in the scene yet.
+		result["errors"] = Json::array();
+		for (const std::string& line : launch.Lines())
+			for (const char* tag : {"[ERROR][LevelMapPage]", "[ERROR][PackListItem]", "[ERROR][ExpandableListHandler]"})
+				if (line.find(tag) != std::string::npos)
+					result["errors"].push_back(line);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["mapButton"].get<bool>());
+	EXPECT_TRUE(seen["builtHidden"].get<bool>());
+	EXPECT_TRUE(seen["openAtOnce"].get<bool>());
+	EXPECT_FALSE(seen["maskShown"].get<bool>());
+	EXPECT_EQ(seen["chapter"], 1);
+	EXPECT_EQ(seen["range"], "33 - 64");
+	EXPECT_EQ(seen["rows"], Json::array({"40", "41B", "42", "43"}));
+	EXPECT_EQ(seen["tab"], "1");
+	EXPECT_EQ(seen["afterLockedTaps"], Json::array({"1", Json::array({"40", "41B", "42", "43"}), "Home"}));
+	EXPECT_TRUE(seen["lastShown"].get<bool>());
+	EXPECT_LT(seen["viewsAtEnd"].get<int>(), 16);
+	EXPECT_TRUE(seen["firstShown"].get<bool>());
+	EXPECT_TRUE(seen["stillOpen"].get<bool>());
+	EXPECT_EQ(seen["errors"], Json::array());
+}
+
+TEST_F(MapsPlayTest, TheMapOpenedBeforeTheLevelsAreInShowsTheLoadingMaskUntilItsListIsBuilt) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Json result;
+		// The popups register in the first frames; the level files are read later in start-up.
+		auto registered = [] {
+			return Pelkan::PopupManager::Instance() && Pelkan::PopupManager::Instance()->GetPopupById("LevelMapPage") &&
+			       Map()->IsInitialized;
+		};
+		for (int i = 0; i < 600 && !registered(); ++i)
+			launch.Frame();
+		if (!registered())
+			return Json{{"died", true}, {"error", "the map never registered"}};
+		result["loadedBefore"] = CrushGameNormalHandler::Instance().LoadLevelsCompleted();
+		Pelkan::PopupManager::Instance()->Show("LevelMapPage");
+		launch.Frame();
+		launch.Frame();
+		auto* layer = Pelkan::LoadingMaskLayer::Instance();
+		result["maskWhileLoading"] = Map()->loadingMaskContainer->ActiveSelf();
+		result["spinnerWhileLoading"] = layer && layer->loadRect->gameObject()->ActiveSelf();
+		launch.RunUntilHome();
+		launch.Settle(2);
+		result["maskAfter"] = Map()->loadingMaskContainer->ActiveSelf();
+		result["spinnerAfter"] = layer && layer->loadRect->gameObject()->ActiveSelf();
+		result["contentAlpha"] = Map()->contentContainer->GetComponent<Engine::CanvasGroup>()->alpha;
+		result["chapter"] = Expanded() ? Expanded()->Index : -1;
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_FALSE(seen["loadedBefore"].get<bool>());
+	EXPECT_TRUE(seen["maskWhileLoading"].get<bool>());
+	EXPECT_TRUE(seen["spinnerWhileLoading"].get<bool>());
+	EXPECT_FALSE(seen["maskAfter"].get<bool>());
+	EXPECT_FALSE(seen["spinnerAfter"].get<bool>());
+	EXPECT_EQ(seen["contentAlpha"], 1.0);
+	EXPECT_EQ(seen["chapter"], 0);
+}
+
+TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThatStaysAfterARelaunch) {
+	SeedProfile(26);
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		Json result;
+		Tap(launch, Home()->changeThemeButton->gameObject());
+		launch.Settle(0.5);
+		auto* chooser = static_cast<ThemePopup*>(Pelkan::PopupManager::Instance()->GetPopupById("ThemePopup"));
+		result["open"] = chooser->IsActive;
+		Json rows = Json::array();
+		ThemeListItem* ember = nullptr;
+		for (Engine::GameObject* child : chooser->themeListContainer->gameObject()->Children()) {
+			auto* row = child->GetComponent<ThemeListItem>();
+			if (!row || !child->ActiveSelf())
+				continue;
+			const bool progress = row->progressBar->gameObject()->ActiveSelf();
+			rows.push_back(Json::array({row->themeNameText->text(), row->selectedBorder->ActiveSelf(),
+			                            row->lockedContainer->ActiveSelf(),
+			                            row->lockedContainer->ActiveSelf() ? row->lockTipMsg->text() : std::string(),
+			                            progress ? row->progressBar->progressText->text() : std::string()}));
+			if (row->Data && row->Data->Name == "Ember")
+				ember = row;
+		}
+		result["rows"] = rows;
+		if (!ember)
+			return Json{{"died", true}, {"rows", rows}};
+		Tap(launch, ember->gameObject());
+		launch.Settle(0.5);
+		result["closed"] = !chooser->IsActive;
+		result["active"] = ThemeManager::Instance()->ActiveThemeId;
+		Json changes = Json::array();
+		for (const auto& event : launch.Events())
+			if (event["sub"] == "ChangeTheme")
+				changes.push_back({event["category"], event["third"], event["remark"]});
+		result["events"] = changes;
+		launch.Pause();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["open"].get<bool>());
+	EXPECT_EQ(seen["rows"], Json::parse(R"([["Meadow", true, false, "", ""], ["Harbour", false, false, "", ""],
+		["Ember", false, false, "", ""], ["Lilac", false, true, "Complete Level 35", "55%"]])"));
+	EXPECT_TRUE(seen["closed"].get<bool>());
+	EXPECT_EQ(seen["active"], "Ember");
+	EXPECT_EQ(seen["events"], Json::parse(R"([[18, "Ember", "使用主题[Ember]"]])"));
+
+	Json relaunched = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		return Json{{"active", ThemeManager::Instance()->ActiveThemeId}};
+	});
+	ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+	EXPECT_EQ(relaunched["active"], "Ember");
+}
+
+} // namespace
+} // namespace Gridwell
