@@ -72,11 +72,11 @@ CategoryButton* BuildTab(GameObject* parent, int index) {
 	tab->completedContainer = TabLayer("Completed", object, Kit::Icon("button_green"), Color::White());
 	tab->activedContainer = TabLayer("Actived", object, Kit::Icon("button_gold"), Color::White());
 	tab->lockedContainer = TabLayer("Locked", object, "", Color{0.25f, 0.25f, 0.3f, 0.85f});
-	GameObject* selected = Kit::Rect("Selected", object, {0.5f, 0}, {0, -8}, {110, 12});
-	Kit::AddImage(selected, "", Color::FromRgb(0xFFF4DC))->SetRaycastTarget(false);
+	GameObject* selected = Kit::Rect("Selected", object, {0.5f, 0}, {0, -10}, {116, 14});
+	Kit::AddImage(selected, "", Color::FromRgb(0xE0584A))->SetRaycastTarget(false);
 	tab->selectedContainer = selected;
 	GameObject* caption = Kit::Rect("Range", object, {0.5f, 0.5f}, {0, 0}, {124, 60});
-	Kit::AddLabel(caption, "", 28, Color::White());
+	Kit::AddLabel(caption, "", 30, TEXT_COLOR);
 	return tab;
 }
 
@@ -163,7 +163,7 @@ void PackListItem::Renew(const std::shared_ptr<PackInfo>& dataObject) {
 		const bool categoryLocked = IsLock(category);
 		tab->Initial(IsCompleted(category), categoryLocked);
 		tab->SetSelected(false);
-		if (Engine::Text* caption = tab->gameObject()->GetComponentInChildren<Engine::Text>())
+		if (Engine::Text* caption = tab->gameObject()->GetComponentInChildren<Engine::Text>(true))
 			caption->SetText(Format::Fill("{0}-{1}", FirstLevel(category), LastLevel(category)));
 		tab->RemoveAllListeners();
 		if (!categoryLocked)

@@ -76,25 +76,25 @@ GameObject* ThemeListItem::Build(GameObject* parent) {
 	GameObject* picture = Kit::Rect("Picture", thumb, {0.5f, 0.5f}, {0, 0}, {180, 180});
 	Engine::Image* image = Kit::AddImage(picture, "", Color::White());
 	image->SetRaycastTarget(false);
-	GameObject* name = Kit::Rect("Name", row, {0, 0.5f}, {470, 40}, {460, 80});
+	GameObject* name = Kit::Rect("Name", row, {0, 0.5f}, {470, 50}, {460, 80});
 	Engine::Text* nameText = Kit::AddLabel(name, "", 56, NAME_COLOR);
 	nameText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 
 	GameObject* locked = Kit::Rect("Locked", row, {0.5f, 0.5f}, {0, 0}, {820, 220});
 	Kit::AddImage(locked, "", Color{0.1f, 0.1f, 0.15f, 0.55f})->SetRaycastTarget(false);
-	GameObject* lockIcon = Kit::Rect("Lock", locked, {1, 0.5f}, {-80, 30}, {90, 90});
+	GameObject* lockIcon = Kit::Rect("Lock", locked, {1, 0.5f}, {-80, 40}, {90, 90});
 	Kit::AddImage(lockIcon, Kit::Icon("Lock"), Color::White())->SetRaycastTarget(false);
-	GameObject* tip = Kit::Rect("LockTip", locked, {0, 0.5f}, {470, -40}, {460, 60});
+	GameObject* tip = Kit::Rect("LockTip", locked, {0, 0.5f}, {470, -12}, {460, 50});
 	Engine::Text* tipText = Kit::AddLabel(tip, "", 40, TIP_COLOR, Engine::Text::FontStyle::Normal);
 	tipText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 
-	GameObject* bar = Kit::Rect("Progress", row, {0, 0}, {560, 40}, {460, 36});
+	GameObject* bar = Kit::Rect("Progress", row, {0, 0.5f}, {420, -70}, {360, 30});
 	Kit::AddImage(bar, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
 	GameObject* fill = Kit::Fill("Fill", bar);
 	Engine::Image* fillImage = Kit::AddImage(fill, "", Color::FromRgb(0x9ED27F));
 	fillImage->SetType(Engine::Image::Type::Filled);
 	fillImage->SetFillMethod(Engine::Image::FillMethod::Horizontal);
-	GameObject* percent = Kit::Rect("Percent", bar, {1, 0.5f}, {70, 0}, {120, 50});
+	GameObject* percent = Kit::Rect("Percent", bar, {1, 0.5f}, {80, 0}, {130, 50});
 	auto* progress = bar->AddComponent<Pelkan::ProgressBar>();
 	progress->fillImage = fillImage;
 	progress->progressText = Kit::AddLabel(percent, "0%", 34, TIP_COLOR);

@@ -21,8 +21,10 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "tests/support/HeadlessUi.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace Gridwell {
@@ -76,6 +78,33 @@ protected:
 		launch.Frame();
 	}
 
+	// Renders the next frame to a file of the test folder, kept in $QUILL_SCREENSHOTS when that is set.
+	static bool Shoot(Launch& launch, const std::filesystem::path& file) {
+		launch.App().RequestScreenshot(file.string());
+		launch.Frame();
+		if (const char* keep = std::getenv("QUILL_SCREENSHOTS"))
+			std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+			                           std::filesystem::copy_options::overwrite_existing);
+		return launch.App().LastScreenshotWritten();
+	}
+
+	// The pixel at a screen point (y up) of a screenshot, as red, green, blue.
+	static std::vector<int> PixelAt(const std::filesystem::path& file, Json point) {
+		SDL_Surface* loaded = IMG_Load(file.string().c_str());
+		if (!loaded)
+			return {};
+		SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+		SDL_FreeSurface(loaded);
+		const int x = static_cast<int>(point["x"].get<float>());
+		const int y = image->h - 1 - static_cast<int>(point["y"].get<float>());
+		const auto* pixel = static_cast<const uint8_t*>(image->pixels) + y * image->pitch + x * 4;
+		std::vector<int> rgb{pixel[0], pixel[1], pixel[2]};
+		SDL_FreeSurface(image);
+		return rgb;
+	}
+
+	static Json Point(Engine::Vector2 at) { return Json{{"x", at.x}, {"y", at.y}}; }
+
 	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
 
 	static LevelMapPopup* Map() {
@@ -125,6 +154,11 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 			return Json{{"died", true}, {"error", "no chapter open"}};
 		result["chapter"] = chapter->Index;
 		result["range"] = chapter->levelRangeText->text();
+		result["shot"] = Shoot(launch, folder / "map.png");
+		// Left of the chapter names: the open header's and a folded one's face.
+		result["openHeader"] = Point(Centre(chapter->button->gameObject()) + Engine::Vector2{-420, 0});
+		if (PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content))
+			result["foldedHeader"] = Point(Centre(first->button->gameObject()) + Engine::Vector2{-420, 0});
 		result["rows"] = Rows(chapter);
 		result["tab"] = SelectedTab(chapter);
 
@@ -163,6 +197,13 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_FALSE(seen["maskShown"].get<bool>());
 	EXPECT_EQ(seen["chapter"], 1);
 	EXPECT_EQ(seen["range"], "33 - 64");
+	ASSERT_TRUE(seen["shot"].get<bool>());
+	const std::vector<int> open = PixelAt(folder / "map.png", seen["openHeader"]);
+	const std::vector<int> folded = PixelAt(folder / "map.png", seen["foldedHeader"]);
+	ASSERT_EQ(open.size(), 3u);
+	ASSERT_EQ(folded.size(), 3u);
+	EXPECT_GT(open[0], open[2] + 60) << "the open chapter's header is gold";
+	EXPECT_GT(folded[2], folded[0] + 30) << "a folded chapter's header is blue";
 	EXPECT_EQ(seen["rows"], Json::array({"40", "41B", "42", "43"}));
 	EXPECT_EQ(seen["tab"], "1");
 	EXPECT_EQ(seen["afterLockedTaps"], Json::array({"1", Json::array({"40", "41B", "42", "43"}), "Home"}));
@@ -237,6 +278,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 				ember = row;
 		}
 		result["rows"] = rows;
+		result["shot"] = Shoot(launch, folder / "chooser.png");
 		if (!ember)
 			return Json{{"died", true}, {"rows", rows}};
 		Tap(launch, ember->gameObject());
@@ -253,6 +295,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_TRUE(seen["open"].get<bool>());
+	EXPECT_TRUE(seen["shot"].get<bool>());
 	EXPECT_EQ(seen["rows"], Json::parse(R"([["Meadow", true, false, "", ""], ["Harbour", false, false, "", ""],
 		["Ember", false, false, "", ""], ["Lilac", false, true, "Complete Level 35", "55%"]])"));
 	EXPECT_TRUE(seen["closed"].get<bool>());
