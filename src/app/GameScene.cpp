@@ -245,6 +245,9 @@ GameObject* GameScene::BuildServices() {
 	// The catalogue is set before the UI controller starts the registry.
 	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
+	// The shared sprites; the chapter map's first and last level rows of a category keep the plain row
+	// face until the content ships rounded ones.
+	services->AddComponent<FrequencySpriteSource>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
 	// The reward icons the reward popups show.
