@@ -5,7 +5,6 @@
 #include "core/themes/ThemeManager.h"
 #include "data/profile/UserInfo.h"
 #include "platform/device/Device.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UISystem.h"
@@ -23,7 +22,8 @@
 
 namespace Gridwell {
 
-// A headless app at 1080 x 1920 with the UI and the tweens, one canvas, the shipped resources, a fresh
+// A headless app at 1080 x 1920 with the UI and the tweens, one canvas, the shipped resources (found
+// through $QUILLMOOR_RESOURCES, as the test runner sets it), a fresh
 // data folder, the analytics events collected, and the profile's passed level and pending theme put
 // back afterwards.
 class MapsFixture : public ::testing::Test, protected QuillTest::HeadlessUi {
@@ -33,8 +33,6 @@ protected:
 		std::filesystem::remove_all(folder);
 		std::filesystem::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);
-		const char* resources = std::getenv("QUILLMOOR_RESOURCES");
-		Engine::Resources::SetRoot(resources ? resources : "resources");
 		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
 		Engine::UISystem::Install(*app);
 		Engine::Tweens::Install(*app);
