@@ -11,8 +11,8 @@
 #include "core/controls/ProgressBar.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
-#include "core/framework/SoundManager.h"
 #include "core/framework/SaveStoreHook.h"
+#include "core/framework/SoundManager.h"
 #include "core/pages/LoaderProgress.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
@@ -33,6 +33,7 @@
 #include "data/popups/SettingsPopup.h"
 #include "data/popups/TopMessagePopup.h"
 #include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
@@ -60,6 +61,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/guide/GuidUI.h"
+#include "play/view/GameViewHooks.h"
 
 namespace Gridwell {
 
@@ -361,6 +363,7 @@ void GameScene::InstallControllerHooks() {
 		}
 	};
 	QuitTipPopup::PauseAds = hooks.PauseAds;
+	GameViewHooks::RenewThemeContext = [] { UserInfoEx::RenewThemeContext(UserInfo::Instance()); };
 	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
 		if (UIController* ui = UIController::Instance())
 			ui->ChangeTheme(theme);

@@ -1,6 +1,8 @@
 #include "Launch.h"
 #include "app/HomePage.h"
+#include "core/controls/EdgeLightButton.h"
 #include "core/controls/ProgressBar.h"
+#include "core/framework/EventManager.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
 #include "tests/support/HeadlessUi.h"
 
 #include <SDL_image.h>
@@ -78,11 +82,11 @@ protected:
 		launch.Frame();
 	}
 
-	// Renders the next frame to a file of the test folder, kept in $QUILL_SCREENSHOTS when that is set.
+	// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
 	static bool Shoot(Launch& launch, const std::filesystem::path& file) {
 		launch.App().RequestScreenshot(file.string());
 		launch.Frame();
-		if (const char* keep = std::getenv("QUILL_SCREENSHOTS"))
+		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
 			std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
 			                           std::filesystem::copy_options::overwrite_existing);
 		return launch.App().LastScreenshotWritten();
@@ -104,6 +108,18 @@ protected:
 	}
 
 	static Json Point(Engine::Vector2 at) { return Json{{"x", at.x}, {"y", at.y}}; }
+
+	static Json StartPlays(const Launch& launch) {
+		Json found = Json::array();
+		for (const auto& event : launch.Events())
+			if (event["category"] == 4)
+				found.push_back({event["parameters"]["Level"], event["parameters"]["Source"]});
+		return found;
+	}
+
+	static CrushGame* GameView() {
+		return static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+	}
 
 	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
 
@@ -167,7 +183,50 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		launch.Settle(0.3);
 		result["afterLockedTaps"] = {SelectedTab(chapter), Rows(chapter), launch.CurrentScreen()};
 
+		// The current level starts on "Game" from the map.
+		Tap(launch, chapter->_LevelList[1]->gameObject());
+		launch.Settle(1);
+		result["afterPick"] = {launch.CurrentScreen(),
+		                       Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage"),
+		                       StartPlays(launch)};
+
+		// From the game screen: chapter 1's header, its third tab, level 12. The running level is told to stop
+		// before "Game" shows again with the replay.
+		Json order = Json::array();
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    "StopGamePlayPageRenewUI",
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>([&](const Engine::Args&) {
+			    order.push_back({"stop", launch.CurrentScreen(), StartPlays(launch).size()});
+		    })));
+		// The word-search view has no map button yet; the map opens as that button opens it.
+		Pelkan::PopupManager::Instance()->Show("LevelMapPage");
+		launch.Settle(0.5);
+		PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content);
+		if (!first)
+			return Json{{"died", true}, {"error", "chapter 1 not in sight"}};
+		Tap(launch, first->button->gameObject());
+		launch.Settle(0.5);
+		Tap(launch, first->categoryButtons[2]->gameObject());
+		launch.Settle(0.3);
+		LevelListItem* twelve = nullptr;
+		for (LevelListItem* row : first->_LevelList)
+			if (row->levelNumberText->text() == "12")
+				twelve = row;
+		if (!twelve)
+			return Json{{"died", true}, {"error", "level 12 not listed"}, {"rows", Rows(first)}};
+		Tap(launch, twelve->gameObject());
+		launch.Settle(1);
+		order.push_back({"starts", StartPlays(launch)});
+		result["replay"] = order;
+		result["replayScreen"] = launch.CurrentScreen();
+		Tap(launch, GameView()->backBtn->gameObject());
+		launch.Settle(1);
+		result["backHome"] = launch.CurrentScreen();
+
 		// A fling down the whole list and back: only rows in sight hold views.
+		Tap(launch, Home()->mapButon->gameObject());
+		launch.Settle(0.5);
+		PackListItem* open = Expanded();
 		Engine::GameObject* view = Map()->scrollRect->gameObject();
 		const Engine::Vector2 centre = Centre(view);
 		for (int i = 0; i < 40 && !Map()->expandableListHandler->_ListItems.back().Content; ++i) {
@@ -181,7 +240,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 			launch.Settle(0.2);
 		}
 		result["firstShown"] = Map()->expandableListHandler->_ListItems.front().Content != nullptr;
-		result["stillOpen"] = Expanded() == chapter;
+		result["stillOpen"] = open && Expanded() == open;
 		// Errors of the map and its list; the popups of later features are not in the scene yet.
 		result["errors"] = Json::array();
 		for (const std::string& line : launch.Lines())
@@ -207,10 +266,15 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_EQ(seen["rows"], Json::array({"40", "41B", "42", "43"}));
 	EXPECT_EQ(seen["tab"], "1");
 	EXPECT_EQ(seen["afterLockedTaps"], Json::array({"1", Json::array({"40", "41B", "42", "43"}), "Home"}));
+	EXPECT_EQ(seen["afterPick"], Json::parse(R"(["Game", false, [["41", "LevelMapPage"]]])"));
+	EXPECT_EQ(seen["replay"],
+	          Json::parse(R"([["stop", "Game", 1], ["starts", [["41", "LevelMapPage"], ["12", "LevelMapPage"]]]])"));
+	EXPECT_EQ(seen["replayScreen"], "Game");
+	EXPECT_EQ(seen["backHome"], "Home");
 	EXPECT_TRUE(seen["lastShown"].get<bool>());
 	EXPECT_LT(seen["viewsAtEnd"].get<int>(), 16);
 	EXPECT_TRUE(seen["firstShown"].get<bool>());
-	EXPECT_TRUE(seen["stillOpen"].get<bool>());
+	EXPECT_TRUE(seen["stillOpen"].get<bool>()) << "the open chapter stays open";
 	EXPECT_EQ(seen["errors"], Json::array());
 }
 
@@ -259,6 +323,11 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		launch.RunUntilHome();
 		launch.Settle(2);
 		Json result;
+		Tap(launch, Home()->playButton->gameObject());
+		launch.Settle(1);
+		result["meadowGame"] = Shoot(launch, folder / "game-meadow.png");
+		Tap(launch, GameView()->backBtn->gameObject());
+		launch.Settle(1);
 		Tap(launch, Home()->changeThemeButton->gameObject());
 		launch.Settle(0.5);
 		auto* chooser = static_cast<ThemePopup*>(Pelkan::PopupManager::Instance()->GetPopupById("ThemePopup"));
@@ -290,12 +359,17 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 			if (event["sub"] == "ChangeTheme")
 				changes.push_back({event["category"], event["third"], event["remark"]});
 		result["events"] = changes;
+		Tap(launch, Home()->playButton->gameObject());
+		launch.Settle(1);
+		result["emberGame"] = Shoot(launch, folder / "game-ember.png");
 		launch.Pause();
 		return result;
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_TRUE(seen["open"].get<bool>());
 	EXPECT_TRUE(seen["shot"].get<bool>());
+	EXPECT_TRUE(seen["meadowGame"].get<bool>());
+	EXPECT_TRUE(seen["emberGame"].get<bool>());
 	EXPECT_EQ(seen["rows"], Json::parse(R"([["Meadow", true, false, "", ""], ["Harbour", false, false, "", ""],
 		["Ember", false, false, "", ""], ["Lilac", false, true, "Complete Level 35", "55%"]])"));
 	EXPECT_TRUE(seen["closed"].get<bool>());
