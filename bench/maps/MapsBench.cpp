@@ -1,8 +1,4 @@
-#include "app/GameScene.h"
-#include "app/UIController.h"
 #include "core/framework/InvokeOnMainThread.h"
-#include "core/pages/ScreenManager.h"
-#include "core/themes/ThemeManager.h"
 #include "data/profile/UserInfo.h"
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/PackListItem.h"
@@ -28,7 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-// The chapter map and the theme switch on a 1080 x 1920 headless screen with the shipped content. Every
+// The chapter map on a 1080 x 1920 headless screen with the shipped content. Every
 // frame is a whole app frame (input, updates, tweens, layout, render); run with SDL_VIDEODRIVER=offscreen
 // for the OpenGL renderer (the counter "gl" says which one ran).
 
@@ -91,7 +87,8 @@ void BM_ChapterMap(benchmark::State& state) {
 		map->BuildView();
 		object->SetActive(false);
 		map->Initialize();
-		source.LoadLevelsCompletedAction().Add(Engine::Delegate<>(std::function<void()>([&end] { end = Clock::now(); })));
+		source.LoadLevelsCompletedAction().Add(
+		    Engine::Delegate<>(std::function<void()>([&end] { end = Clock::now(); })));
 		auto files = source.ReadLevelFiles();
 		source.LoadLevelData(*files);
 		std::vector<double> hidden;
@@ -113,7 +110,9 @@ void BM_ChapterMap(benchmark::State& state) {
 		std::vector<double> times;
 		auto& rows = map->expandableListHandler->_ListItems;
 		for (int direction : {1, -1}) {
-			auto done = [&] { return direction > 0 ? rows.back().Content != nullptr : rows.front().Content != nullptr; };
+			auto done = [&] {
+				return direction > 0 ? rows.back().Content != nullptr : rows.front().Content != nullptr;
+			};
 			for (int frame = 0; frame < 6000 && !done(); ++frame) {
 				const int phase = frame % 30;
 				const Engine::Vector2 at{centre.x, centre.y - direction * (600 - 60.0f * std::min(phase, 20))};
@@ -130,7 +129,8 @@ void BM_ChapterMap(benchmark::State& state) {
 		}
 		Percentiles(state, times, "fling_");
 		state.counters["fling_frames"] = static_cast<double>(times.size());
-		state.counters["chapter_views"] = static_cast<double>(map->expandableListHandler->_ItemPool->poolObjects.size());
+		state.counters["chapter_views"] =
+		    static_cast<double>(map->expandableListHandler->_ItemPool->poolObjects.size());
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
 		Engine::Tweens::KillAll();
 		Engine::UISystem::Uninstall(*app);
@@ -140,47 +140,5 @@ void BM_ChapterMap(benchmark::State& state) {
 	}
 }
 BENCHMARK(BM_ChapterMap)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The whole game composed and at Home: the frames after a theme switch, the first of them the one in
-// which every listener restyles.
-void BM_ThemeSwitch(benchmark::State& state) {
-	for (auto _ : state) {
-		const fs::path data = fs::temp_directory_path() / ("quill-bench-theme-" + std::to_string(::getpid()));
-		fs::remove_all(data);
-		Engine::Resources::SetRoot(ResourceFolder());
-		Engine::Device::SetPersistentDataPath(data);
-		Engine::App::Options options = QuillTest::HeadlessOptions();
-		options.dataDir = data.string();
-		// Kept past the run: the scene's tear-down is not part of the measure.
-		auto* app = new Engine::App(options);
-		GameScene::Compose(*app);
-		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
-			app->Step(1.0 / 60.0);
-		for (int frame = 0; frame < 180; ++frame)
-			app->Step(1.0 / 60.0);
-		ThemeManager* themes = ThemeManager::Instance();
-		std::vector<double> before, after;
-		for (int frame = 0; frame < 30; ++frame) {
-			const auto start = Clock::now();
-			app->Step(1.0 / 60.0);
-			before.push_back(Ms(start, Clock::now()));
-		}
-		const size_t listeners = themes->themeBehaviours.size();
-		UIController::Instance()->ChangeTheme(themes->Themes.back());
-		for (int frame = 0; frame < 30; ++frame) {
-			const auto start = Clock::now();
-			app->Step(1.0 / 60.0);
-			after.push_back(Ms(start, Clock::now()));
-		}
-		std::sort(before.begin(), before.end());
-		state.counters["home_median_ms"] = before[before.size() / 2];
-		state.counters["switch_frame_ms"] = std::max(after[0], after[1]);
-		state.counters["after_worst_ms"] = *std::max_element(after.begin() + 2, after.end());
-		state.counters["listeners"] = static_cast<double>(listeners);
-		state.counters["switched"] = themes->ActiveThemeId == themes->Themes.back()->Id;
-		fs::remove_all(data);
-	}
-}
-BENCHMARK(BM_ThemeSwitch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
