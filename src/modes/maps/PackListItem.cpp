@@ -198,6 +198,10 @@ void PackListItem::SelectCategory(int categoryNum) {
 	CreateLevelItems(categoryNum);
 	if (levelListContent)
 		Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(levelListContent);
+	// A tab with more or fewer levels than the one the chapter opened at: the row takes the new height, so
+	// no level lies under the next chapter.
+	if (IsExpanded)
+		RenewHeight();
 }
 
 void PackListItem::CreateLevelItems(int categoryNum) {

@@ -7,6 +7,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/ThemeManager.h"
+#include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "modes/maps/CategoryButton.h"
@@ -28,6 +29,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -121,6 +123,18 @@ protected:
 		return static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
 	}
 
+	// Drags the map's list up until the object is inside its view, as the player scrolls to a row.
+	static void ScrollIntoView(Launch& launch, Engine::GameObject* object) {
+		Engine::Vector3 view[4];
+		Engine::RectTransform::Of(Map()->scrollRect->gameObject())->GetWorldCorners(view);
+		const Engine::Vector2 centre{(view[0].x + view[2].x) / 2, (view[0].y + view[2].y) / 2};
+		for (int i = 0; i < 10 && Centre(object).y < view[0].y + 100; ++i) {
+			const float lift = std::min(600.0f, view[0].y + 300 - Centre(object).y);
+			Drag(launch, centre, centre + Engine::Vector2{0, lift}, 8);
+			launch.Settle(0.6);
+		}
+	}
+
 	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
 
 	static LevelMapPopup* Map() {
@@ -141,6 +155,35 @@ protected:
 			if (chapter->categoryButtons[i]->IsSelected)
 				return std::to_string(i);
 		return "none";
+	}
+
+	// The row of a level of the open chapter; the first row when it is not listed.
+	static LevelListItem* Row(const PackListItem* chapter, int number) {
+		for (LevelListItem* row : chapter->_LevelList)
+			if (row->levelData->GameLevelNumber == number)
+				return row;
+		return chapter->_LevelList.front();
+	}
+
+	// The tab of the category holding a level, or the first whose levels all come after it.
+	static int TabOf(const PackListItem* chapter, int number, bool after = false) {
+		const auto& categories = chapter->Data->CategoryInfos;
+		for (size_t i = 0; i < categories.size(); ++i) {
+			const int first = categories[i].LevelDatas.front().GameLevelNumber;
+			const int last = categories[i].LevelDatas.back().GameLevelNumber;
+			if (after ? first > number : first <= number && number <= last)
+				return static_cast<int>(i);
+		}
+		return 0;
+	}
+
+	// The rows the tab of a level lists, with the border on the given one.
+	static Json ExpectedRows(const PackListItem* chapter, int number, int bordered) {
+		Json rows = Json::array();
+		for (const LevelData& level :
+		     chapter->Data->CategoryInfos[static_cast<size_t>(TabOf(chapter, number))].LevelDatas)
+			rows.push_back(std::to_string(level.GameLevelNumber) + (level.GameLevelNumber == bordered ? "B" : ""));
+		return rows;
 	}
 
 	static Json Rows(const PackListItem* chapter) {
@@ -176,15 +219,17 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		if (PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content))
 			result["foldedHeader"] = Point(Centre(first->button->gameObject()) + Engine::Vector2{-420, 0});
 		result["rows"] = Rows(chapter);
+		result["expectedRows"] = ExpectedRows(chapter, 41, 41);
 		result["tab"] = SelectedTab(chapter);
+		result["expectedTab"] = std::to_string(TabOf(chapter, 41));
 
-		Tap(launch, chapter->_LevelList[2]->gameObject());
-		Tap(launch, chapter->categoryButtons[2]->gameObject());
+		Tap(launch, Row(chapter, 42)->gameObject());
+		Tap(launch, chapter->categoryButtons[static_cast<size_t>(TabOf(chapter, 41, true))]->gameObject());
 		launch.Settle(0.3);
 		result["afterLockedTaps"] = {SelectedTab(chapter), Rows(chapter), launch.CurrentScreen()};
 
 		// The current level starts on "Game" from the map.
-		Tap(launch, chapter->_LevelList[1]->gameObject());
+		Tap(launch, Row(chapter, 41)->gameObject());
 		launch.Settle(1);
 		result["afterPick"] = {launch.CurrentScreen(),
 		                       Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage"),
@@ -206,7 +251,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 			return Json{{"died", true}, {"error", "chapter 1 not in sight"}};
 		Tap(launch, first->button->gameObject());
 		launch.Settle(0.5);
-		Tap(launch, first->categoryButtons[2]->gameObject());
+		Tap(launch, first->categoryButtons[static_cast<size_t>(TabOf(first, 12))]->gameObject());
 		launch.Settle(0.3);
 		LevelListItem* twelve = nullptr;
 		for (LevelListItem* row : first->_LevelList)
@@ -214,6 +259,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 				twelve = row;
 		if (!twelve)
 			return Json{{"died", true}, {"error", "level 12 not listed"}, {"rows", Rows(first)}};
+		ScrollIntoView(launch, twelve->gameObject());
 		Tap(launch, twelve->gameObject());
 		launch.Settle(1);
 		order.push_back({"starts", StartPlays(launch)});
@@ -263,9 +309,9 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	ASSERT_EQ(folded.size(), 3u);
 	EXPECT_GT(open[0], open[2] + 60) << "the open chapter's header is gold";
 	EXPECT_GT(folded[2], folded[0] + 30) << "a folded chapter's header is blue";
-	EXPECT_EQ(seen["rows"], Json::array({"40", "41B", "42", "43"}));
-	EXPECT_EQ(seen["tab"], "1");
-	EXPECT_EQ(seen["afterLockedTaps"], Json::array({"1", Json::array({"40", "41B", "42", "43"}), "Home"}));
+	EXPECT_EQ(seen["rows"], seen["expectedRows"]);
+	EXPECT_EQ(seen["tab"], seen["expectedTab"]);
+	EXPECT_EQ(seen["afterLockedTaps"], Json::array({seen["expectedTab"], seen["expectedRows"], "Home"}));
 	EXPECT_EQ(seen["afterPick"], Json::parse(R"(["Game", false, [["41", "LevelMapPage"]]])"));
 	EXPECT_EQ(seen["replay"],
 	          Json::parse(R"([["stop", "Game", 1], ["starts", [["41", "LevelMapPage"], ["12", "LevelMapPage"]]]])"));

@@ -73,6 +73,15 @@ protected:
 		return nullptr;
 	}
 
+	// The row of a level of an open chapter.
+	static LevelListItem* Row(const PackListItem* chapter, int number) {
+		for (LevelListItem* row : chapter->_LevelList)
+			if (row->levelData->GameLevelNumber == number)
+				return row;
+		ADD_FAILURE() << "level " << number << " is not listed";
+		return chapter->_LevelList.front();
+	}
+
 	static PackListItem* Chapter(LevelMapPopup* map, int index) {
 		return static_cast<PackListItem*>(map->expandableListHandler->_ListItems[static_cast<size_t>(index)].Content);
 	}
@@ -110,18 +119,39 @@ protected:
 	}
 };
 
+// What the shipped chapter holding level `current` shows: its tabs by their levels against the current one,
+// and the rows of the tab holding it. The level content may change; the chapters' ranges stay.
+struct ChapterView {
+	std::vector<std::string> tabs;
+	std::vector<std::string> levels;
+};
+
+ChapterView ExpectedAt(const PackInfo& chapter, int current) {
+	ChapterView view;
+	for (const CategoryInfo& category : chapter.CategoryInfos) {
+		const int first = category.LevelDatas.front().GameLevelNumber;
+		const int last = category.LevelDatas.back().GameLevelNumber;
+		if (last < current) {
+			view.tabs.push_back("done");
+		} else if (first > current) {
+			view.tabs.push_back("lock");
+		} else {
+			view.tabs.push_back("open*");
+			for (const LevelData& level : category.LevelDatas) {
+				const int n = level.GameLevelNumber;
+				view.levels.push_back(std::to_string(n) + (n > current ? "L" : n == current ? "B" : ""));
+			}
+		}
+	}
+	return view;
+}
+
 TEST_F(LevelMapPopupTest, TheMapOpensOnTheCurrentChapterWithItsLockCompletedAndActiveStates) {
 	struct Case {
 		int passed;
 		int chapter;
-		std::vector<std::string> tabs;
-		std::vector<std::string> levels;
 	};
-	const std::vector<Case> cases = {
-	    {0, 0, {"open*", "lock", "lock", "lock", "lock", "lock"}, {"1B", "2L", "3L", "4L", "5L"}},
-	    {40, 1, {"done", "open*", "lock", "lock", "lock", "lock"}, {"40", "41B", "42L", "43L"}},
-	};
-	for (const Case& c : cases) {
+	for (const Case& c : {Case{0, 0}, Case{40, 1}}) {
 		SCOPED_TRACE(c.passed);
 		LevelMapPopup* map = OpenMapAt(c.passed);
 		PackListItem* chapter = Expanded(map);
@@ -129,8 +159,12 @@ TEST_F(LevelMapPopupTest, TheMapOpensOnTheCurrentChapterWithItsLockCompletedAndA
 		EXPECT_EQ(chapter->Index, c.chapter);
 		EXPECT_FALSE(chapter->lockedIcon->ActiveSelf());
 		EXPECT_FALSE(chapter->completedIcon->ActiveSelf());
-		EXPECT_EQ(Tabs(chapter), c.tabs);
-		EXPECT_EQ(Levels(chapter), c.levels);
+		const ChapterView expected = ExpectedAt(*chapter->Data, c.passed + 1);
+		EXPECT_EQ(Tabs(chapter), expected.tabs);
+		EXPECT_EQ(Levels(chapter), expected.levels);
+		if (c.passed == 0) {
+			EXPECT_EQ(Levels(chapter).front(), "1B") << "only level 1 is open";
+		}
 		EXPECT_FALSE(map->loadingMaskContainer->ActiveSelf());
 		Engine::GameObject::Destroy(map->gameObject());
 		Frame();
@@ -146,8 +180,13 @@ TEST_F(LevelMapPopupTest, ACompletedChapterExpandsAtItsFirstCategoryAndALockedOn
 	Tap(Centre(first->button->gameObject()));
 	Frames(40);
 	ASSERT_EQ(Expanded(map), first);
-	EXPECT_EQ(Tabs(first), (std::vector<std::string>{"done*", "done", "done", "done", "done", "done"}));
-	EXPECT_EQ(Levels(first), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+	std::vector<std::string> allDone(first->Data->CategoryInfos.size(), "done");
+	allDone[0] = "done*";
+	EXPECT_EQ(Tabs(first), allDone);
+	std::vector<std::string> firstCategory;
+	for (const LevelData& level : first->Data->CategoryInfos[0].LevelDatas)
+		firstCategory.push_back(std::to_string(level.GameLevelNumber));
+	EXPECT_EQ(Levels(first), firstCategory);
 
 	// Chapter 3 (levels 65 to 96) is locked at 40: its header does nothing.
 	map->expandableListHandler->Reset();
@@ -158,6 +197,35 @@ TEST_F(LevelMapPopupTest, ACompletedChapterExpandsAtItsFirstCategoryAndALockedOn
 	Tap(Centre(third->button->gameObject()));
 	Frames(40);
 	EXPECT_EQ(Expanded(map), nullptr);
+}
+
+TEST_F(LevelMapPopupTest, AnotherTabOfTheOpenChapterResizesItsRowToItsLevels) {
+	LevelMapPopup* map = OpenMapAt(200);
+	PackListItem* chapter = Expanded(map);
+	ASSERT_TRUE(chapter);
+	// The tab whose level count differs most from the one the chapter opened at.
+	const auto& categories = chapter->Data->CategoryInfos;
+	const size_t opened = chapter->_LevelList.size();
+	size_t other = 0;
+	for (size_t i = 0; i < categories.size(); ++i) {
+		auto distance = [&](size_t k) {
+			const auto n = categories[k].LevelDatas.size();
+			return n > opened ? n - opened : opened - n;
+		};
+		if (distance(i) > distance(other))
+			other = i;
+	}
+	ASSERT_NE(categories[other].LevelDatas.size(), opened) << "a chapter with categories of one size";
+	Tap(Centre(chapter->categoryButtons[other]->gameObject()));
+	Frames(10);
+	ASSERT_EQ(chapter->_LevelList.size(), categories[other].LevelDatas.size());
+	Engine::RectTransform* row = Engine::RectTransform::Of(chapter->gameObject()->Parent());
+	EXPECT_FLOAT_EQ(row->rect().height, map->expandableListHandler->ListItemSize().y + chapter->GetExpandHeigh());
+	// The last level lies inside its chapter's row.
+	Engine::Vector3 rowCorners[4], levelCorners[4];
+	row->GetWorldCorners(rowCorners);
+	Engine::RectTransform::Of(chapter->_LevelList.back()->gameObject())->GetWorldCorners(levelCorners);
+	EXPECT_GE(levelCorners[0].y, rowCorners[0].y - 0.5f);
 }
 
 TEST_F(LevelMapPopupTest, OpenedBeforeTheLevelsLoadTheMapShowsTheLoadingMaskUntilItsListIsBuilt) {
@@ -182,17 +250,17 @@ TEST_F(LevelMapPopupTest, AFirstCrushCompletionReaimsTheHiddenMapAtTheNextLevel)
 	map->Hide(true, {});
 	Frames(30);
 	UserInfo::Instance().SetPassedLevel(41);
+	const std::vector<std::string> before = Levels(Expanded(map));
 	auto level = std::make_shared<ActiveLevel>(GameCategory::Quotes, PlayMode::Normal);
 	Pelkan::EventManager::Instance().SendEvent("LevelCompelted", Engine::MakeArgs(level, true));
 	Frames(60);
-	EXPECT_EQ(Levels(Expanded(map)), (std::vector<std::string>{"40", "41B", "42L", "43L"}))
-	    << "not a word-search level";
+	EXPECT_EQ(Levels(Expanded(map)), before) << "not a word-search level";
 
 	level = std::make_shared<ActiveLevel>(GameCategory::Crush, PlayMode::Normal);
 	Pelkan::EventManager::Instance().SendEvent("LevelCompelted", Engine::MakeArgs(level, true));
 	Frames(60);
 	EXPECT_FALSE(map->gameObject()->ActiveSelf()) << "re-aimed hidden";
-	EXPECT_EQ(Levels(Expanded(map)), (std::vector<std::string>{"40", "41", "42B", "43L"}));
+	EXPECT_EQ(Levels(Expanded(map)), ExpectedAt(*Expanded(map)->Data, 42).levels);
 }
 
 TEST_F(LevelMapPopupTest, PickingALevelStartsItOnGameAndStopsARunningGameFirst) {
@@ -216,10 +284,10 @@ TEST_F(LevelMapPopupTest, PickingALevelStartsItOnGameAndStopsARunningGameFirst) 
 	Frames(2);
 	journal.clear();
 
-	Tap(Centre(Expanded(map)->_LevelList[2]->gameObject()));
+	Tap(Centre(Row(Expanded(map), 42)->gameObject()));
 	Frames(5);
 	EXPECT_TRUE(journal.empty()) << "level 42 is locked";
-	Tap(Centre(Expanded(map)->_LevelList[1]->gameObject()));
+	Tap(Centre(Row(Expanded(map), 41)->gameObject()));
 	Frames(30);
 	EXPECT_EQ(journal, (std::vector<std::string>{"show Game 41 from LevelMapPage"}));
 
@@ -228,7 +296,8 @@ TEST_F(LevelMapPopupTest, PickingALevelStartsItOnGameAndStopsARunningGameFirst) 
 	Frames(30);
 	Tap(Centre(Expanded(map)->_LevelList[0]->gameObject()));
 	Frames(30);
-	EXPECT_EQ(journal, (std::vector<std::string>{"stop Game", "show Game 40 from LevelMapPage"}));
+	const std::string first = Expanded(map)->_LevelList[0]->levelNumberText->text();
+	EXPECT_EQ(journal, (std::vector<std::string>{"stop Game", "show Game " + first + " from LevelMapPage"}));
 }
 
 TEST_F(LevelMapPopupTest, AnOpenChapterNeedsTheHeightOfItsLevelListOrTheDefaultForAShortOne) {
@@ -241,8 +310,10 @@ TEST_F(LevelMapPopupTest, AnOpenChapterNeedsTheHeightOfItsLevelListOrTheDefaultF
 	chapter->Initialize(packs[1]);
 	chapter->Renew(packs[1]);
 	chapter->SelectCategory(0);
-	EXPECT_EQ(chapter->_LevelList.size(), 7u);
-	EXPECT_GT(chapter->GetExpandHeigh(), 7 * 100);
+	const size_t rows = packs[1]->CategoryInfos[0].LevelDatas.size();
+	EXPECT_EQ(chapter->_LevelList.size(), rows);
+	EXPECT_GT(chapter->GetExpandHeigh(), 300) << "the rows' own height, not the default";
+	EXPECT_GE(chapter->GetExpandHeigh(), static_cast<float>(rows) * 120);
 }
 
 TEST_F(LevelMapPopupTest, TabsPastAChaptersCategoriesAreHidden) {
