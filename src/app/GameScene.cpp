@@ -11,8 +11,10 @@
 #include "core/controls/ProgressBar.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
+#include "core/framework/SaveStoreHook.h"
 #include "core/framework/SoundManager.h"
 #include "core/pages/LoaderProgress.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -21,6 +23,7 @@
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
+#include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"
 #include "data/cache/CacheHelper.h"
 #include "data/hub/CommHelper.h"
@@ -30,6 +33,8 @@
 #include "data/popups/SettingsPopup.h"
 #include "data/popups/TopMessagePopup.h"
 #include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
 #include "economy/ads/AdmobNetwork.h"
@@ -40,6 +45,10 @@
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
+#include "modes/hooks/ModesHooks.h"
+#include "modes/maps/LevelMapPopup.h"
+#include "modes/maps/MapButon.h"
+#include "modes/maps/ThemePopup.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -52,6 +61,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/guide/GuidUI.h"
+#include "play/view/GameViewHooks.h"
 
 namespace Gridwell {
 
@@ -139,7 +149,7 @@ HomePage* BuildHome(GameObject* screens) {
 	GameObject* features = Row("Features", object, -560, 160, 50);
 	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
 	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
-	home->mapButon = IconButton("MapButton", features, {}, "Play", "Map");
+	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
@@ -234,8 +244,12 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 GameObject* GameScene::BuildServices() {
 	GameObject* services = GameObject::Create("Services");
 	services->AddComponent<Pelkan::SoundManager>();
-	services->AddComponent<ThemeManager>();
+	// The catalogue is set before the UI controller starts the registry.
+	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
+	// The shared sprites; the chapter map's first and last level rows of a category keep the plain row
+	// face until the content ships rounded ones.
+	services->AddComponent<FrequencySpriteSource>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
 	// The reward icons the reward popups show.
@@ -277,7 +291,11 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
+	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
+	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 
+	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
+	mask->AddComponent<Pelkan::LoadingMaskLayer>();
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
 	ui.loaderPage = BuildLoader(canvasObject);
@@ -286,6 +304,12 @@ void GameScene::BuildInterface(GameObject* services) {
 }
 
 void GameScene::InstallControllerHooks() {
+	Pelkan::SaveStoreHook::Register = [](Pelkan::ISaveable* saveable) {
+		Pelkan::SaveManager::Instance().Register(saveable);
+	};
+	Pelkan::SaveStoreHook::LoadSave = [](std::string_view saveId) {
+		return Pelkan::SaveManager::Instance().LoadSave(saveId);
+	};
 	GameControllerHooks& hooks = GameController::Hooks;
 	hooks.CurrentScreenId = [] {
 		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
@@ -339,6 +363,11 @@ void GameScene::InstallControllerHooks() {
 		}
 	};
 	QuitTipPopup::PauseAds = hooks.PauseAds;
+	GameViewHooks::RenewThemeContext = [] { UserInfoEx::RenewThemeContext(UserInfo::Instance()); };
+	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
+		if (UIController* ui = UIController::Instance())
+			ui->ChangeTheme(theme);
+	};
 	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {
 		SocialAccount::LoginFaceBook(

@@ -18,6 +18,7 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/maps/MapButon.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
@@ -331,11 +332,7 @@ bool HomePage::QueueIntroduction() {
 }
 
 void HomePage::CheckThemeLock() {
-	ThemeManager* themes = ThemeManager::Instance();
-	if (!themes)
-		return;
-	const int passed = UserInfo::Instance().PassedLevel();
-	themes->CheckLockTheme([passed](const Theme& theme) { return theme.UnlockLevel <= passed; });
+	UserInfoEx::RenewThemeContext(UserInfo::Instance());
 }
 
 void HomePage::OnPlayClick() {

@@ -19,6 +19,7 @@ namespace Gridwell {
 
 class EdgeLightButton;
 class KvButton;
+class MapButon;
 class PackInfo;
 
 // The screen "Home": the play button labelled with the next level, the mode and feature buttons and an
@@ -35,7 +36,7 @@ public:
 	KvButton* facebookLogin = nullptr;
 	KvButton* questButton = nullptr;
 	KvButton* groupLeaderboardButton = nullptr;
-	KvButton* mapButon = nullptr;
+	MapButon* mapButon = nullptr;
 	KvButton* moreGamesButton = nullptr;
 	// The small text of the daily-puzzle button: the day shown.
 	Engine::GameObject* dailyPuzzleDay = nullptr;
@@ -57,6 +58,7 @@ public:
 	void SetDailyPuzzleStatus();
 	void ShowDailyReward();
 	void DealPopup();
+	// Renews the pending theme, unlocking the themes the passed level has reached first.
 	void CheckThemeLock();
 
 	// State.

@@ -94,6 +94,7 @@ private:
 	void SizePlaceholder(ExpandableEntity& row, bool addingOnTop);
 	void OnExpand(Item* view, bool autoScroll);
 	void OnCollapse(Item* view, bool expandNewItem, bool playAnim);
+	void OnResize(Item* view);
 	void ScrollToMiddle(const ExpandableEntity& row, float targetHeight);
 	void AnimateHeight(ExpandableEntity& row, float height, std::function<void()> done);
 	void StartLayoutFollower();
@@ -335,6 +336,11 @@ void ExpandableListHandler<T>::FillContent(ExpandableEntity& row, bool addingOnT
 			OnCollapse(item, expandNewItem, playAnim);
 		}
 	};
+	view->ResizeAction = [this, alive](Item* item) {
+		if (!alive.expired()) {
+			OnResize(item);
+		}
+	};
 	const T& record = _DataSource[static_cast<size_t>(row.Position)];
 	if (made) {
 		view->Initialize(record);
@@ -440,6 +446,18 @@ void ExpandableListHandler<T>::OnCollapse(Item* view, bool expandNewItem, bool p
 			_CurrentExpandedItem = nullptr;
 		}
 	});
+}
+
+template <class T>
+void ExpandableListHandler<T>::OnResize(Item* view) {
+	// Only the open row, once it has grown: a running animation sets the height itself at its end.
+	if (_IsExpandingOrCollapsing || !view || !_CurrentExpandedItem || _CurrentExpandedItem->Content != view) {
+		return;
+	}
+	expandedHeight = view->GetExpandHeigh() + itemSize.y;
+	_CurrentExpandedItem->Rect->SetSizeWithCurrentAnchors(1, expandedHeight);
+	Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(_ScrollContainer);
+	UpdateList(false);
 }
 
 template <class T>

@@ -20,6 +20,8 @@ public:
 	std::function<void(ExpandableListItem*, bool)> ExpandAction;
 	// (item, expandNewItem, playAnim).
 	std::function<void(ExpandableListItem*, bool, bool)> CollapseAction;
+	// (item): the open item's content changed height.
+	std::function<void(ExpandableListItem*)> ResizeAction;
 
 	Engine::RectTransform* RectT() const { return Engine::RectTransform::Of(gameObject()); }
 
@@ -39,6 +41,13 @@ public:
 	}
 	virtual void AfterCollapse() { IsExpanded = false; }
 	virtual void AfterExpand() {}
+
+	// An open item whose content changed asks for its new GetExpandHeigh; nothing while it is not open.
+	void RenewHeight() {
+		if (ResizeAction) {
+			ResizeAction(this);
+		}
+	}
 
 	void Expand(bool autoScroll) {
 		BeforeExpand();

@@ -25,6 +25,9 @@ public:
 	// are the caller's to take.
 	static void RenewUserInfo(UserInfo& userInfo, const Pelkan::FirebaseEntity& entity);
 	static Pelkan::FirebaseEntity ToFirebaseEntity(const UserInfo& user);
+	// Unlocks the themes the passed level has reached, then keeps the pending theme while the passed
+	// level stays in its range, or picks the first locked theme whose range holds it.
+	static void RenewThemeContext(UserInfo& userInfo);
 	// Coins for "Coin", else the free count of the tool, 0 when the key is missing.
 	static int GetFreeToolTimes(const UserInfo& userInfo, const std::string& toolType);
 

@@ -195,9 +195,7 @@ void CrushGameDailyPuzzleHandler::TakeCatalogue(Catalogue catalogue) {
 		afterLoadLevelPackN.Invoke(pack);
 	}
 	loadLevelsCompleted = true;
-	if (loadLevelsCompletedAction) {
-		loadLevelsCompletedAction();
-	}
+	loadLevelsCompletedAction.Invoke();
 }
 
 void CrushGameDailyPuzzleHandler::ExtendOverflow(int baseKey) {
@@ -536,7 +534,7 @@ void CrushGameDailyPuzzleHandler::ResetForTests() {
 	_MaxLevelNumber = -1;
 	loadLevelsCompleted = false;
 	parsePending = false;
-	loadLevelsCompletedAction = nullptr;
+	loadLevelsCompletedAction.Clear();
 	afterLoadLevelPackN.Clear();
 	gameView = nullptr;
 }

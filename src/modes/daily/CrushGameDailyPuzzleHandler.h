@@ -47,10 +47,7 @@ public:
 
 	// Loading.
 	bool LoadLevelsCompleted() const override { return loadLevelsCompleted; }
-	const std::function<void()>& LoadLevelsCompletedAction() const override { return loadLevelsCompletedAction; }
-	void SetLoadLevelsCompletedAction(std::function<void()> action) override {
-		loadLevelsCompletedAction = std::move(action);
-	}
+	Engine::Event<>& LoadLevelsCompletedAction() override { return loadLevelsCompletedAction; }
 	Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() override { return afterLoadLevelPackN; }
 	// Main thread; a parse of what it returns is expected to follow, so InitialDate waits for it.
 	std::optional<LevelFiles> ReadLevelFiles() override;
@@ -116,7 +113,7 @@ private:
 	bool loadLevelsCompleted = false;
 	// A parse of the files handed out by ReadLevelFiles has not come back yet.
 	bool parsePending = false;
-	std::function<void()> loadLevelsCompletedAction;
+	Engine::Event<> loadLevelsCompletedAction;
 	Engine::Event<std::shared_ptr<PackInfo>> afterLoadLevelPackN;
 	GameBase* gameView = nullptr;
 };

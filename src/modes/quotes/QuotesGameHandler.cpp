@@ -175,9 +175,7 @@ void QuotesGameHandler::PublishPack(const std::shared_ptr<PackInfo>& pack) {
 
 void QuotesGameHandler::CompleteLoading() {
 	loadLevelsCompleted = true;
-	if (loadLevelsCompletedAction) {
-		loadLevelsCompletedAction();
-	}
+	loadLevelsCompletedAction.Invoke();
 }
 
 void QuotesGameHandler::SetNextLevelIndices() {
@@ -414,7 +412,7 @@ void QuotesGameHandler::ResetForTests() {
 	currentActiveLevel.reset();
 	_MaxLevelNumber = -1;
 	loadLevelsCompleted = false;
-	loadLevelsCompletedAction = nullptr;
+	loadLevelsCompletedAction.Clear();
 	afterLoadLevelPackN.Clear();
 	gameView = nullptr;
 }

@@ -26,10 +26,7 @@ public:
 
 	// Loading.
 	bool LoadLevelsCompleted() const override { return loadLevelsCompleted; }
-	const std::function<void()>& LoadLevelsCompletedAction() const override { return loadLevelsCompletedAction; }
-	void SetLoadLevelsCompletedAction(std::function<void()> action) override {
-		loadLevelsCompletedAction = std::move(action);
-	}
+	Engine::Event<>& LoadLevelsCompletedAction() override { return loadLevelsCompletedAction; }
 	Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() override { return afterLoadLevelPackN; }
 	std::optional<LevelFiles> ReadLevelFiles() override;
 	bool LoadLevelData(const LevelFiles& files) override;
@@ -97,7 +94,7 @@ private:
 	std::shared_ptr<ActiveLevel> currentActiveLevel;
 	int _MaxLevelNumber = -1;
 	bool loadLevelsCompleted = false;
-	std::function<void()> loadLevelsCompletedAction;
+	Engine::Event<> loadLevelsCompletedAction;
 	Engine::Event<std::shared_ptr<PackInfo>> afterLoadLevelPackN;
 	GameBase* gameView = nullptr;
 };

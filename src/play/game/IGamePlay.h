@@ -36,9 +36,8 @@ public:
 	// Loading.
 	// True once the level files are parsed and published.
 	virtual bool LoadLevelsCompleted() const = 0;
-	// Called once on the main thread when loading completes, if set at that moment.
-	virtual const std::function<void()>& LoadLevelsCompletedAction() const = 0;
-	virtual void SetLoadLevelsCompletedAction(std::function<void()> action) = 0;
+	// Raised once on the main thread when loading completes; handlers added later are not called.
+	virtual Engine::Event<>& LoadLevelsCompletedAction() = 0;
 	// Raised on the main thread for each published chapter, in chapter order.
 	virtual Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() = 0;
 	// File name (no extension) to JSON text; none or empty when there is nothing to load.

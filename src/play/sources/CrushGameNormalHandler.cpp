@@ -188,9 +188,7 @@ void CrushGameNormalHandler::CompleteLoading() {
 		UseBackupLevels();
 	}
 	loadLevelsCompleted = true;
-	if (loadLevelsCompletedAction) {
-		loadLevelsCompletedAction();
-	}
+	loadLevelsCompletedAction.Invoke();
 }
 
 std::optional<std::map<int, LevelData>> CrushGameNormalHandler::ReadBackupLevels() {
@@ -521,7 +519,7 @@ void CrushGameNormalHandler::ResetForTests() {
 	currentActiveLevel.reset();
 	_MaxLevelNumber = -1;
 	loadLevelsCompleted = false;
-	loadLevelsCompletedAction = nullptr;
+	loadLevelsCompletedAction.Clear();
 	afterLoadLevelPackN.Clear();
 	gameView = nullptr;
 	unreadKeys = Json::object();

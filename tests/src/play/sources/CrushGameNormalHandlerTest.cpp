@@ -200,7 +200,8 @@ TEST_F(CrushGameNormalHandlerTest, EachChapterArrivesWholeOnTheMainThread) {
 		seen.push_back(pack->PackName);
 	});
 	bool completed = false;
-	source.SetLoadLevelsCompletedAction([&completed] { completed = true; });
+	source.LoadLevelsCompletedAction().Add(
+	    Engine::Delegate<>(std::function<void()>([&completed] { completed = true; })));
 
 	Engine::Task::Run([this, &files](std::stop_token) { EXPECT_TRUE(source.LoadLevelData(*files)); });
 	// The main thread keeps reading the catalogue while the worker parses: what it sees is whole.

@@ -47,8 +47,7 @@ public:
 	GameCategory Category() const override { return GameCategory::Crush; }
 	PlayMode Mode() const override { return PlayMode::Normal; }
 	bool LoadLevelsCompleted() const override { return true; }
-	const std::function<void()>& LoadLevelsCompletedAction() const override { return action; }
-	void SetLoadLevelsCompletedAction(std::function<void()> value) override { action = std::move(value); }
+	Engine::Event<>& LoadLevelsCompletedAction() override { return action; }
 	Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() override { return packs; }
 	std::optional<LevelFiles> ReadLevelFiles() override { return {}; }
 	bool LoadLevelData(const LevelFiles&) override { return true; }
@@ -75,7 +74,7 @@ public:
 	std::shared_ptr<ActiveLevel> level;
 
 private:
-	std::function<void()> action;
+	Engine::Event<> action;
 	Engine::Event<std::shared_ptr<PackInfo>> packs;
 	std::vector<std::shared_ptr<PackInfo>> all;
 };

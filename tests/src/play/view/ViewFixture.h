@@ -31,8 +31,7 @@ public:
 	GameCategory Category() const override { return GameCategory::Crush; }
 	PlayMode Mode() const override { return mode; }
 	bool LoadLevelsCompleted() const override { return true; }
-	const std::function<void()>& LoadLevelsCompletedAction() const override { return loaded; }
-	void SetLoadLevelsCompletedAction(std::function<void()> action) override { loaded = std::move(action); }
+	Engine::Event<>& LoadLevelsCompletedAction() override { return loaded; }
 	Engine::Event<std::shared_ptr<PackInfo>>& AfterLoadLevelPackN() override { return packs; }
 	std::optional<LevelFiles> ReadLevelFiles() override { return std::nullopt; }
 	bool LoadLevelData(const LevelFiles&) override { return true; }
@@ -76,7 +75,7 @@ public:
 	int backups = 0;
 
 private:
-	std::function<void()> loaded;
+	Engine::Event<> loaded;
 	Engine::Event<std::shared_ptr<PackInfo>> packs;
 };
 

@@ -1,0 +1,85 @@
+#include "app/GameScene.h"
+#include "app/UIController.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/ThemeManager.h"
+#include "platform/app/App.h"
+#include "platform/device/Device.h"
+#include "platform/resources/Resources.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A theme switch in the composed game on a 1080 x 1920 headless screen with the shipped content; run with
+// SDL_VIDEODRIVER=offscreen for the OpenGL renderer. The services are made once per process, so this runs
+// once.
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace Gridwell;
+
+fs::path ResourceFolder() {
+	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
+		return folder;
+	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
+		if (fs::exists(at / "resources" / "LevelFiles"))
+			return at / "resources";
+	return "resources";
+}
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+	return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The whole game composed and at Home: the frames after a theme switch, the first of them the one in
+// which every listener restyles.
+void BM_ThemeSwitch(benchmark::State& state) {
+	for (auto _ : state) {
+		const fs::path data = fs::temp_directory_path() / ("quill-bench-theme-" + std::to_string(::getpid()));
+		fs::remove_all(data);
+		Engine::Resources::SetRoot(ResourceFolder());
+		Engine::Device::SetPersistentDataPath(data);
+		Engine::App::Options options = QuillTest::HeadlessOptions();
+		options.dataDir = data.string();
+		// Kept past the run: the scene's tear-down is not part of the measure.
+		auto* app = new Engine::App(options);
+		GameScene::Compose(*app);
+		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
+			app->Step(1.0 / 60.0);
+		for (int frame = 0; frame < 180; ++frame)
+			app->Step(1.0 / 60.0);
+		ThemeManager* themes = ThemeManager::Instance();
+		std::vector<double> before, after;
+		for (int frame = 0; frame < 30; ++frame) {
+			const auto start = Clock::now();
+			app->Step(1.0 / 60.0);
+			before.push_back(Ms(start, Clock::now()));
+		}
+		const size_t listeners = themes->themeBehaviours.size();
+		UIController::Instance()->ChangeTheme(themes->Themes.back());
+		for (int frame = 0; frame < 30; ++frame) {
+			const auto start = Clock::now();
+			app->Step(1.0 / 60.0);
+			after.push_back(Ms(start, Clock::now()));
+		}
+		std::sort(before.begin(), before.end());
+		state.counters["home_median_ms"] = before[before.size() / 2];
+		state.counters["switch_frame_ms"] = std::max(after[0], after[1]);
+		state.counters["after_worst_ms"] = *std::max_element(after.begin() + 2, after.end());
+		state.counters["listeners"] = static_cast<double>(listeners);
+		state.counters["switched"] = themes->ActiveThemeId == themes->Themes.back()->Id;
+		fs::remove_all(data);
+	}
+}
+BENCHMARK(BM_ThemeSwitch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+
+class Theme;
+
+// What the modes layer needs from the layers above it. Every slot is filled once, by the composition of
+// the scene, before the start-up driver runs; ModesHooks::EmptySlots names the ones still empty. While a
+// slot is unset its caller logs an error and skips that step.
+struct ModesHooks {
+	// The UI controller's theme switch: logs, then on the next frame unlocks the theme and makes it
+	// active with the change animation.
+	static inline std::function<void(const std::shared_ptr<Theme>&)> ChangeTheme;
+
+	// The names of the slots above that are still empty.
+	static std::vector<std::string> EmptySlots() {
+		std::vector<std::string> empty;
+		if (!ChangeTheme)
+			empty.push_back("ModesHooks::ChangeTheme");
+		return empty;
+	}
+};
+
+} // namespace Gridwell
