@@ -1,6 +1,7 @@
 #include "platform/device/PreferenceStore.h"
 
 #include "platform/base/Console.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 
@@ -42,16 +43,15 @@ Json& Values() {
 	if (!text) {
 		return *store.values;
 	}
-	Json parsed = Json::parse(*text, nullptr, false);
+	Json parsed = JsonTooDeepAt(*text) ? Json(Json::value_t::discarded) : Json::parse(*text, nullptr, false);
 	if (parsed.is_object()) {
 		store.values = std::move(parsed);
 		return *store.values;
 	}
-	std::filesystem::path aside = path;
-	aside += ".bad";
-	std::error_code error;
-	std::filesystem::rename(path, aside, error);
-	Console::Error("PreferenceStore: " + path.string() + " is not a JSON object; kept it as " + aside.string() +
+	// Kept under a new name each time: an earlier kept file is never overwritten.
+	const std::optional<std::filesystem::path> aside = KeepFile(path, ".bad");
+	Console::Error("PreferenceStore: " + path.string() + " is not a JSON object; kept it as " +
+	               (aside ? aside->string() : std::string("nothing (keeping it failed)")) +
 	               " and started with no preferences");
 	return *store.values;
 }
