@@ -297,6 +297,8 @@ TEST(UserInfo, ABrokenNestedRecordFallsBackToItsDefaultAndIsReported) {
 	const Case cases[] = {
 	    {"ToolContext", "not json", "解析ToolContext"},
 	    {"ToolContext", R"({"CurrentBounsStage":"two"})", "解析ToolContext"},
+	    {"ToolContext", R"({"CurrentBounsStage":1e300})", "解析ToolContext"},
+	    {"Quests", "[" + std::string(20000, '[') + std::string(20001, ']'), "解析任务数据"},
 	    {"GuidContext", "{", "解析GuidContext"},
 	    {"GuidContext", "null", nullptr},
 	    {"Quests", "[{\"Id\":1},", "解析任务数据"},
