@@ -41,7 +41,10 @@ struct Fixture {
 	fs::path folder;
 
 	Fixture() {
-		folder = fs::temp_directory_path() / ("quill-fuzz-" + std::to_string(::getpid()));
+		// In memory where there is a memory file system: the save path syncs every write.
+		std::error_code shm;
+		const fs::path base = fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+		folder = base / ("quill-fuzz-" + std::to_string(::getpid()));
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		Engine::Device::SetPersistentDataPath(folder);
