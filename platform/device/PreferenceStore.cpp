@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -93,7 +95,13 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
 	std::lock_guard lock(Shared().mutex);
 	const Json* value = Find(key);
-	return value && value->is_number_float() ? static_cast<float>(value->get<double>()) : defaultValue;
+	if (!value || !value->is_number_float()) {
+		return defaultValue;
+	}
+	// A real past the float range would not convert (undefined); it is no stored float.
+	const double number = value->get<double>();
+	return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max() ? static_cast<float>(number)
+	                                                                                       : defaultValue;
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {

@@ -11,6 +11,8 @@
 #include "economy/store/GiftPackageManager.h"
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/quotes/QuotesGameHandler.h"
 #include "online/cloud/FireBaseManager.h"
 #include "online/cloud/ServiceAccountToken.h"
 #include "platform/base/Console.h"
@@ -20,6 +22,7 @@
 #include "play/board/BoardData.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/words/SecretWordsManager.h"
 #include "progression/tournament/GroupLeaderboardManager.h"
 
 #include <cstdlib>
@@ -126,6 +129,11 @@ int Save(const std::uint8_t* data, std::size_t size) {
 	}
 	Gridwell::CrushGameNormalHandler normal;
 	normal.LoadData(saves.LoadSave("save_data_grid"));
+	Gridwell::CrushGameDailyPuzzleHandler daily;
+	daily.LoadData(saves.LoadSave("save_data_grid"));
+	Gridwell::QuotesGameHandler quotes;
+	quotes.LoadData(saves.LoadSave("save_data_grid"));
+	Gridwell::SecretWordsManager::Instance().LoadData(saves.LoadSave("SecretWordsManager"));
 	Gridwell::PiggyBankManager::Instance().Initial({});
 	Gridwell::GroupLeaderboardManager::Instance().Initial({});
 	Gridwell::GiftPackageManager::Instance().Initial({});
@@ -138,7 +146,15 @@ int Save(const std::uint8_t* data, std::size_t size) {
 int Levels(const std::uint8_t* data, std::size_t size) {
 	int form = 0;
 	std::string text;
-	if (!Split(data, size, 2, form, text)) {
+	if (!Split(data, size, 3, form, text)) {
+		return 0;
+	}
+	if (form == 2) {
+		// The quotes source catches invalid_argument.
+		try {
+			(void)Gridwell::QuotesGameHandler::ParseFile(text);
+		} catch (const std::invalid_argument&) {
+		}
 		return 0;
 	}
 	// Both sources read the chapter format; what they catch is a ChapterFileError.

@@ -15,7 +15,7 @@ using Target = int (*)(const std::uint8_t* data, std::size_t size);
 // The save load through the profile and the game sources' records: 0 the raw file, 1 a document
 // enciphered as the game writes it, 2 the clear copy in the preference store.
 int Save(const std::uint8_t* data, std::size_t size);
-// Level files: 0 a chapter file, 1 a daily file (both the chapter format, read by their sources).
+// Level files: 0 a chapter file, 1 a daily file (both the chapter format), 2 a quotes file.
 int Levels(const std::uint8_t* data, std::size_t size);
 // The saved board form; a board that is accepted must come back the same after a round trip.
 int Board(const std::uint8_t* data, std::size_t size);
