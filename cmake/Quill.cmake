@@ -9,7 +9,12 @@ function(quill_apply_flags target)
 	target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-if(QUILLMOOR_SANITIZE STREQUAL "address" OR QUILLMOOR_SANITIZE STREQUAL "ON")
+if(QUILLMOOR_FUZZ)
+	# Without the "function" check: clang 14 cannot emit it beside the fuzzer's coverage in coroutines.
+	add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+		-fno-sanitize-recover=undefined)
+	add_link_options(-fsanitize=address,undefined)
+elseif(QUILLMOOR_SANITIZE STREQUAL "address" OR QUILLMOOR_SANITIZE STREQUAL "ON")
 	add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 	add_link_options(-fsanitize=address,undefined)
 elseif(QUILLMOOR_SANITIZE STREQUAL "thread")

@@ -15,6 +15,23 @@ namespace Engine {
 
 namespace {
 
+// Taken before main: temporary files older than this belong to earlier runs.
+const std::filesystem::file_time_type processStart = std::filesystem::file_time_type::clock::now();
+
+constexpr std::string_view TEMP_MARK = ".tmp-";
+
+std::optional<std::filesystem::path> FreeName(const std::filesystem::path& path, std::string_view suffix) {
+	for (int number = 1; number < 10000; ++number) {
+		std::filesystem::path candidate = path;
+		candidate += std::string(suffix) + (number == 1 ? "" : "." + std::to_string(number));
+		std::error_code error;
+		if (!std::filesystem::exists(candidate, error) && !error) {
+			return candidate;
+		}
+	}
+	return std::nullopt;
+}
+
 bool Fail(const std::filesystem::path& path, const char* step, int error) {
 	Console::Error("WriteFileAtomic: " + std::string(step) + " failed for " + path.string() + ": " +
 	               std::strerror(error) + "; the previous file is kept");
@@ -112,6 +129,56 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 	::close(fd);
 	bytes.resize(filled);
 	return bytes;
+}
+
+std::optional<std::filesystem::path> KeepFile(const std::filesystem::path& path, std::string_view suffix) {
+	const std::optional<std::filesystem::path> kept = FreeName(path, suffix);
+	if (!kept) {
+		Console::Error("KeepFile: no free name to keep " + path.string());
+		return std::nullopt;
+	}
+	// A copy rather than a second link: whatever later writes the file in place leaves it alone.
+	std::error_code error;
+	std::filesystem::copy_file(path, *kept, std::filesystem::copy_options::none, error);
+	if (error) {
+		Console::Error("KeepFile: cannot keep " + path.string() + " as " + kept->string() + ": " + error.message());
+		return std::nullopt;
+	}
+	return kept;
+}
+
+std::optional<std::filesystem::path> KeepBytes(const std::filesystem::path& path, std::string_view suffix,
+                                               std::string_view bytes) {
+	const std::optional<std::filesystem::path> kept = FreeName(path, suffix);
+	if (!kept || !WriteFileAtomic(*kept, bytes)) {
+		Console::Error("KeepBytes: cannot keep the bytes meant for " + path.string());
+		return std::nullopt;
+	}
+	return kept;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+	namespace fs = std::filesystem;
+	int removed = 0;
+	std::error_code error;
+	fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+	for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+		const std::string name = entries->path().filename().string();
+		// WriteFileAtomic names them "." + the file's name + ".tmp-" + six characters.
+		const std::size_t mark = name.rfind(TEMP_MARK);
+		if (name.empty() || name.front() != '.' || mark == std::string::npos ||
+		    name.size() != mark + TEMP_MARK.size() + 6) {
+			continue;
+		}
+		std::error_code fileError;
+		if (!entries->is_regular_file(fileError) || entries->last_write_time(fileError) >= processStart || fileError) {
+			continue;
+		}
+		if (fs::remove(entries->path(), fileError)) {
+			++removed;
+		}
+	}
+	return removed;
 }
 
 } // namespace Engine

@@ -16,4 +16,17 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // The whole file, or none when it is missing or unreadable (unreadable also logs an error).
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
+// Keeps the bytes of a file that is about to be replaced under the first free name of path +
+// suffix, path + suffix + ".2", ".3" and so on, so an earlier kept file is never overwritten.
+// The kept path, or none (with a console error) when the file could not be kept.
+std::optional<std::filesystem::path> KeepFile(const std::filesystem::path& path, std::string_view suffix);
+// The same for bytes that live elsewhere (a preference value): written under the first free name.
+std::optional<std::filesystem::path> KeepBytes(const std::filesystem::path& path, std::string_view suffix,
+                                               std::string_view bytes);
+
+// Removes the temporary files of WriteFileAtomic in folder and below that runs before this one
+// left when they were killed mid-write (files written since this process started stay). The
+// number removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 } // namespace Engine

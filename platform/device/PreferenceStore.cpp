@@ -1,12 +1,15 @@
 #include "platform/device/PreferenceStore.h"
 
 #include "platform/base/Console.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -42,16 +45,15 @@ Json& Values() {
 	if (!text) {
 		return *store.values;
 	}
-	Json parsed = Json::parse(*text, nullptr, false);
+	Json parsed = JsonTooDeepAt(*text) ? Json(Json::value_t::discarded) : Json::parse(*text, nullptr, false);
 	if (parsed.is_object()) {
 		store.values = std::move(parsed);
 		return *store.values;
 	}
-	std::filesystem::path aside = path;
-	aside += ".bad";
-	std::error_code error;
-	std::filesystem::rename(path, aside, error);
-	Console::Error("PreferenceStore: " + path.string() + " is not a JSON object; kept it as " + aside.string() +
+	// Kept under a new name each time: an earlier kept file is never overwritten.
+	const std::optional<std::filesystem::path> aside = KeepFile(path, ".bad");
+	Console::Error("PreferenceStore: " + path.string() + " is not a JSON object; kept it as " +
+	               (aside ? aside->string() : std::string("nothing (keeping it failed)")) +
 	               " and started with no preferences");
 	return *store.values;
 }
@@ -93,7 +95,13 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
 	std::lock_guard lock(Shared().mutex);
 	const Json* value = Find(key);
-	return value && value->is_number_float() ? static_cast<float>(value->get<double>()) : defaultValue;
+	if (!value || !value->is_number_float()) {
+		return defaultValue;
+	}
+	// A real past the float range would not convert (undefined); it is no stored float.
+	const double number = value->get<double>();
+	return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max() ? static_cast<float>(number)
+	                                                                                       : defaultValue;
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {

@@ -8,7 +8,8 @@ namespace Engine {
 // Small named settings kept across runs: one JSON file "prefs.json" in the data folder, read on
 // first use and written (atomically) by Save. Changes live in memory until Save; the App saves
 // when it stops. A value read as another kind than it was stored gives the default. A file that
-// does not parse is logged, kept aside as "prefs.json.bad", and the store starts empty.
+// does not parse (or nests deeper than JSON_MAX_DEPTH) is logged, kept aside as "prefs.json.bad"
+// (".bad.2" and so on when that exists), and the store starts empty.
 // Safe from any thread.
 class PreferenceStore {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/device/Device.h"
 #include "platform/device/SafePath.h"
 #include "platform/net/HttpClient.h"
@@ -92,7 +93,7 @@ void BackendSdk::LogEvent(const std::string& name, const Parameters& parameters)
 	line["name"] = name;
 	nlohmann::ordered_json values = nlohmann::ordered_json::object();
 	for (const auto& [key, value] : parameters)
-		std::visit([&](const auto& v) { values[key] = v; }, value);
+		std::visit([&values, &name = key](const auto& v) { values[name] = v; }, value);
 	line["params"] = values;
 	std::lock_guard guard(lock);
 	if (!analyticsEnabled)
@@ -146,14 +147,11 @@ void BackendSdk::FetchAsync(int minimumIntervalMinutes, std::function<void(bool,
 	    [this, url, done = std::move(done)](std::stop_token) {
 		    if (!url.empty()) {
 			    HttpResponse response = HttpClient::Send({.Url = url, .TimeoutMilliseconds = 10000});
-			    auto document = response.Completed && response.Status < 400
-			                        ? nlohmann::json::parse(response.Body, nullptr, false)
-			                        : nlohmann::json(nlohmann::json::value_t::discarded);
+			    auto document =
+			        response.Completed && response.Status < 400 ? ReadRemoteConfig(response.Body) : std::nullopt;
 			    std::lock_guard guard(lock);
-			    if (document.is_object()) {
-				    fetched.clear();
-				    for (auto it = document.begin(); it != document.end(); ++it)
-					    fetched[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+			    if (document) {
+				    fetched = std::move(*document);
 				    info.LastFetchStatus = FetchStatus::Success;
 				    info.FetchTime = DateTime::UtcNow();
 				    lastSuccessfulFetch = info.FetchTime;
@@ -165,6 +163,22 @@ void BackendSdk::FetchAsync(int minimumIntervalMinutes, std::function<void(bool,
 			    done(false, false);
 	    },
 	    "BackendSdk.Fetch");
+}
+
+std::optional<std::map<std::string, std::string>> BackendSdk::ReadRemoteConfig(const std::string& body) {
+	if (JsonTooDeepAt(body)) {
+		return std::nullopt;
+	}
+	const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+	if (!document.is_object()) {
+		return std::nullopt;
+	}
+	std::map<std::string, std::string> values;
+	for (auto it = document.begin(); it != document.end(); ++it) {
+		values[it.key()] = it->is_string() ? it->get<std::string>()
+		                                   : it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+	}
+	return values;
 }
 
 BackendSdk::FetchInfo BackendSdk::Info() const {

@@ -92,6 +92,9 @@ public:
 	void GetBytesAsync(const std::string& folder, const std::string& name, std::function<void(std::string)> success,
 	                   std::function<void(StorageError)> failure);
 
+	// The keys and texts of a fetched configuration document, or none when the reply is not one.
+	static std::optional<std::map<std::string, std::string>> ReadRemoteConfig(const std::string& body);
+
 	// Forgets everything fetched and set (tests).
 	void ResetForTests();
 

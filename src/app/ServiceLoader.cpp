@@ -77,10 +77,6 @@ std::optional<Pelkan::SaveManager::BackupData> ServiceLoader::BackupKeys() {
 	return data;
 }
 
-std::string ServiceLoader::MovedAsideSavePath() {
-	return Pelkan::SaveManager::Instance().SaveFilePath().string() + ".unreadable";
-}
-
 // Creation hook: replaces the base's and runs before any first frame.
 void ServiceLoader::Awake() {
 	Pelkan::SaveManager::Instance().SetEnableSave(false);
@@ -194,18 +190,10 @@ void ServiceLoader::LoadProfile() {
 }
 
 void ServiceLoader::MoveUnreadableSaveAside() {
-	const std::filesystem::path path = Pelkan::SaveManager::Instance().SaveFilePath();
-	std::error_code error;
-	if (!std::filesystem::exists(path, error))
-		return;
-	const std::filesystem::path aside = MovedAsideSavePath();
-	std::filesystem::rename(path, aside, error);
-	if (error)
-		Log::Error(LogTag, "Could not move the unreadable save file aside (" + error.message() +
-		                       "); it is overwritten by the next save");
-	else
-		Log::Error(LogTag, "The save file could not be read; it is kept as " + aside.string() +
-		                       " and the game starts from a new profile");
+	std::optional<std::filesystem::path> aside = Pelkan::SaveManager::Instance().KeepUnreadableFile();
+	if (aside)
+		Log::Warn(LogTag, "The saved profile could not be read; the profile was reset, the save file is kept as " +
+		                      aside->string());
 }
 
 Engine::Routine ServiceLoader::CheckUserId() {

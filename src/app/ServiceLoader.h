@@ -42,7 +42,7 @@ public:
 	static std::optional<Pelkan::SaveManager::BackupData> BackupKeys();
 
 	// Configuration layers.
-	void ReadAppConfig();
+	static void ReadAppConfig();
 	static void ParseAppConfig(const ConfigMap& dic, bool loadFromCloud);
 	void GetRemoteAppConfig();
 	// The fetch callback: platform and version filters, then DealAfterGetRemoteConfig.
@@ -57,9 +57,6 @@ public:
 	// Purchase layer callbacks installed by InitialIAP.
 	static void OnPurchasedRetrieved(const std::vector<Pelkan::IAP::OrderEntity>& orders);
 	static void OnProductPurchased(const Pelkan::IAP::PurchaseSuccessEntity& result);
-
-	// Where the saved file goes when the profile in it cannot be read.
-	static std::string MovedAsideSavePath();
 
 	// Raised with each loader progress value as its step begins.
 	static inline std::function<void(float)> ProgressReported;

@@ -2,6 +2,7 @@
 #include "app/ServiceLoader.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
@@ -186,7 +187,7 @@ void ServiceLoader::ReadAppConfig() {
 			return;
 		}
 		ConfigMap dic;
-		Json json = Json::parse(*text, nullptr, false);
+		Json json = Pelkan::Json::JSon::ParseOrDiscarded<Json>(*text);
 		if (json.is_object())
 			for (const auto& [key, value] : json.items())
 				if (value.is_string())

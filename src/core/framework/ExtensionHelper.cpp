@@ -1,5 +1,7 @@
 #include "core/framework/ExtensionHelper.h"
 
+#include "core/framework/CheckedNumber.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -166,6 +168,9 @@ std::string ExtensionHelper::ParseJson(const Json* value, std::string defaultVal
 }
 
 int ExtensionHelper::ParseJson(const Json* value, int defaultValue) {
+	if (value != nullptr && value->is_number()) {
+		return CheckedNumber<int>(*value).value_or(defaultValue);
+	}
 	const std::optional<std::string> text = JsonText(value);
 	return ParseText(Usable(text), defaultValue);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/base/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,8 @@ class JSon {
 public:
 	using Value = nlohmann::ordered_json;
 
+	static constexpr int MAX_DEPTH = Engine::JSON_MAX_DEPTH;
+
 	// Compact text: no indentation, no line breaks. Bytes that are not UTF-8 become U+FFFD rather
 	// than failing the write, so one bad text never costs a whole save.
 	template <class T>
@@ -29,12 +34,35 @@ public:
 		if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
 			return T{};
 		}
-		Value value = Value::parse(text);
+		Value value = Parse(text);
 		if (value.is_null()) {
 			return T{};
 		}
 		return value.template get<T>();
 	}
+
+	// Parses text from outside (files, the preference store, replies). Malformed text, and text
+	// nested deeper than MAX_DEPTH, throw nlohmann's parse_error.
+	template <class J = Value>
+	static J Parse(std::string_view text) {
+		if (std::size_t at = TooDeepAt(text)) {
+			throw nlohmann::json::parse_error::create(
+			    113, at, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels", nullptr);
+		}
+		return J::parse(text);
+	}
+
+	// The same without throwing: a discarded value (is_discarded) for text Parse refuses.
+	template <class J = Value>
+	static J ParseOrDiscarded(std::string_view text) {
+		if (TooDeepAt(text)) {
+			return J(nlohmann::json::value_t::discarded);
+		}
+		return J::parse(text, nullptr, false);
+	}
+
+private:
+	static std::size_t TooDeepAt(std::string_view text) { return Engine::JsonTooDeepAt(text, MAX_DEPTH); }
 };
 
 } // namespace Pelkan::Json

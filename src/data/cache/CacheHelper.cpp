@@ -2,6 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
@@ -16,6 +17,7 @@
 #include "platform/time/Time.h"
 
 #include <set>
+#include <stdexcept>
 
 namespace Gridwell {
 
@@ -24,6 +26,13 @@ using Pelkan::Log;
 namespace Format = Engine::Format;
 
 namespace {
+
+// The "kind" of a warehouse reply already read by ReadInsertErrors, for the log line.
+std::string InsertReplyKind(const std::string& reply) {
+	auto answer = Pelkan::Json::JSon::ParseOrDiscarded<nlohmann::json>(reply);
+	auto kind = answer.is_object() ? answer.find("kind") : answer.end();
+	return kind != answer.end() && kind->is_string() ? kind->get<std::string>() : std::string();
+}
 
 // The columns of a row; parameters of these names are not repeated in "Extension".
 const std::set<std::string>& RowColumns() {
@@ -369,13 +378,11 @@ void CacheHelper::UploadLogCore(bool force) {
 					    Log::Info(_LogTag, "上传成功,返回数据为空");
 					    delivered = true;
 				    } else {
-					    auto answer = nlohmann::json::parse(result.Data);
-					    auto errors = answer.find("insertErrors");
-					    if (errors == answer.end() || errors->is_null() || errors->empty()) {
-						    Log::DebugLog(_LogTag, "上传成功," + answer.value("kind", std::string()));
-						    delivered = true;
+					    if (std::optional<std::string> errors = ReadInsertErrors(result.Data)) {
+						    Log::Warn(_LogTag, "上传失败," + *errors);
 					    } else {
-						    Log::Warn(_LogTag, "上传失败," + errors->dump());
+						    Log::DebugLog(_LogTag, "上传成功," + InsertReplyKind(result.Data));
+						    delivered = true;
 					    }
 				    }
 			    } catch (...) {
@@ -421,6 +428,16 @@ size_t CacheHelper::ExceptionQueueSize() const {
 std::vector<CacheHelper::Row> CacheHelper::LogQueue() const {
 	std::lock_guard guard(shared->_Lock);
 	return std::vector<Row>(shared->_LogQueue.begin(), shared->_LogQueue.end());
+}
+
+std::optional<std::string> CacheHelper::ReadInsertErrors(const std::string& reply) {
+	auto answer = Pelkan::Json::JSon::Parse<nlohmann::json>(reply);
+	if (!answer.is_object())
+		throw std::invalid_argument("the warehouse reply is not a JSON object");
+	auto errors = answer.find("insertErrors");
+	if (errors == answer.end() || errors->is_null() || errors->empty())
+		return std::nullopt;
+	return errors->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace Gridwell

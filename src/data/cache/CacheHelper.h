@@ -53,6 +53,11 @@ public:
 	// None while the dictionary loads; a word it lacks comes back without definitions.
 	std::optional<WordDictionaryEntity> GetWordDefination(const std::string& word);
 	void LoadWordDictionary();
+	// One line of the dictionary file; throws when it is not an entry.
+	static WordDictionaryEntity ReadDictionaryLine(const std::string& line);
+	// The insert errors of a warehouse reply, none when every row went in; throws when the reply
+	// is not JSON.
+	static std::optional<std::string> ReadInsertErrors(const std::string& reply);
 	LoadingStatus DictionaryStatus() const { return dictionary->_LoadWordDictionaryStatus.load(); }
 	std::stop_source& Cancellation() { return cancellation; }
 

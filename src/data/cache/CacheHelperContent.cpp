@@ -1,5 +1,6 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/cache/CacheHelper.h"
 #include "data/hub/CommHelper.h"
@@ -63,6 +64,15 @@ std::optional<WordDictionaryEntity> CacheHelper::GetWordDefination(const std::st
 	return WordDictionaryEntity{word, std::nullopt};
 }
 
+WordDictionaryEntity CacheHelper::ReadDictionaryLine(const std::string& line) {
+	auto entry = Pelkan::Json::JSon::Parse<nlohmann::json>(line);
+	WordDictionaryEntity entity;
+	entity.Word = entry.at("Word").get<std::string>();
+	if (auto definitions = entry.find("Definations"); definitions != entry.end() && !definitions->is_null())
+		entity.Definations = definitions->get<std::vector<std::string>>();
+	return entity;
+}
+
 bool CacheHelper::Dictionary::Read(const std::string& path) {
 	std::map<std::string, WordDictionaryEntity> read;
 	try {
@@ -76,11 +86,7 @@ bool CacheHelper::Dictionary::Read(const std::string& path) {
 				line.pop_back();
 			if (line.empty())
 				continue;
-			auto entry = nlohmann::json::parse(line);
-			WordDictionaryEntity entity;
-			entity.Word = entry.at("Word").get<std::string>();
-			if (auto definitions = entry.find("Definations"); definitions != entry.end() && !definitions->is_null())
-				entity.Definations = definitions->get<std::vector<std::string>>();
+			WordDictionaryEntity entity = ReadDictionaryLine(line);
 			read[entity.Word] = std::move(entity);
 		}
 		size_t size;

@@ -2,6 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "core/framework/SoundManager.h"
 #include "data/hub/AndroidTool.h"
@@ -176,10 +177,19 @@ std::tuple<bool, std::string, std::string> CommHelper::GetIP(const std::string& 
 	if (!result.Success || result.Data.empty())
 		return {false, "", ""};
 	// A reply that is not JSON throws to the caller, which ends the lookup.
-	auto reply = nlohmann::json::parse(result.Data);
-	TT1 answer{reply.value("ip", ""), reply.value("countryCode", ""), reply.value("countryName", ""),
-	           reply.value("cityName", "")};
+	TT1 answer = ReadGeoIpReply(result.Data);
 	return {true, answer.ip, answer.countryCode};
+}
+
+CommHelper::TT1 CommHelper::ReadGeoIpReply(const std::string& text) {
+	auto reply = Pelkan::Json::JSon::Parse<nlohmann::json>(text);
+	if (!reply.is_object())
+		throw std::invalid_argument("the geo-IP reply is not a JSON object");
+	auto member = [&](const char* key) {
+		auto found = reply.find(key);
+		return found != reply.end() && found->is_string() ? found->get<std::string>() : std::string();
+	};
+	return TT1{member("ip"), member("countryCode"), member("countryName"), member("cityName")};
 }
 
 DateTime CommHelper::GetSunDay(int n) {

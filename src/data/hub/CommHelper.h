@@ -81,6 +81,8 @@ public:
 	// One geo-IP lookup: (success, address, country code). Blocking; for pool tasks. An empty
 	// address (no service configured) fails without a request.
 	static std::tuple<bool, std::string, std::string> GetIP(const std::string& address = GEO_IP_ADDRESS);
+	// The geo-IP reply; throws when it is not a JSON object.
+	static TT1 ReadGeoIpReply(const std::string& text);
 
 	// Content downloads. CheckLevelData is false only while the backend is not ready; it fetches the
 	// missing chapter files on a pool task. DwonLoadFiles fetches the files one after another from

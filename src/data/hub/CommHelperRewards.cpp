@@ -1,3 +1,4 @@
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
@@ -5,6 +6,8 @@
 #include "core/themes/Theme.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+
+#include <limits>
 
 namespace Gridwell {
 
@@ -52,8 +55,9 @@ void CommHelper::OpenStore(bool clicked, std::function<void(bool cancelled)> clo
 	UserInfo& user = UserInfo::Instance();
 	if (!user.OtherInfo.is_object())
 		user.OtherInfo = nlohmann::ordered_json::object();
-	const auto& times = user.OtherInfo["OpenStoreTimes"];
-	user.OtherInfo["OpenStoreTimes"] = (times.is_number_integer() ? times.get<int>() : 0) + 1;
+	// The counter comes from the save: any number, read through the checked conversion.
+	const int times = Pelkan::CheckedNumber<int>(user.OtherInfo["OpenStoreTimes"]).value_or(0);
+	user.OtherInfo["OpenStoreTimes"] = times < std::numeric_limits<int>::max() ? times + 1 : times;
 	auto entity = CreateEventEntity(_LogTag, Pelkan::EventCategory::OpenStore, clicked ? "Click" : "Auto", "", "",
 	                                Pelkan::EventPriority::Normal);
 	Pelkan::EventLog::Instance().Info(entity);

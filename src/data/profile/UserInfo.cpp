@@ -1,7 +1,9 @@
 #include "data/profile/UserInfo.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/ExtensionHelper.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
@@ -9,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/device/PreferenceStore.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace Gridwell {
@@ -40,6 +43,32 @@ std::string OptionalDateText(const std::optional<DateTime>& value) {
 // Nested records are JSON text inside a string member.
 std::string NestedText(const Json& dic, const char* key) {
 	return ExtensionHelper::Parse(dic, key, std::string());
+}
+
+constexpr int MAX_COUNT = std::numeric_limits<int>::max();
+
+int OneMore(int count) {
+	return count < MAX_COUNT ? count + 1 : count;
+}
+
+// A counter of the record: a whole number, as a JSON number or a text, within [min, MAX_COUNT]. A
+// missing, null or empty member gives the fallback quietly; anything else that is no such number
+// gives it too and is noted in unusable, so one line can say what the load could not take.
+int ReadCounter(const Json& dic, const std::string& key, int fallback, std::vector<std::string>& unusable,
+                int min = 0) {
+	auto found = dic.is_object() ? dic.find(key) : dic.end();
+	if (found == dic.end() || found->is_null() || (found->is_string() && found->get<std::string>().empty()))
+		return fallback;
+	std::optional<int64_t> number;
+	if (found->is_string())
+		number = Format::ParseInt64(found->get<std::string>());
+	else
+		number = Pelkan::CheckedNumber<int64_t>(*found);
+	if (number && *number >= min && *number <= MAX_COUNT)
+		return static_cast<int>(*number);
+	std::string shown = found->dump(-1, ' ', false, Json::error_handler_t::replace);
+	unusable.push_back(key + "=" + (shown.size() > 40 ? shown.substr(0, 40) + "..." : shown));
+	return fallback;
 }
 
 } // namespace
@@ -97,7 +126,7 @@ Json UserInfo::GetSaveData() {
 
 bool UserInfo::ParseData(const Json& dic) {
 	if (!dic.is_object() || dic.empty()) {
-		SetOpenGameTimes(OpenGameTimes() + 1);
+		SetOpenGameTimes(OneMore(OpenGameTimes()));
 		Log::Info(_LogTag, "没有保存的数据");
 		return false;
 	}
@@ -111,16 +140,19 @@ bool UserInfo::ParseData(const Json& dic) {
 	isMusicOn = ExtensionHelper::Parse(dic, "IsMusicOn", true);
 	isSoundOn = ExtensionHelper::Parse(dic, "IsSoundOn", true);
 	isNotificationOn = ExtensionHelper::Parse(dic, "IsNotificationOn", true);
-	SetRateStar(ExtensionHelper::Parse(dic, "RateStar", 0));
+	std::vector<std::string> unusable;
+	SetRateStar(ReadCounter(dic, "RateStar", 0, unusable));
 	SetToken(ExtensionHelper::Parse(dic, "Token", std::string()));
 	SetRemoveAds(ExtensionHelper::Parse(dic, "RemoveAds", false));
-	SetPassedLevel(ExtensionHelper::Parse(dic, "PassedLevel", 0));
-	passedQuoteLevelNum = ExtensionHelper::Parse(dic, "PassedQuoteLevelNum", 0);
-	SetCoins(ExtensionHelper::Parse(dic, "Coins", 0));
+	SetPassedLevel(ReadCounter(dic, "PassedLevel", 0, unusable));
+	passedQuoteLevelNum = ReadCounter(dic, "PassedQuoteLevelNum", 0, unusable);
+	SetCoins(ReadCounter(dic, "Coins", 0, unusable));
 	SetCosts(ExtensionHelper::Parse(dic, "Costs", Engine::Decimal()));
 	SetMaxPrice(ExtensionHelper::Parse(dic, "MaxPrice", Engine::Decimal()));
-	SetGameScore(ExtensionHelper::Parse(dic, "GameScore", 0));
-	SetOpenGameTimes(ExtensionHelper::Parse(dic, "OpenGameTimes", 0));
+	SetGameScore(ReadCounter(dic, "GameScore", 0, unusable));
+	// A saved record means an earlier run: a count that cannot be used must not make this a first
+	// run, which would reset the coins and restore from the backup keys.
+	SetOpenGameTimes(ReadCounter(dic, "OpenGameTimes", 1, unusable));
 
 	SetLastLoginTime(ExtensionHelper::Parse(dic, "LastLoginTime", LastLoginTime()));
 	SetLastQuitTime(ExtensionHelper::Parse(dic, "LastQuitTime", LastQuitTime()));
@@ -132,13 +164,13 @@ bool UserInfo::ParseData(const Json& dic) {
 
 	SetHeadImage(ExtensionHelper::Parse(dic, "HeadImage", std::string()));
 	SetLastAppVersion(ExtensionHelper::Parse(dic, "LastAppVersion", std::string()));
-	ReadCounters(dic);
+	ReadCounters(dic, unusable);
 
 	if ((DateTime::Today() - LastQuitTime().Date()).TotalDays() > 0) {
 		watchRewardAdTimes = 0;
 		Log::Info(_LogTag, "看视频计数清零");
 	} else {
-		watchRewardAdTimes = ExtensionHelper::Parse(dic, "WatchRewardAdTimes", 0);
+		watchRewardAdTimes = ReadCounter(dic, "WatchRewardAdTimes", 0, unusable);
 	}
 
 	try {
@@ -148,7 +180,7 @@ bool UserInfo::ParseData(const Json& dic) {
 		// Cleared first, so a second load never doubles the list.
 		Quests.clear();
 		if (!questsText.empty())
-			for (const auto& quest : Json::parse(questsText))
+			for (const auto& quest : Pelkan::Json::JSon::Parse(questsText))
 				Quests.push_back(quest);
 		Log::Info(_LogTag, Format::Fill("我的任务总数:{0}", Quests.size()));
 	} catch (const std::exception& error) {
@@ -156,8 +188,11 @@ bool UserInfo::ParseData(const Json& dic) {
 		Pelkan::EventLog::Instance().ReportException(_LogTag, "解析任务数据", std::current_exception());
 	}
 
-	SetOpenGameTimes(OpenGameTimes() + 1);
+	SetOpenGameTimes(OneMore(OpenGameTimes()));
 	HasPurchaseVip = ExtensionHelper::Parse(dic, "HasPurchaseVip", false);
+	if (!unusable.empty())
+		Log::Warn(_LogTag, "The saved profile held values that cannot be used; they fell back to their defaults: " +
+		                       Format::Join(unusable, ", "));
 
 	std::vector<std::string> tools;
 	for (const auto& [key, count] : FreeToolsTimes())
@@ -176,11 +211,11 @@ bool UserInfo::ParseData(const Json& dic) {
 	return true;
 }
 
-void UserInfo::ReadCounters(const Json& dic) {
+void UserInfo::ReadCounters(const Json& dic, std::vector<std::string>& unusable) {
 	if (dic.contains("FreeToolsTimes") && dic["FreeToolsTimes"].is_object()) {
 		const Json& tools = dic["FreeToolsTimes"];
 		for (const auto& [key, value] : tools.items())
-			FreeToolsTimes()[key] = ExtensionHelper::Parse(tools, key, 0);
+			FreeToolsTimes()[key] = ReadCounter(tools, key, 0, unusable);
 	}
 	std::string ids = ExtensionHelper::Parse(dic, "PurchasedGoodIds", std::string());
 	for (const auto& id : Format::Split(ids, ','))
@@ -205,7 +240,7 @@ bool UserInfo::ReadNestedRecord(const Json& dic, const char* key, Record& record
 	if (text.empty())
 		return false;
 	try {
-		Json parsed = Json::parse(text);
+		Json parsed = Pelkan::Json::JSon::Parse(text);
 		if (parsed.is_null())
 			return false;
 		record = parsed.get<Record>();

@@ -128,7 +128,7 @@ private:
 	// Replaces the record when its JSON text parses; a broken text gives the default and a report.
 	template <class Record>
 	bool ReadNestedRecord(const nlohmann::ordered_json& dic, const char* key, Record& record);
-	void ReadCounters(const nlohmann::ordered_json& dic);
+	void ReadCounters(const nlohmann::ordered_json& dic, std::vector<std::string>& unusable);
 
 	bool isMusicOn = true;
 	bool isSoundOn = true;

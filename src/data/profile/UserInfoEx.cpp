@@ -202,7 +202,8 @@ void UserInfoEx::StartGeoIpLookup(const std::shared_ptr<EnvironmentEntity>& envi
 		for (int failures = 0; failures < 3 && !stop.stop_requested();) {
 			auto [success, ip, region] = CommHelper::GetIP(address);
 			if (success) {
-				Pelkan::InvokeOnMainThread::Action([target, ip, region]() {
+				// Named copies: clang 14 does not capture structured bindings.
+				Pelkan::InvokeOnMainThread::Action([target, ip = ip, region = region]() {
 					auto entity = target.lock();
 					if (!entity)
 						return;

@@ -5,6 +5,8 @@
 #include "core/framework/Log.h"
 #include "data/save/FileHelper.h"
 #include "data/save/SecurityHelper.h"
+#include "platform/base/Format.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using JsonValue = nlohmann::ordered_json;
 using Engine::PreferenceStore;
+namespace Format = Engine::Format;
 
 const JsonValue& NullRecord() {
 	static const JsonValue none;
@@ -33,10 +36,16 @@ JsonValue WithoutToken(JsonValue document) {
 	return document;
 }
 
+// Every record of the game is an object or null; anything else is not a document the game wrote.
 JsonValue ParseDocument(std::string_view text) {
-	JsonValue document = JsonValue::parse(text);
+	JsonValue document = Json::JSon::Parse(text);
 	if (!document.is_object()) {
 		throw std::invalid_argument("the save document is not a JSON object");
+	}
+	for (const auto& [saveId, record] : document.items()) {
+		if (!record.is_object() && !record.is_null()) {
+			throw std::invalid_argument("the record " + saveId + " is not a JSON object");
+		}
 	}
 	return document;
 }
@@ -79,19 +88,69 @@ std::filesystem::path SaveManager::SaveFilePath() const {
 }
 
 void SaveManager::Load() {
+	RemoveStaleTemporaryFiles();
+	Attempt file;
+	Attempt copy;
+	bool copyTried = false;
 	// A failed file write leaves the older file whole and the newer document in the clear copy.
 	if (ClearCopyIsNewer()) {
 		Log::Info(_LogTag, "The last file write failed; loading the newer document of the preference store first");
-		if (LoadFromPreferences()) {
-			return;
+		copy = LoadFromPreferences();
+		copyTried = true;
+	}
+	if (!copy.loaded) {
+		file = LoadFromFile();
+		if (file.loaded) {
+			Log::Info(_LogTag, "从文件加载存档数据成功");
+		} else {
+			Log::Info(_LogTag, "Loading the save file failed; reading the preference store next");
+			if (!copyTried) {
+				copy = LoadFromPreferences();
+			}
 		}
 	}
-	if (LoadFromFile()) {
-		Log::Info(_LogTag, "从文件加载存档数据成功");
+	KeepDamaged(file, copy);
+}
+
+// A damaged file or clear copy is kept byte for byte before the next save replaces it, and the
+// player is told once what happened; a document that reads is never touched here.
+void SaveManager::KeepDamaged(const Attempt& file, const Attempt& copy) {
+	if (!file.damaged && !copy.damaged) {
 		return;
 	}
-	Log::Info(_LogTag, "Loading the save file failed; reading the preference store next");
-	LoadFromPreferences();
+	std::vector<std::string> kept;
+	std::vector<std::string> reasons;
+	if (file.damaged) {
+		std::optional<std::filesystem::path> aside = KeepUnreadableFile();
+		kept.push_back(aside ? aside->string() : "nowhere (keeping it failed)");
+		reasons.push_back("the save file: " + file.reason);
+	}
+	if (copy.damaged) {
+		std::filesystem::path base = std::filesystem::path(Engine::Device::PersistentDataPath()) / _PlayerFabsSaveKey;
+		std::optional<std::filesystem::path> aside = Engine::KeepBytes(base, UNREADABLE_SUFFIX, copy.text);
+		kept.push_back(aside ? aside->string() : "nowhere (keeping it failed)");
+		reasons.push_back("the clear copy: " + copy.reason);
+	}
+	const bool isReset = !file.loaded && !copy.loaded;
+	Log::Warn(_LogTag, "The saved game could not be read (" + Format::Join(reasons, "; ") + "); " +
+	                       (isReset ? "the profile was reset" : "the other copy was loaded") +
+	                       ", the damaged data is kept as " + Format::Join(kept, " and "));
+}
+
+std::optional<std::filesystem::path> SaveManager::KeepUnreadableFile() const {
+	std::error_code error;
+	if (!std::filesystem::exists(SaveFilePath(), error)) {
+		return std::nullopt;
+	}
+	return Engine::KeepFile(SaveFilePath(), UNREADABLE_SUFFIX);
+}
+
+void SaveManager::RemoveStaleTemporaryFiles() {
+	const std::filesystem::path folder = Engine::Device::PersistentDataPath();
+	if (int removed = Engine::RemoveStaleTemporaryFiles(folder); removed > 0) {
+		Log::Info(_LogTag, Format::Fill("Removed {0} temporary files that interrupted writes left in {1}", removed,
+		                                folder.string()));
+	}
 }
 
 bool SaveManager::ClearCopyIsNewer() const {
@@ -103,54 +162,70 @@ bool SaveManager::ClearCopyIsNewer() const {
 	}
 }
 
-bool SaveManager::LoadFromFile() {
+SaveManager::Attempt SaveManager::LoadFromFile() {
+	Attempt attempt;
 	std::filesystem::path path = SaveFilePath();
 	std::error_code error;
 	if (!std::filesystem::exists(path, error)) {
-		return false;
+		return attempt;
 	}
 	try {
 		Log::Info(_LogTag, "从[" + path.string() + "]加载数据");
 		std::optional<std::string> text = Tools::FileHelper::ReadBinary(path, true);
 		if (!text || text->empty()) {
 			Log::Error(_LogTag, "读取存档数据为空");
-			return false;
+			return attempt;
 		}
-		JsonValue document = ParseDocument(*text);
+		JsonValue document;
+		try {
+			document = ParseDocument(*text);
+		} catch (const std::exception& failure) {
+			attempt.damaged = true;
+			attempt.reason = failure.what();
+			Report("读取存档数据");
+			return attempt;
+		}
 		if (Log::LogLevel() >= LogType::Debug) {
 			Log::DebugLog(_LogTag, "读取的存档数据:" + WithoutToken(document).dump());
 		}
 		_SaveData = std::move(document);
-		return !_SaveData.empty();
-	} catch (...) {
+		attempt.loaded = !_SaveData.empty();
+	} catch (const std::exception& failure) {
+		// Bytes that cannot even be read are kept too: the disk may give them up later.
+		attempt.damaged = true;
+		attempt.reason = failure.what();
 		Report("读取存档数据");
-		return false;
 	}
+	return attempt;
 }
 
-bool SaveManager::LoadFromPreferences() {
+SaveManager::Attempt SaveManager::LoadFromPreferences() {
+	Attempt attempt;
 	try {
 		std::string key(_PlayerFabsSaveKey);
 		if (!PreferenceStore::HasKey(key)) {
 			Log::Info(_LogTag, "The preference store has no key Game_Full_Data; nothing to load");
-			return false;
+			return attempt;
 		}
 		std::string text = PreferenceStore::GetString(key, "");
 		if (text.empty()) {
 			Log::Info(_LogTag, "The preference store holds an empty document");
-			return false;
+			return attempt;
 		}
 		try {
 			_SaveData = ParseDocument(text);
-		} catch (...) {
+		} catch (const std::exception& failure) {
+			attempt.damaged = true;
+			attempt.reason = failure.what();
+			attempt.text = std::move(text);
 			Report("解析偏好存储中的存档数据失败");
-			return false;
+			return attempt;
 		}
-		return !_SaveData.empty();
+		attempt.loaded = !_SaveData.empty();
 	} catch (...) {
 		Report("读取存档数据");
-		return false;
 	}
+	return attempt;
 }
 
 void SaveManager::Save() {

@@ -41,6 +41,9 @@ public:
 	BackupData LoadImportantData(const std::vector<std::string>& keys) const;
 
 	std::filesystem::path SaveFilePath() const;
+	// Keeps the save file as it stands under a new numbered "save.unreadable" name before a save
+	// replaces it; the kept path, or none when there is no file or keeping it failed.
+	std::optional<std::filesystem::path> KeepUnreadableFile() const;
 
 	// Forgets registrations and the loaded document and switches saving on: a fresh run for tests.
 	void ResetForTests();
@@ -49,12 +52,25 @@ public:
 	// Set while the clear copy holds a newer document than the file (the last file write failed).
 	static constexpr std::string_view NEWER_COPY_KEY = "Game_Full_Data_Newer";
 	static constexpr std::string_view _LogTag = "SaveManager";
+	static constexpr std::string_view UNREADABLE_SUFFIX = ".unreadable";
 
 private:
+	// How reading one copy of the document went: loaded (at least one record), damaged (there,
+	// but not a document the game wrote), or neither (missing or empty).
+	struct Attempt {
+		bool loaded = false;
+		bool damaged = false;
+		std::string reason;
+		// A damaged clear copy, to be kept.
+		std::string text;
+	};
+
 	void Load();
-	bool LoadFromFile();
-	bool LoadFromPreferences();
+	Attempt LoadFromFile();
+	Attempt LoadFromPreferences();
 	bool ClearCopyIsNewer() const;
+	void KeepDamaged(const Attempt& file, const Attempt& copy);
+	static void RemoveStaleTemporaryFiles();
 
 	bool enableSave = true;
 	std::vector<ISaveable*> _Saveables;

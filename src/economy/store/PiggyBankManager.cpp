@@ -1,5 +1,6 @@
 #include "economy/store/PiggyBankManager.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/Log.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
@@ -17,8 +18,7 @@ void PiggyBankManager::Initial(const PiggyBankParameters& parameters) {
 		isRegistered = true;
 	}
 	const auto& record = Pelkan::SaveManager::Instance().LoadSave(this);
-	if (record.is_object() && record.contains("Coins") && record["Coins"].is_number_integer())
-		Coins = record["Coins"].get<int>();
+	Pelkan::ReadNumber(record, "Coins", Coins, _LogTag, 0);
 	const UserInfo& user = UserInfo::Instance();
 	if (user.PassedLevel() < parameters.StartLevel || user.PurchasedGoods().count(parameters.ProductId)) {
 		Pelkan::Log::Info(_LogTag, "存钱罐未启用");

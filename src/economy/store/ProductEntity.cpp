@@ -1,5 +1,7 @@
 #include "economy/store/ProductEntity.h"
 
+#include "core/framework/CheckedNumber.h"
+#include "core/framework/JSon.h"
 #include "platform/base/Format.h"
 
 #include <stdexcept>
@@ -20,8 +22,8 @@ int Int(const Json& json, const char* key, int fallback) {
 	auto it = json.find(key);
 	if (it == json.end())
 		return fallback;
-	if (it->is_number_integer())
-		return it->get<int>();
+	if (it->is_number())
+		return Pelkan::CheckedNumber<int>(*it).value_or(fallback);
 	if (it->is_string())
 		return Format::ParseInt(it->get<std::string>()).value_or(fallback);
 	return fallback;
@@ -100,8 +102,8 @@ std::shared_ptr<ProductEntity> ProductEntity::FromJson(const Json& json) {
 	product->ImageName = Text(json, "ImageName");
 	if (auto it = json.find("Tools"); it != json.end() && it->is_object()) {
 		for (const auto& [key, value] : it->items())
-			if (value.is_number_integer())
-				product->Tools[key] = value.get<int>();
+			if (std::optional<int> count = Pelkan::CheckedNumber<int>(value))
+				product->Tools[key] = *count;
 	}
 	product->DisplayModeWhenPurchase = Int(json, "DisplayModeWhenPurchase", 0);
 	product->PopupId = Text(json, "PopupId");
@@ -111,7 +113,7 @@ std::shared_ptr<ProductEntity> ProductEntity::FromJson(const Json& json) {
 }
 
 std::vector<std::shared_ptr<ProductEntity>> ProductEntity::ParseList(const std::string& text) {
-	Json json = Json::parse(text);
+	Json json = Pelkan::Json::JSon::Parse(text);
 	if (!json.is_array())
 		throw std::invalid_argument("the product list is not a JSON array");
 	std::vector<std::shared_ptr<ProductEntity>> products;

@@ -3,6 +3,7 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/ExtensionHelper.h"
 #include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -44,7 +45,7 @@ int QuotesGameHandler::PassedQuoteLevel() {
 std::vector<QuoteLevelData> QuotesGameHandler::ParseFile(std::string_view text) {
 	Json root;
 	try {
-		root = Json::parse(text);
+		root = Pelkan::Json::JSon::Parse<Json>(text);
 	} catch (const Json::exception& error) {
 		throw std::invalid_argument(std::string("not JSON: ") + error.what());
 	}

@@ -1,9 +1,11 @@
 #include "online/cloud/FireBaseManager.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/InvokeOnMainThread.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
@@ -49,7 +51,7 @@ void Read(const nlohmann::json& record, const char* name, T& field) {
 			field = it->get<bool>();
 	} else if constexpr (std::is_same_v<T, int>) {
 		if (it->is_number())
-			field = static_cast<int>(it->get<double>());
+			Pelkan::ReadNumber(record, name, field, "FireBaseManager");
 	} else if constexpr (std::is_same_v<T, std::string>) {
 		if (it->is_string())
 			field = it->get<std::string>();
@@ -165,7 +167,7 @@ nlohmann::ordered_json FireBaseManager::FullRecord(const Entity& entity, const U
 }
 
 FireBaseManager::Entity FireBaseManager::ParseRecord(const std::string& json, const std::string& id) {
-	auto record = nlohmann::json::parse(json);
+	auto record = Pelkan::Json::JSon::Parse<nlohmann::json>(json);
 	if (!record.is_object())
 		throw std::invalid_argument("the cloud record of " + id + " is not a JSON object");
 	Entity entity;

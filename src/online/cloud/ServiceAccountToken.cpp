@@ -1,5 +1,7 @@
 #include "online/cloud/ServiceAccountToken.h"
 
+#include "core/framework/CheckedNumber.h"
+#include "core/framework/JSon.h"
 #include "platform/base/Format.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/RsaKey.h"
@@ -12,7 +14,7 @@
 namespace Pelkan::Tools {
 
 std::optional<ServiceAccountToken::Entity> ServiceAccountToken::Entity::Parse(const std::string& json) {
-	auto document = nlohmann::json::parse(json, nullptr, false);
+	auto document = Json::JSon::ParseOrDiscarded<nlohmann::json>(json);
 	if (document.is_discarded() || !document.is_object())
 		return std::nullopt;
 	Entity entity;
@@ -20,8 +22,7 @@ std::optional<ServiceAccountToken::Entity> ServiceAccountToken::Entity::Parse(co
 		entity.access_token = it->get<std::string>();
 	if (auto it = document.find("token_type"); it != document.end() && it->is_string())
 		entity.token_type = it->get<std::string>();
-	if (auto it = document.find("expires_in"); it != document.end() && it->is_number())
-		entity.expires_in = it->get<int64_t>();
+	ReadNumber(document, "expires_in", entity.expires_in, "ServiceAccountToken");
 	return entity;
 }
 

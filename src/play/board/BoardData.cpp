@@ -1,5 +1,6 @@
 #include "play/board/BoardData.h"
 
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/levels/LevelSaveData.h"
 
@@ -155,7 +156,7 @@ BoardData BoardData::FromJson(const nlohmann::ordered_json& json) {
 
 std::optional<BoardData> BoardData::Deserialize(std::string_view text) {
 	try {
-		return Read(nlohmann::ordered_json::parse(text));
+		return Read(Pelkan::Json::JSon::Parse(text));
 	} catch (const std::exception& error) {
 		Pelkan::Log::Warn("BoardData", std::string("Saved board refused, the level gets a new board: ") + error.what());
 		return std::nullopt;

@@ -1,5 +1,6 @@
 #include "play/view/GameBase.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
@@ -25,6 +26,7 @@
 #include "play/words/BonusWordsButton.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Gridwell {
 
@@ -410,8 +412,9 @@ void GameBase::DealWhenUseTool(const std::string& type, int coins) {
 	if (const char* counter = UsageCounter(type)) {
 		if (!user.OtherInfo.is_object())
 			user.OtherInfo = nlohmann::ordered_json::object();
-		const auto& old = user.OtherInfo[counter];
-		user.OtherInfo[counter] = (old.is_number_integer() ? old.get<int>() : 0) + 1;
+		// The counter comes from the save: any number, read through the checked conversion.
+		const int count = Pelkan::CheckedNumber<int>(user.OtherInfo[counter]).value_or(0);
+		user.OtherInfo[counter] = count < std::numeric_limits<int>::max() ? count + 1 : count;
 	}
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	LogAnalytics(Pelkan::EventCategory::UseTool, type, coins > 0 ? "Coin" : "Free", "使用" + type + "道具",

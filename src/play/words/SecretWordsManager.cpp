@@ -3,6 +3,7 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "data/hub/CommHelper.h"
@@ -98,7 +99,7 @@ void SecretWordsManager::LoadData(const Json& record) {
 		return;
 	}
 	try {
-		Context = SecretWordContext::FromJson(Json::parse(found->get<std::string>()));
+		Context = SecretWordContext::FromJson(Pelkan::Json::JSon::Parse<Json>(found->get<std::string>()));
 	} catch (const std::exception&) {
 		// The saved text stays in the report; the fresh context goes on.
 		Pelkan::EventLog::Instance().ReportException(_LogTag, "读取秘密单词存档", std::current_exception());

@@ -1,5 +1,6 @@
 #include "progression/tournament/GroupLeaderboardManager.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 
@@ -12,8 +13,7 @@ void GroupLeaderboardManager::Initial(const GroupLeaderboardParameters& paramete
 		isRegistered = true;
 	}
 	const auto& record = Pelkan::SaveManager::Instance().LoadSave(this);
-	if (record.is_object() && record.contains("Status") && record["Status"].is_number_integer())
-		Status = record["Status"].get<int>();
+	Pelkan::ReadNumber(record, "Status", Status, "GroupLeaderboardManager");
 	const int passed = UserInfo::Instance().PassedLevel();
 	HasStart = passed >= parameters.StartLevel && Status != 3 && (Status != 0 || passed < 450);
 }

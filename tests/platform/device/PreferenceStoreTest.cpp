@@ -34,6 +34,13 @@ TEST_F(PreferenceStoreTest, WrongKindOrMissingKeyGivesTheDefault) {
 	EXPECT_EQ(PreferenceStore::GetInt("missing", 3), 3);
 }
 
+TEST_F(PreferenceStoreTest, ANumberPastTheKindsRangeGivesTheDefault) {
+	ASSERT_TRUE(WriteFileAtomic(folder / "prefs.json", R"({"big":1e300,"wide":4294967296,"small":0.25})"));
+	EXPECT_EQ(PreferenceStore::GetFloat("big", 1.5f), 1.5f);
+	EXPECT_EQ(PreferenceStore::GetInt("wide", 3), 3);
+	EXPECT_EQ(PreferenceStore::GetFloat("small"), 0.25f);
+}
+
 TEST_F(PreferenceStoreTest, DeletionAndUnsavedChanges) {
 	PreferenceStore::SetInt("a", 1);
 	PreferenceStore::SetInt("b", 2);
@@ -56,6 +63,17 @@ TEST_F(PreferenceStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
 	EXPECT_TRUE(PreferenceStore::Save());
 	PreferenceStore::ResetForTests();
 	EXPECT_EQ(PreferenceStore::GetInt("b"), 2);
+}
+
+TEST_F(PreferenceStoreTest, EveryCorruptFileIsKeptUnderItsOwnNameAndDeepNestingCountsAsCorrupt) {
+	const std::string deep = "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
+	for (const std::string& text : {std::string("{\"a\":1,"), deep}) {
+		ASSERT_TRUE(WriteFileAtomic(folder / "prefs.json", text));
+		PreferenceStore::ResetForTests();
+		EXPECT_FALSE(PreferenceStore::HasKey("a"));
+	}
+	EXPECT_EQ(ReadFile(folder / "prefs.json.bad"), "{\"a\":1,");
+	EXPECT_EQ(ReadFile(folder / "prefs.json.bad.2"), deep);
 }
 
 } // namespace

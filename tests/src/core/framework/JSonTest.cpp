@@ -66,3 +66,17 @@ TEST(SharedTexts, CounterNamesAndErrorCodes) {
 }
 
 } // namespace
+
+TEST(JSonParse, RefusesNestingPastTheBoundWithoutOverflowingTheStack) {
+	auto nested = [](int depth, const std::string& inner = "1") {
+		return std::string(depth, '[') + inner + std::string(depth, ']');
+	};
+	EXPECT_NO_THROW(JSon::Parse(nested(JSon::MAX_DEPTH)));
+	EXPECT_THROW(JSon::Parse(nested(JSon::MAX_DEPTH + 1)), nlohmann::json::parse_error);
+	EXPECT_THROW(JSon::Parse(R"({"OtherInfo":)" + nested(90000) + "}"), nlohmann::json::parse_error);
+	EXPECT_TRUE(JSon::ParseOrDiscarded(nested(90000)).is_discarded());
+	// Brackets inside texts, escaped quotes among them, are not nesting.
+	const std::string text = "[\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"]";
+	EXPECT_EQ(JSon::Parse(text).size(), 1u);
+	EXPECT_THROW(JSon::Deserialize<std::vector<int>>(nested(JSon::MAX_DEPTH + 1)), nlohmann::json::parse_error);
+}

@@ -89,6 +89,50 @@ TEST(UserInfo, ReadsEachMemberTolerantly) {
 	}
 }
 
+TEST(UserInfo, ACounterOutOfItsRangeFallsBackAndTheLoadSaysSoInOneLine) {
+	struct Case {
+		const char* key;
+		Json value;
+		std::function<int(const UserInfo&)> read;
+		int expected;
+		bool reported;
+	};
+	auto level = [](const UserInfo& u) { return u.PassedLevel(); };
+	auto coins = [](const UserInfo& u) { return u.Coins(); };
+	auto openings = [](const UserInfo& u) { return u.OpenGameTimes(); };
+	const Case cases[] = {
+	    {"PassedLevel", 42, level, 42, false},
+	    {"PassedLevel", "42", level, 42, false},
+	    {"PassedLevel", 42.0, level, 42, false},
+	    {"PassedLevel", Json::parse("99999999999999999999"), level, 0, true},
+	    {"PassedLevel", Json::array({1, 2}), level, 0, true},
+	    {"PassedLevel", -3, level, 0, true},
+	    {"PassedLevel", 2147483648LL, level, 0, true},
+	    {"PassedLevel", "", level, 0, false},
+	    {"Coins", 1e300, coins, 0, true},
+	    {"Coins", 12.5, coins, 0, true},
+	    {"GameScore", Json::object(), [](const UserInfo& u) { return u.GameScore(); }, 0, true},
+	    {"FreeToolsTimes", Json{{"Shuffle", 1e20}}, [](const UserInfo& u) { return u.FreeToolsTimes().at("Shuffle"); },
+	     0, true},
+	    // A saved record proves an earlier run: the count never falls back to a first run.
+	    {"OpenGameTimes", -2147483647, openings, 2, true},
+	    {"OpenGameTimes", 2147483647, openings, 2147483647, false},
+	};
+	for (const auto& c : cases) {
+		Engine::Console::Capture console;
+		UserInfo user;
+		user.ParseData(Json{{"UserId", "u"}, {c.key, c.value}});
+		EXPECT_EQ(c.read(user), c.expected) << c.key << " = " << c.value.dump();
+		EXPECT_EQ(console.Count("[WARN][UserInfo] The saved profile held values that cannot be used"),
+		          c.reported ? 1u : 0u)
+		    << c.key << " = " << c.value.dump();
+		if (c.reported) {
+			EXPECT_TRUE(console.Contains(std::string(c.key == std::string("FreeToolsTimes") ? "Shuffle" : c.key) + "="))
+			    << "the line names the field";
+		}
+	}
+}
+
 TEST(UserInfo, MergesFreeToolCountsMemberByMember) {
 	UserInfo user;
 	user.FreeToolsTimes()["Shuffle"] = 1;
@@ -253,6 +297,8 @@ TEST(UserInfo, ABrokenNestedRecordFallsBackToItsDefaultAndIsReported) {
 	const Case cases[] = {
 	    {"ToolContext", "not json", "解析ToolContext"},
 	    {"ToolContext", R"({"CurrentBounsStage":"two"})", "解析ToolContext"},
+	    {"ToolContext", R"({"CurrentBounsStage":1e300})", "解析ToolContext"},
+	    {"Quests", "[" + std::string(20000, '[') + std::string(20001, ']'), "解析任务数据"},
 	    {"GuidContext", "{", "解析GuidContext"},
 	    {"GuidContext", "null", nullptr},
 	    {"Quests", "[{\"Id\":1},", "解析任务数据"},

@@ -3,6 +3,7 @@
 #include "core/framework/EventLog.h"
 #include "data/save/FileHelper.h"
 #include "platform/base/Console.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "tests/support/TestFolder.h"
@@ -164,32 +165,42 @@ TEST_F(SaveManagerTest, AProviderWithNothingToBackUpLeavesOlderKeys) {
 	          (SaveManager::BackupData{{"Coins", "40"}, {"PassedLevel", "12"}}));
 }
 
-TEST_F(SaveManagerTest, LoadFallsBackToTheClearCopyWhenTheFileIsUnusable) {
+TEST_F(SaveManagerTest, LoadFallsBackToTheClearCopyWhenTheFileIsUnusableAndKeepsWhatIsDamaged) {
 	const Json fileRecord = {{"From", "file"}};
 	const Json copyRecord = {{"From", "copy"}};
-	enum class File { Missing, Empty, EmptyObject, Garbage, PlainJson, NotAnObject, Good };
+	enum class File { Missing, Empty, EmptyObject, Garbage, PlainJson, NotAnObject, WrongRecord, TooDeep, Good };
 	enum class Copy { Missing, Empty, Garbage, Good };
 	struct Case {
 		const char* name;
 		File file;
 		Copy copy;
 		const Json* expected;
+		bool keepsFile;
+		bool keepsCopy;
 	};
 	const Case cases[] = {
-	    {"nothing at all", File::Missing, Copy::Missing, nullptr},
-	    {"only the clear copy", File::Missing, Copy::Good, &copyRecord},
-	    {"empty file", File::Empty, Copy::Good, &copyRecord},
-	    {"file of {}", File::EmptyObject, Copy::Good, &copyRecord},
-	    {"garbage file", File::Garbage, Copy::Good, &copyRecord},
-	    {"a JSON array", File::NotAnObject, Copy::Good, &copyRecord},
-	    {"plain JSON file", File::PlainJson, Copy::Missing, &fileRecord},
-	    {"both good", File::Good, Copy::Good, &fileRecord},
-	    {"both garbage", File::Garbage, Copy::Garbage, nullptr},
-	    {"garbage file, empty copy", File::Garbage, Copy::Empty, nullptr},
+	    {"nothing at all", File::Missing, Copy::Missing, nullptr, false, false},
+	    {"only the clear copy", File::Missing, Copy::Good, &copyRecord, false, false},
+	    {"empty file", File::Empty, Copy::Good, &copyRecord, false, false},
+	    {"file of {}", File::EmptyObject, Copy::Good, &copyRecord, false, false},
+	    {"garbage file", File::Garbage, Copy::Good, &copyRecord, true, false},
+	    {"a JSON array", File::NotAnObject, Copy::Good, &copyRecord, true, false},
+	    {"a record that is no object", File::WrongRecord, Copy::Missing, nullptr, true, false},
+	    {"nested too deep", File::TooDeep, Copy::Missing, nullptr, true, false},
+	    {"plain JSON file", File::PlainJson, Copy::Missing, &fileRecord, false, false},
+	    {"both good", File::Good, Copy::Good, &fileRecord, false, false},
+	    {"good file, garbage copy", File::Good, Copy::Garbage, &fileRecord, false, false},
+	    {"both garbage", File::Garbage, Copy::Garbage, nullptr, true, true},
+	    {"garbage file, empty copy", File::Garbage, Copy::Empty, nullptr, true, false},
+	    {"no file, garbage copy", File::Missing, Copy::Garbage, nullptr, false, true},
 	};
 	const std::string fileDocument = Json{{"UserInfo", fileRecord}}.dump();
+	const std::string garbage = "\x01\x02garbage, not a save\xff";
+	const std::string tooDeep =
+	    "{\"UserInfo\":{\"OtherInfo\":" + std::string(5000, '[') + std::string(5000, ']') + "}}";
 	for (const Case& c : cases) {
-		fs::remove(SaveFile());
+		fs::remove_all(folder);
+		fs::create_directories(folder);
 		PreferenceStore::DeleteAll();
 		switch (c.file) {
 		case File::Missing:
@@ -201,7 +212,13 @@ TEST_F(SaveManagerTest, LoadFallsBackToTheClearCopyWhenTheFileIsUnusable) {
 			Tools::FileHelper::SaveBinary(SaveFile(), "{}", true);
 			break;
 		case File::Garbage:
-			std::ofstream(SaveFile(), std::ios::binary) << "\x01\x02garbage, not a save\xff";
+			std::ofstream(SaveFile(), std::ios::binary) << garbage;
+			break;
+		case File::WrongRecord:
+			Tools::FileHelper::SaveBinary(SaveFile(), R"({"UserInfo":[1,2],"ThemeManager":{}})", true);
+			break;
+		case File::TooDeep:
+			Tools::FileHelper::SaveBinary(SaveFile(), tooDeep, true);
 			break;
 		case File::PlainJson:
 			std::ofstream(SaveFile(), std::ios::binary) << fileDocument;
@@ -220,14 +237,44 @@ TEST_F(SaveManagerTest, LoadFallsBackToTheClearCopyWhenTheFileIsUnusable) {
 			                                                 : Json{{"UserInfo", copyRecord}}.dump());
 		}
 		PreferenceStore::Save();
+		const std::optional<std::string> fileBytes = Engine::ReadFile(SaveFile());
 		NewRun();
+		console.Clear();
 		const Json& loaded = Store().LoadSave("UserInfo");
 		if (c.expected == nullptr) {
 			EXPECT_TRUE(loaded.is_null()) << c.name;
 		} else {
 			EXPECT_EQ(loaded, *c.expected) << c.name;
 		}
+		const std::optional<std::string> keptFile = Engine::ReadFile(folder / "save.unreadable");
+		EXPECT_EQ(keptFile.has_value(), c.keepsFile) << c.name;
+		if (keptFile) {
+			EXPECT_EQ(keptFile, fileBytes) << c.name << ": the kept file is the damaged one, byte for byte";
+		}
+		EXPECT_EQ(fs::exists(folder / "Game_Full_Data.unreadable"), c.keepsCopy) << c.name;
+		EXPECT_EQ(console.Count("[WARN][SaveManager] The saved game could not be read"),
+		          c.keepsFile || c.keepsCopy ? 1u : 0u)
+		    << c.name;
+		if (c.keepsFile || c.keepsCopy) {
+			EXPECT_EQ(console.Contains("the profile was reset"), c.expected == nullptr) << c.name;
+		}
 	}
+}
+
+TEST_F(SaveManagerTest, EachDamagedLoadKeepsItsFileUnderANewNameAndStaleTemporaryFilesGo) {
+	const std::string first = "first damaged file";
+	const std::string second = "second damaged file";
+	for (const std::string& bytes : {first, second}) {
+		std::ofstream(SaveFile(), std::ios::binary) << bytes;
+		std::ofstream(folder / ".save.tmp-AbC123") << "half a write";
+		fs::last_write_time(folder / ".save.tmp-AbC123", fs::file_time_type::clock::now() - std::chrono::hours(1));
+		NewRun();
+		EXPECT_TRUE(Store().LoadSave("UserInfo").is_null());
+		EXPECT_FALSE(fs::exists(folder / ".save.tmp-AbC123")) << "left by an earlier run";
+	}
+	EXPECT_EQ(Engine::ReadFile(folder / "save.unreadable"), first);
+	EXPECT_EQ(Engine::ReadFile(folder / "save.unreadable.2"), second);
+	EXPECT_TRUE(console.Contains("save.unreadable.2"));
 }
 
 TEST_F(SaveManagerTest, AFailedFileWriteKeepsTheOldFileAndTheNextRunLoadsTheNewerCopy) {

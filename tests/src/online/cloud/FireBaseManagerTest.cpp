@@ -145,6 +145,22 @@ TEST_F(FireBaseManagerTest, TheFullRecordKeepsItsMemberOrder) {
 	EXPECT_TRUE(user.CheckUserData());
 }
 
+TEST_F(FireBaseManagerTest, ACloudNumberPastItsFieldKeepsTheDefaultAndIsReported) {
+	Engine::Console::Capture console;
+	FireBaseManager::Entity entity = FireBaseManager::ParseRecord(
+	    R"({"Coins":1e20,"GameScore":-1e300,"PassedLevel":2147483648,"OpenGameTimes":7,"MyStarNum":1e20,"AccountType":1e300})",
+	    "u");
+	const FireBaseManager::Entity defaults;
+	EXPECT_EQ(entity.Coins, defaults.Coins);
+	EXPECT_EQ(entity.GameScore, defaults.GameScore);
+	EXPECT_EQ(entity.PassedLevel, defaults.PassedLevel);
+	EXPECT_EQ(entity.MarkScore, defaults.MarkScore);
+	EXPECT_EQ(entity.AccountType, defaults.AccountType);
+	EXPECT_EQ(entity.OpenGameTimes, 7);
+	EXPECT_TRUE(console.Contains("[WARN][FireBaseManager] Coins of 1e+20 is not a usable number"));
+	EXPECT_EQ(console.Count("is not a usable number"), 5u);
+}
+
 TEST_F(FireBaseManagerTest, AFailedUploadLeavesTheProfileUnchecked) {
 	UserInfo& user = UserInfo::Instance();
 	FillProfile(user);

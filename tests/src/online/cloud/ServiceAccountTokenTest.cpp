@@ -81,6 +81,9 @@ TEST(ServiceAccountToken, TheReplysLifetimeIsCappedAndTheTypeKept) {
 	    {R"({"access_token":"t","expires_in":0})", 3500, "Bearer"},
 	    {R"({"access_token":"t","expires_in":-5})", 3500, "Bearer"},
 	    {R"({"access_token":"t"})", 3500, "Bearer"},
+	    // Past every whole number: the reply's lifetime is unusable, the cap stands.
+	    {R"({"access_token":"t","expires_in":1e300})", 3500, "Bearer"},
+	    {R"({"access_token":"t","expires_in":99999999999999999999})", 3500, "Bearer"},
 	};
 	for (const Case& c : cases) {
 		ServiceAccountToken token;
