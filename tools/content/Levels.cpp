@@ -87,6 +87,7 @@ std::string LevelBuilder::Hint(const Theme& theme, int) {
 void LevelBuilder::StartProduct() {
 	wordUse.clear();
 	themeUse.clear();
+	themeFailures.clear();
 	themeLastSlot.clear();
 	previousLevel.clear();
 	slots = 0;
@@ -134,9 +135,11 @@ const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, in
 		auto last = themeLastSlot.find(theme.key);
 		int rested = last == themeLastSlot.end() ? 1 : (slot - last->second >= THEME_REST_SLOTS ? 1 : 0);
 		int uses = themeUse[theme.key];
-		// Things one can picture come first, but a theme used up stays out while any other fits.
-		std::tuple<int, int, int, int, uint64_t> score{uses >= MAX_THEME_USES ? 1 : 0, -rested, uses,
-		                                               -theme.familiarity, random.Next()};
+		int failures = themeFailures[theme.key];
+		// Things one can picture come first, but a theme used up stays out while any other fits, and where
+		// only used-up ones fit, the least used of them goes, so no name runs away with the game.
+		std::tuple<int, int, int, int, uint64_t> score{uses >= MAX_THEME_USES ? uses + failures : 0, -rested,
+		                                               uses + failures, -theme.familiarity, random.Next()};
 		if (best == nullptr || score < bestScore) {
 			best = &theme;
 			bestScore = score;
@@ -259,7 +262,7 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 		while (next < fileEnd) {
 			// Long levels come in long categories: few themes are large enough for them, and each may make
 			// only a few categories.
-			int longer = shapes[next].words >= 9 ? 5 : (shapes[next].words >= 6 ? 2 : 0);
+			int longer = shapes[next].words >= 9 ? 8 : (shapes[next].words >= 6 ? 4 : 0);
 			size_t size =
 			    static_cast<size_t>(random.Between(levelsPerCategoryLow + longer, levelsPerCategoryHigh + longer));
 			size = std::min(size, fileEnd - next);
@@ -284,8 +287,9 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 						file.push_back(std::move(category));
 					} else {
 						// A theme that cannot make fresh word sets here rests, so the next try picks another.
+						// A failure is no use of its name: it only ranks the theme behind others.
 						themeLastSlot[theme->key] = slots;
-						++themeUse[theme->key];
+						++themeFailures[theme->key];
 					}
 				}
 				if (built) {

@@ -39,6 +39,9 @@ struct LevelShape {
 // consecutive levels may share.
 constexpr int MAX_WORD_USES = 12;
 constexpr int MAX_THEME_USES = 4;
+// The most categories one name stands for in one product. The builder aims at MAX_THEME_USES and goes past it
+// only where no other theme has the common words a long level needs; the shipped content holds to this.
+constexpr int MAX_NAME_USES = 28;
 constexpr int MAX_SHARED_WITH_PREVIOUS = 1;
 // Where a theme runs short, its words may go this far over the use limit rather than make a category of one
 // or two levels.
@@ -89,7 +92,8 @@ private:
 	Random shapeStream;
 	std::set<std::string> usedSets;
 	std::map<std::string, int> wordUse;
-	std::map<std::string, int> themeUse;
+	std::map<std::string, int> themeUse;      // categories made, so uses of the theme's name
+	std::map<std::string, int> themeFailures; // categories the theme could not make
 	std::map<std::string, int> themeLastSlot;
 	std::vector<std::string> previousLevel; // lower case, the last level made in this product
 	int slots = 0;

@@ -406,6 +406,51 @@ const std::vector<PreferredRoot>& PreferredRoots() {
 	    {'n', "coin", 1, "Coins", 2},
 	    {'n', "hairdo", 1, "Hairstyles", 2},
 	    {'n', "toiletry", 1, "Toiletries", 2},
+	    // Parts of the large everyday themes, each under a name of its own, so one name stands for only a
+	    // few categories.
+	    {'n', "organ", 1, "Organs", 2},
+	    {'n', "external_body_part", 1, "Head to Toe", 2},
+	    {'n', "animal_tissue", 1, "Skin and Bone", 2},
+	    {'n', "bone", 1, "Bones", 2},
+	    {'n', "joint", 1, "Joints", 2},
+	    {'n', "carnivore", 1, "Carnivores", 2},
+	    {'n', "ungulate", 1, "Hoofed Animals", 2},
+	    {'n', "ruminant", 1, "Grazing Animals", 2},
+	    {'n', "canine", 2, "Wolves and Dogs", 2},
+	    {'n', "feline", 1, "Wild Cats", 2},
+	    {'n', "garment", 1, "Garments", 2},
+	    {'n', "attire", 1, "Outfits", 2},
+	    {'n', "overgarment", 1, "Outerwear", 2},
+	    {'n', "headdress", 1, "Headwear", 2},
+	    {'n', "emotion", 1, "Emotions", 2},
+	    {'n', "desire", 1, "Desires", 2},
+	    {'n', "dislike", 2, "Dislikes", 2},
+	    {'n', "happiness", 1, "Happiness", 2},
+	    {'n', "fear", 1, "Fears", 2},
+	    {'n', "anger", 1, "Anger", 2},
+	    {'n', "hate", 1, "Hatred", 2},
+	    {'n', "pleasure", 1, "Pleasures", 2},
+	    {'n', "sadness", 1, "Sadness", 2},
+	    {'n', "assistant", 1, "Helpers", 2},
+	    {'n', "employee", 1, "Employees", 2},
+	    {'n', "workman", 1, "Workmen", 2},
+	    {'n', "skilled_worker", 1, "Skilled Trades", 2},
+	    {'n', "official", 1, "Officials", 2},
+	    {'n', "sailor", 1, "Sailors", 2},
+	    {'n', "craft", 2, "Air and Sea Craft", 2},
+	    {'n', "wheeled_vehicle", 1, "On Wheels", 2},
+	    {'n', "self-propelled_vehicle", 1, "Motor Vehicles", 2},
+	    {'n', "vessel", 2, "Boats and Ships", 2},
+	    {'n', "military_vehicle", 1, "Military Vehicles", 2},
+	    {'n', "natural_depression", 1, "Valleys and Caves", 2},
+	    {'n', "vessel", 3, "Pots and Jars", 2},
+	    {'n', "passerine", 1, "Songbirds", 2},
+	    {'n', "gallinaceous_bird", 1, "Farm and Game Birds", 2},
+	    {'n', "angiospermous_tree", 1, "Flowering Trees", 2},
+	    {'n', "piece_of_cloth", 1, "Cloths", 2},
+	    {'n', "performer", 1, "Performers", 2},
+	    {'n', "ancestor", 1, "Parents and Grandparents", 2},
+	    {'n', "offspring", 1, "Children", 2},
 	    {'v', "cook", 3, "Ways to Cook", 2},
 	    {'v', "walk", 1, "Ways to Walk", 2},
 	    {'v', "talk", 2, "Ways to Talk", 2},
@@ -416,11 +461,33 @@ const std::vector<PreferredRoot>& PreferredRoots() {
 	return roots;
 }
 
-bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int rank) {
-	if (rank == 0) {
-		return true;
+namespace {
+
+// With no tagged use, the database's order of senses says little: a first sense filed apart from most of the
+// others is a technical one ("suture" the joint of the skull, before the surgeon's stitch).
+bool IsOddFirstSense(const WordNet& wordNet, char pos, const std::string& word, const std::vector<uint32_t>& senses) {
+	if (senses.size() < 3 || wordNet.TagTotal(pos, word) > 0) {
+		return false;
 	}
+	std::map<int, int> files;
+	for (uint32_t offset : senses) {
+		if (const Synset* s = wordNet.Find(pos, offset)) {
+			++files[s->lexFile];
+		}
+	}
+	const Synset* first = wordNet.Find(pos, senses.front());
+	int firstFile = first != nullptr ? first->lexFile : -1;
+	return std::any_of(files.begin(), files.end(),
+	                   [&](const auto& file) { return file.first != firstFile && file.second > files[firstFile]; });
+}
+
+} // namespace
+
+bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int rank) {
 	const auto& senses = wordNet.Senses(pos, word);
+	if (rank == 0) {
+		return !IsOddFirstSense(wordNet, pos, word, senses);
+	}
 	if (rank != 1 || senses.size() < 2) {
 		return false;
 	}
@@ -433,9 +500,10 @@ bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int
 	int secondTags = wordNet.TagCount(word, *second);
 	if (secondTags == 0 && firstTags == 0) {
 		// Fruit and tree often share a word with neither meaning tagged: both count then, but an untagged
-		// butterfly does not stand beside an admiral.
+		// butterfly does not stand beside an admiral, nor a second sense beside an odd first one.
 		static const std::set<int> living = {5, 13, 20};
-		return living.contains(first->lexFile) && living.contains(second->lexFile);
+		return living.contains(first->lexFile) && living.contains(second->lexFile) &&
+		       !IsOddFirstSense(wordNet, pos, word, senses);
 	}
 	return secondTags > 0 && 2 * secondTags >= firstTags;
 }
@@ -447,6 +515,10 @@ bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word) {
 		return false;
 	}
 	int here = wordNet.TagTotal(pos, word);
+	// A verb nobody was seen using that is also a thing reads as the thing: "puddle", "backpack".
+	if (pos == 'v' && here == 0 && !wordNet.Senses('n', word).empty()) {
+		return false;
+	}
 	for (char other : {'n', 'v', 'a', 'r'}) {
 		if (other != pos && wordNet.TagTotal(other, word) > 3 * here) {
 			return false;

@@ -145,6 +145,22 @@ TEST_F(ThemedContentTest, NeighboursShareAtMostOneWordAndNoWordComesBackOften) {
 	}
 }
 
+TEST_F(ThemedContentTest, NoCategoryNameStandsForMoreThanAFewCategories) {
+	for (const auto& [product, levels] : Products()) {
+		std::map<std::string, int> categories;
+		for (size_t i = 0; i < levels->size(); ++i) {
+			const auto& level = (*levels)[i];
+			// A category is a run of levels under one name within one file.
+			bool starts = i == 0 || (*levels)[i - 1].file != level.file || (*levels)[i - 1].category != level.category;
+			categories[level.category] += starts ? 1 : 0;
+		}
+		EXPECT_GT(categories.size(), 1u) << product;
+		for (const auto& [name, count] : categories) {
+			EXPECT_LE(count, MAX_NAME_USES) << product << ": " << name;
+		}
+	}
+}
+
 TEST_F(ThemedContentTest, TheFirstSessionComesFromTheMostFamiliarThemesNeverTwiceInARow) {
 	std::set<std::string> familiar;
 	for (const auto& root : PreferredRoots()) {
