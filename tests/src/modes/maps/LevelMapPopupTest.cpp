@@ -203,16 +203,18 @@ TEST_F(LevelMapPopupTest, AnotherTabOfTheOpenChapterResizesItsRowToItsLevels) {
 	LevelMapPopup* map = OpenMapAt(200);
 	PackListItem* chapter = Expanded(map);
 	ASSERT_TRUE(chapter);
-	// The tab whose level count differs most from the one the chapter opened at.
+	// The open tab whose level count differs most from the one the chapter opened at (a locked tab
+	// ignores taps).
 	const auto& categories = chapter->Data->CategoryInfos;
 	const size_t opened = chapter->_LevelList.size();
+	auto distance = [&](size_t k) {
+		const auto n = categories[k].LevelDatas.size();
+		return n > opened ? n - opened : opened - n;
+	};
+	auto isOpen = [&](size_t k) { return categories[k].LevelDatas.front().GameLevelNumber <= 201; };
 	size_t other = 0;
 	for (size_t i = 0; i < categories.size(); ++i) {
-		auto distance = [&](size_t k) {
-			const auto n = categories[k].LevelDatas.size();
-			return n > opened ? n - opened : opened - n;
-		};
-		if (distance(i) > distance(other))
+		if (isOpen(i) && distance(i) > distance(other))
 			other = i;
 	}
 	ASSERT_NE(categories[other].LevelDatas.size(), opened) << "a chapter with categories of one size";
