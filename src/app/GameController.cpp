@@ -205,10 +205,6 @@ void GameController::AfterAwake() {
 	Games.push_back(&CrushGameNormalHandler::Instance());
 	Games.push_back(&CrushGameDailyPuzzleHandler::Instance());
 	Games.push_back(&QuotesGameHandler::Instance());
-	CommHelper::CurrentNormalLevelNumber = []() -> std::optional<int> {
-		std::shared_ptr<ActiveLevel> level = CrushGameNormalHandler::Instance().CurrentActiveLevel();
-		return level ? std::optional<int>(level->CurrentLevelNumber()) : std::nullopt;
-	};
 	Log::Info(_LogTag, Fill("已实现玩法:{0}", Games.size()));
 	if (Hooks.BeforeInitial) {
 		Hooks.BeforeInitial();

@@ -7,12 +7,16 @@
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
+#include "app/hooks/HookCheck.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/controls/ProgressBar.h"
+#include "core/diagnostics/FPSScript.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
 #include "core/framework/SoundManager.h"
+#include "core/hooks/CoreHooks.h"
 #include "core/pages/LoaderProgress.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -21,8 +25,10 @@
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
+#include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"
 #include "data/cache/CacheHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/popups/ConsentPopup.h"
 #include "data/popups/MoreGamesPopup.h"
@@ -30,8 +36,11 @@
 #include "data/popups/SettingsPopup.h"
 #include "data/popups/TopMessagePopup.h"
 #include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
+#include "data/settings/GameContext.h"
 #include "data/settings/ResPath.h"
+#include "data/tasks/TaskManager.h"
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
@@ -40,6 +49,7 @@
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
+#include "online/cloud/CloudServices.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -51,7 +61,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "play/board/BoardData.h"
 #include "play/guide/GuidUI.h"
+#include "play/sources/CrushGameNormalHandler.h"
+#include "progression/social/Rate.h"
 
 namespace Gridwell {
 
@@ -213,10 +226,11 @@ T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& m
 
 void GameScene::Compose(Engine::App& app) {
 	InstallFrameWork(app);
+	InstallOnlineLayer();
 	GameObject* services = BuildServices();
 	BuildInterface(services);
-	InstallControllerHooks();
-	GameScreenBuilder::InstallHooks();
+	InstallHooks();
+	HookCheck::Report();
 	// Last: its creation hook starts the controllers with the scene as built above.
 	services->AddComponent<ServiceLoader>();
 }
@@ -231,10 +245,20 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 	Pelkan::Ads::MobileAdsHelper::Instance();
 }
 
+void GameScene::InstallOnlineLayer() {
+	// The backend facade, the warehouse and the HTTP client the lower layers reach through their
+	// interfaces; with no address configured they answer without a request.
+	Pelkan::Tools::CloudServices::Install();
+	static Rate rate;
+}
+
 GameObject* GameScene::BuildServices() {
 	GameObject* services = GameObject::Create("Services");
+	services->AddComponent<Pelkan::FPSScript>();
+	services->AddComponent<Pelkan::TimeTask::TaskManager>();
 	services->AddComponent<Pelkan::SoundManager>();
-	services->AddComponent<ThemeManager>();
+	// The catalogue is set before the UI controller starts the registry.
+	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
@@ -278,11 +302,125 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 
+	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
+	mask->AddComponent<Pelkan::LoadingMaskLayer>();
 	GameObject* toast = Kit::Fill("Toast", root);
 	toast->AddComponent<Pelkan::Toast>();
 	ui.loaderPage = BuildLoader(canvasObject);
 	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
+}
+
+void GameScene::InstallHooks() {
+	InstallCoreHooks();
+	InstallDataHooks();
+	InstallControllerHooks();
+	GameScreenBuilder::InstallHooks();
+}
+
+void GameScene::InstallCoreHooks() {
+	Pelkan::SaveStoreHook::Register = [](Pelkan::ISaveable* saveable) {
+		Pelkan::SaveManager::Instance().Register(saveable);
+	};
+	Pelkan::SaveStoreHook::LoadSave = [](std::string_view saveId) {
+		return Pelkan::SaveManager::Instance().LoadSave(saveId);
+	};
+	Pelkan::TimedTaskHook::AddRepeating = [](const std::string& name, Engine::DateTime begin, Engine::DateTime end,
+	                                         std::function<void(const std::any&)> action, std::any parameter,
+	                                         std::function<void()> completed) {
+		using namespace Pelkan::TimeTask;
+		TaskManager* manager = TaskManager::Instance();
+		if (!manager)
+			return;
+		auto task = std::make_shared<TaskEntity>();
+		task->TaskType = TaskType::MultiTimes;
+		task->Name = name;
+		task->BeginTime = begin;
+		task->EndTime = end;
+		task->Action = std::move(action);
+		task->Parameter = std::move(parameter);
+		task->TaskCompleted = std::move(completed);
+		manager->Add(task);
+	};
+	Pelkan::TimedTaskHook::Remove = [](std::string_view name) {
+		Pelkan::TimeTask::TaskManager* manager = Pelkan::TimeTask::TaskManager::Instance();
+		return manager && manager->Remove(name);
+	};
+	if (UIController* ui = UIController::Instance()) {
+		ui->PtclControl.LevelInPlay = [] {
+			using Level = Pelkan::ParticleControl::PlayingLevel;
+			GameController* controller = GameController::Instance();
+			Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+			if (!controller || !controller->GamePlay || !controller->GamePlay->CurrentActiveLevel() || !screens ||
+			    screens->CurrentScreenId() != "Game")
+				return Level::None;
+			return controller->GamePlay->Mode() == PlayMode::DailyChallenge ? Level::DailyChallenge : Level::Normal;
+		};
+	}
+	if (Pelkan::LoadingMaskLayer* mask = Pelkan::LoadingMaskLayer::Instance()) {
+		mask->screenFacts = [] {
+			const auto& context = Pelkan::Model::GameContext::Instance();
+			return Pelkan::LoadingMaskLayer::ScreenFacts{context.IsNotchScreen(), context.ScreenHeight(),
+			                                             context.GameAreaHeight()};
+		};
+	}
+}
+
+void GameScene::InstallDataHooks() {
+	BoardData::InstallSaveHooks();
+	DataHooks::CurrentNormalLevelNumber = []() -> std::optional<int> {
+		std::shared_ptr<ActiveLevel> level = CrushGameNormalHandler::Instance().CurrentActiveLevel();
+		return level ? std::optional<int>(level->CurrentLevelNumber()) : std::nullopt;
+	};
+	DataHooks::CurrentScreenId = [] {
+		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+		return screens ? screens->CurrentScreenId() : std::string();
+	};
+	DataHooks::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
+	DataHooks::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = title;
+		reward->RewardType = key;
+		reward->RewardQuantity = count;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
+	};
+	DataHooks::RemoveUnpurchasableProductOfCatalogue = [] {
+		auto& products = ConfigHelper::Instance().ProductList;
+		const UserInfo& user = UserInfo::Instance();
+		for (size_t i = products.size(); i-- > 0;) {
+			const auto& product = products[i];
+			if (!product)
+				continue;
+			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
+				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			}
+		}
+	};
+	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
+	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
+		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
+	};
+	DataHooks::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
+		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
+		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
+	};
+	DataHooks::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
+	DataHooks::Login = [](std::function<void()> success, std::function<void()> failure) {
+		SocialAccount::LoginFaceBook(
+		    false, [success](const std::string&) { success(); },
+		    [failure](bool cancelled, const std::string& message) {
+			    failure();
+			    if (!cancelled)
+				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
+		    });
+	};
+	Pelkan::Tools::CloudServices::SocialUpload = [](const std::shared_ptr<Pelkan::EventEntity>& entity) {
+		Pelkan::FacebookAccount::Instance().UploadLog(entity);
+	};
 }
 
 void GameScene::InstallControllerHooks() {
@@ -312,49 +450,6 @@ void GameScene::InstallControllerHooks() {
 	};
 	hooks.CheckUserData = [](std::shared_ptr<Pelkan::FirebaseEntity> entity) {
 		CloudCheck::CheckUserData(std::move(entity));
-	};
-	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
-	CommHelper::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
-	CommHelper::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
-		auto reward = std::make_shared<RewardEntity>();
-		reward->Title = title;
-		reward->RewardType = key;
-		reward->RewardQuantity = count;
-		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
-			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
-	};
-	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
-		auto& products = ConfigHelper::Instance().ProductList;
-		const UserInfo& user = UserInfo::Instance();
-		for (size_t i = products.size(); i-- > 0;) {
-			const auto& product = products[i];
-			if (!product)
-				continue;
-			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
-				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
-				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
-				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			}
-		}
-	};
-	QuitTipPopup::PauseAds = hooks.PauseAds;
-	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
-	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {
-		SocialAccount::LoginFaceBook(
-		    false, [success](const std::string&) { success(); },
-		    [failure](bool cancelled, const std::string& message) {
-			    failure();
-			    if (!cancelled)
-				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
-		    });
-	};
-	SettingsPopup::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
-		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
-	};
-	SettingsPopup::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
-		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
-		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
 	};
 }
 

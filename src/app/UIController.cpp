@@ -60,6 +60,15 @@ float RealNow() {
 
 } // namespace
 
+UIController::UIController() {
+	Pelkan::ParticleControl::SetCurrent(&PtclControl);
+}
+
+UIController::~UIController() {
+	if (Pelkan::ParticleControl::Current() == &PtclControl)
+		Pelkan::ParticleControl::SetCurrent(nullptr);
+}
+
 void UIController::AfterAwake() {
 	InitialBeginTime = RealNow();
 	if (loaderPage)
@@ -279,6 +288,8 @@ void UIController::OnTopPopupChanged(Pelkan::Popup* popup) {
 			storeButton->SetActive(false, true);
 		}
 	}
+	if (popup && popup->HideActiveScreen())
+		PtclControl.HideItem();
 }
 
 void UIController::OnAllPopupsHidden() {
@@ -288,6 +299,7 @@ void UIController::OnAllPopupsHidden() {
 		storeButton->SetActive(true, true);
 	CommHelper::ShowBannerAd();
 	_KeepStoreStatus = false;
+	PtclControl.ResumeItem();
 }
 
 void UIController::OnLevelCompelted(const Engine::Args&) {

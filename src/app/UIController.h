@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/effects/ParticleControl.h"
 #include "core/framework/SingletonComponent.h"
 #include "platform/base/Event.h"
 #include "platform/routine/Routine.h"
@@ -34,6 +35,9 @@ class Theme;
 // the driver's creation hook runs.
 class UIController : public Pelkan::SingletonComponent<UIController> {
 public:
+	UIController();
+	~UIController() override;
+
 	// Scene references.
 	bool autoScaleBackground = true;
 	Engine::Image* backgroundImage = nullptr;
@@ -43,6 +47,9 @@ public:
 	KvButton* lotteryButton = nullptr;
 	CoinController* coinController = nullptr;
 	Engine::GameObject* levelCompletePageWordsContainer = nullptr;
+
+	// The registry of decorative effects, hidden under full-screen popups; made with the controller.
+	Pelkan::ParticleControl PtclControl;
 
 	// State.
 	Engine::RectTransform* RootTransform = nullptr;

@@ -84,9 +84,6 @@ public:
 	Row EventRow(const Pelkan::EventEntity& entity) const;
 	Row ExceptionRow(const std::string& title, std::exception_ptr ex, const Pelkan::EventParameters& parameters) const;
 
-	// The screen shown now; installed by the screen layer.
-	static inline std::function<std::string()> CurrentScreenId;
-
 	static constexpr int MAX_ROWS_PER_BATCH = 51;
 	static constexpr double PUMP_INTERVAL_SECONDS = 5.0;
 	static constexpr const char* _LogTag = "CacheHelper";

@@ -107,17 +107,8 @@ public:
 	// Distinct integers in [minimum, maximum); at most as many as the range holds.
 	static std::set<int> Random(int minimum, int maximum, int count);
 
-	// The level number of the normal mode's active level, none without one; installed by the game
-	// controller, which owns the game sources.
-	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
-	// Installed by the economy layer at start-up: the ad layer's removal of its ads, and the
-	// catalogue walk that drops products already bought (the catalogue's records are its own).
-	static inline std::function<void()> RemoveAdsOfAdLayer;
-	static inline std::function<void()> RemoveUnpurchasableProductOfCatalogue;
-	// The thank-you card for one reward (title, reward key, count); installed by the economy layer.
-	static inline std::function<void(const std::string&, const std::string&, int)> ShowSingleRewardPopup;
-	// The frame rate that analytics events carry; installed by the frame-rate meter.
-	static inline std::function<float()> CurrentFps;
+	// The frame rate that analytics events carry: the meter's, 0 without one.
+	static float CurrentFps();
 	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".
 	static constexpr const char* GEO_IP_ADDRESS = "https://geoip.quillmoor.net/json";
 	static constexpr int GEO_IP_TIMEOUT_SECONDS = 10;

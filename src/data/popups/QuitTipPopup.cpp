@@ -5,6 +5,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ViewKit.h"
 #include "data/cache/CacheHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/base/Format.h"
@@ -63,8 +64,8 @@ void QuitTipPopup::QuitApp() {
 	             [](bool cancelled, const Engine::Args&) {
 		             if (cancelled)
 			             return;
-		             if (PauseAds)
-			             PauseAds(true);
+		             if (DataHooks::PauseAds)
+			             DataHooks::PauseAds(true);
 		             const UserInfo& user = UserInfo::Instance();
 		             const double minutes = Engine::Time::realtimeSinceStartup() / 60.0;
 		             auto entity = CommHelper::CreateEventEntity(

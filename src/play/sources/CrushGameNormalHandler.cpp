@@ -52,18 +52,7 @@ void LogFeedback(const std::string& subCategory, const std::string& thirdCategor
 
 const std::string CrushGameNormalHandler::LevelLayout = MakeLevelLayout();
 
-CrushGameNormalHandler::CrushGameNormalHandler() {
-	// Saved boards are read and written in the play subsystem's form; install it unless done.
-	if (!LevelSaveData::SerializeBoard) {
-		LevelSaveData::SerializeBoard = [](const BoardData& board) { return board.Serialize(); };
-	}
-	if (!LevelSaveData::DeserializeBoard) {
-		LevelSaveData::DeserializeBoard = [](const std::string& text) -> std::shared_ptr<BoardData> {
-			std::optional<BoardData> board = BoardData::Deserialize(text);
-			return board ? std::make_shared<BoardData>(std::move(*board)) : nullptr;
-		};
-	}
-}
+CrushGameNormalHandler::CrushGameNormalHandler() = default;
 
 int CrushGameNormalHandler::PassedLevel() {
 	return UserInfo::Instance().PassedLevel();

@@ -222,6 +222,14 @@ std::vector<std::string> Launch::Lines() const {
 	return lines;
 }
 
+std::vector<std::string> Launch::Problems() const {
+	std::vector<std::string> lines;
+	for (const auto& line : state->capture.Lines())
+		if (line.channel != Engine::Console::Channel::Log)
+			lines.push_back(line.text);
+	return lines;
+}
+
 bool Launch::Logged(const std::string& text) const {
 	return state->capture.Contains(text);
 }

@@ -56,6 +56,8 @@ public:
 	// The lines logged since the launch began.
 	std::vector<std::string> Lines() const;
 	bool Logged(const std::string& text) const;
+	// The warning and error lines logged since the launch began.
+	std::vector<std::string> Problems() const;
 	// Every analytics event handed to the event log: category number, sub-category, third category, remark.
 	nlohmann::json Events() const;
 	std::vector<float> Progress() const;

@@ -1,0 +1,80 @@
+#include "Launch.h"
+#include "app/hooks/HookCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+class CompositionTest : public QuillTest::LaunchTest {
+protected:
+	CompositionTest() : LaunchTest("quill-composition-") {}
+};
+
+TEST_F(CompositionTest, TheComposedSceneFillsEveryCrossLayerSlot) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		return Json{{"empty", HookCheck::EmptySlots()},
+		            {"reported", launch.Logged("The composition left these slots empty")}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["empty"].empty()) << seen["empty"].dump();
+	EXPECT_FALSE(seen["reported"].get<bool>());
+}
+
+// What a headless launch on this machine may warn about; anything else is a fault of the build.
+bool Allowed(const std::string& line) {
+	static const std::vector<std::string> allowed = {
+	    // No sound card on a test machine: sounds play silently.
+	    "Audio: no audio device",
+	    // The offline default ships no certificates, so the backend cannot log in.
+	    "登陆FireBase API失败",
+	    // The store's catalogue factory comes with the store screens; until then the list is empty.
+	    "No default catalogue is installed",
+	    // The quotes source reads no level files yet.
+	    "读取[Quotes-Normal]关卡数据失败",
+	};
+	for (const std::string& text : allowed)
+		if (line.find(text) != std::string::npos)
+			return true;
+	return false;
+}
+
+TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideTheAllowList) {
+	auto run = [&] {
+		return InChild([&] {
+			Launch launch(folder);
+			const bool home = launch.RunUntilHome();
+			launch.Settle(6);
+			launch.Pause();
+			std::vector<std::string> unexpected;
+			for (const std::string& line : launch.Problems())
+				if (!Allowed(line))
+					unexpected.push_back(line);
+			return Json{{"home", home},
+			            {"unexpected", unexpected},
+			            {"themes", launch.Logged("主题总数:4")},
+			            {"saved", std::filesystem::exists(folder / "save")},
+			            {"analytics", std::filesystem::exists(folder / "analytics.jsonl")}};
+		});
+	};
+	for (const Json& seen : {run(), run()}) {
+		ASSERT_FALSE(seen.contains("died")) << seen.dump();
+		EXPECT_TRUE(seen["home"].get<bool>());
+		EXPECT_TRUE(seen["unexpected"].empty()) << seen["unexpected"].dump(2);
+		EXPECT_TRUE(seen["themes"].get<bool>()) << "the shipped catalogue holds four themes";
+		EXPECT_TRUE(seen["saved"].get<bool>());
+		EXPECT_TRUE(seen["analytics"].get<bool>());
+	}
+}
+
+} // namespace
+} // namespace Gridwell
