@@ -64,7 +64,9 @@
 #include "play/board/BoardData.h"
 #include "play/guide/GuidUI.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "progression/hooks/ProgressionHooks.h"
 #include "progression/social/Rate.h"
+#include "progression/social/SynchronizePopup.h"
 
 namespace Gridwell {
 
@@ -301,6 +303,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
+	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -314,8 +317,15 @@ void GameScene::BuildInterface(GameObject* services) {
 void GameScene::InstallHooks() {
 	InstallCoreHooks();
 	InstallDataHooks();
+	InstallProgressionHooks();
 	InstallControllerHooks();
 	GameScreenBuilder::InstallHooks();
+}
+
+void GameScene::InstallProgressionHooks() {
+	ProgressionHooks::SynchronizeCloudData = [](bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
+		CloudCheck::SynchronizeCloudData(useCloudData, cloudInfo);
+	};
 }
 
 void GameScene::InstallCoreHooks() {

@@ -27,6 +27,7 @@ private:
 	static void InstallHooks();
 	static void InstallCoreHooks();
 	static void InstallDataHooks();
+	static void InstallProgressionHooks();
 	static void InstallControllerHooks();
 };
 

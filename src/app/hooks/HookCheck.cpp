@@ -12,6 +12,7 @@
 #include "online/http/IHttpHelper.h"
 #include "platform/base/Format.h"
 #include "play/view/GameViewHooks.h"
+#include "progression/hooks/ProgressionHooks.h"
 #include "progression/social/IRate.h"
 
 namespace Gridwell {
@@ -54,6 +55,7 @@ std::vector<std::string> HookCheck::EmptySlots() {
 	check(Pelkan::IHttpHelper::Current() != nullptr, "IHttpHelper::Current");
 	check(IRate::Current() != nullptr, "IRate::Current");
 
+	Append(empty, ProgressionHooks::EmptySlots());
 	check(static_cast<bool>(Pelkan::Tools::CloudServices::SocialUpload), "CloudServices::SocialUpload");
 
 	Append(empty, GameController::Hooks.EmptySlots());

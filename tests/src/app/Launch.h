@@ -13,7 +13,8 @@
 
 namespace Engine {
 class Capture;
-}
+class GameObject;
+} // namespace Engine
 
 namespace QuillTest {
 
@@ -63,6 +64,8 @@ public:
 	std::vector<float> Progress() const;
 	// Sends the back key through the input path the app reads.
 	void PressBack();
+	// Taps the middle of the object's rectangle through the pointer path, a frame down and a frame up.
+	void Tap(Engine::GameObject* object);
 	void Pause();
 
 private:
