@@ -50,6 +50,8 @@ public:
 
 	// Content. Schedules the check for missing chapter files (from the second launch on).
 	void Initial();
+	// The check for chapter files missing for the passed level, hosted by whoever starts it.
+	Engine::Routine CheckLevelData();
 	// None while the dictionary loads; a word it lacks comes back without definitions.
 	std::optional<WordDictionaryEntity> GetWordDefination(const std::string& word);
 	void LoadWordDictionary();
@@ -116,7 +118,6 @@ private:
 	Engine::Routine EventDrain();
 	Engine::Routine ExceptionDrain();
 	void UploadLogCore(bool force);
-	Engine::Routine CheckLevelDataRoutine();
 
 	// What the login and upload tasks touch; they hold it, so it outlives the component.
 	struct Shared {

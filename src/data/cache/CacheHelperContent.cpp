@@ -22,10 +22,10 @@ namespace Format = Engine::Format;
 void CacheHelper::Initial() {
 	if (UserInfo::Instance().IsFirstTimeOpen())
 		return;
-	StartCoroutine(CheckLevelDataRoutine());
+	StartCoroutine(CheckLevelData());
 }
 
-Engine::Routine CacheHelper::CheckLevelDataRoutine() {
+Engine::Routine CacheHelper::CheckLevelData() {
 	co_await Engine::Wait::NextFrame();
 	const ConfigHelper& settings = ConfigHelper::Instance();
 	if (UserInfo::Instance().PassedLevel() < settings.TriggerDownloadCloudLevelFileMinLevel &&

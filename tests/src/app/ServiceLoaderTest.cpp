@@ -347,6 +347,26 @@ TEST_F(ServiceLoaderTest, AnUnreadableProfileIsMovedAsideAndTheSessionIsStillSav
 	EXPECT_EQ(second["coins"], 777) << "the session after the failed load was saved";
 }
 
+TEST_F(ServiceLoaderTest, AStepThatThrowsIsReportedAndTheStartUpStillReachesHome) {
+	Json seen = InChild([&] {
+		Launch launch(folder, Launch::Options{.beforeCompose = [] {
+			              ServiceLoader::AdvertiserIdSource = []() -> std::string {
+				              throw std::runtime_error("the advertising id service broke");
+			              };
+		              }});
+		const bool home = launch.RunUntilHome(12);
+		launch.Settle(1);
+		return Json{{"home", home},
+		            {"reported", launch.Logged("未知错误")},
+		            {"loaderUp", launch.Progress().empty() ? true : launch.Progress().back() < 0.8f},
+		            {"userId", UserInfo::Instance().UserId()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["home"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["reported"].get<bool>());
+	EXPECT_FALSE(seen["loaderUp"].get<bool>());
+}
+
 TEST_F(ServiceLoaderTest, OrdersFoundAtStartGrantRemoveAdsOnlyWhenPurchased) {
 	struct Case {
 		int purchaseState;

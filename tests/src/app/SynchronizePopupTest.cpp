@@ -135,7 +135,8 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			            {"localCoins", localCoins},
 			            {"uploads", uploads},
 			            {"cloudLevel", server.Node("UserInfo/player-1").value("PassedLevel", -1)},
-			            {"toast", launch.Logged("Synchronous data success")}};
+			            {"toast", launch.Logged("Synchronous data success")},
+			            {"levelFilesChecked", launch.Logged("没有达到下载关卡数据条件")}};
 		});
 		ASSERT_FALSE(seen.contains("died")) << c.name << seen.dump();
 		ASSERT_TRUE(seen["offered"].get<bool>()) << c.name;
@@ -154,6 +155,8 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 		EXPECT_EQ(seen["uploads"], 1) << c.name;
 		EXPECT_EQ(seen["cloudLevel"], c.cloudKept ? 120 : 80) << c.name;
 		EXPECT_EQ(seen["toast"], c.cloudKept) << c.name;
+		// A first launch checks no chapter files at start-up; the cloud's progress asks for the check.
+		EXPECT_EQ(seen["levelFilesChecked"], c.cloudKept) << c.name;
 	}
 }
 
