@@ -69,6 +69,24 @@ UIController::~UIController() {
 		Pelkan::ParticleControl::SetCurrent(nullptr);
 }
 
+void UIController::OnDestroy() {
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(
+	    "LevelCompelted", Engine::MakeDelegate(this, &UIController::OnLevelCompelted));
+	if (ScreenManager::Exists()) {
+		ScreenManager* screens = ScreenManager::Instance();
+		screens->AfterShow = nullptr;
+		screens->OnSwitching = nullptr;
+	}
+	if (PopupManager::Exists()) {
+		PopupManager* popups = PopupManager::Instance();
+		popups->BeforeShow = nullptr;
+		popups->AfterHide = nullptr;
+		popups->TopPopupChanged = nullptr;
+		popups->AfterAllHide = nullptr;
+	}
+	Pelkan::SingletonComponent<UIController>::OnDestroy();
+}
+
 void UIController::AfterAwake() {
 	InitialBeginTime = RealNow();
 	if (loaderPage)

@@ -84,6 +84,10 @@ public:
 
 	static constexpr const char* _LogTag = "UIController";
 
+protected:
+	// Takes its handlers off the bus and the page managers, which may outlive it.
+	void OnDestroy() override;
+
 private:
 	void InstallHooks();
 	void OnScreenShown(Pelkan::Screen* screen);

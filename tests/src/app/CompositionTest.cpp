@@ -1,5 +1,7 @@
 #include "Launch.h"
 #include "app/hooks/HookCheck.h"
+#include "core/framework/EventManager.h"
+#include "online/social/FacebookAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,38 @@ TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideThe
 		EXPECT_TRUE(seen["saved"].get<bool>());
 		EXPECT_TRUE(seen["analytics"].get<bool>());
 	}
+}
+
+// The bus and the social account live for the whole process; pages that hang handlers on them must take
+// them off when they go, or the next event calls into a destroyed object.
+TEST_F(CompositionTest, TearingTheSceneDownLeavesNoHandlerOfItsPagesBehind) {
+	Json seen = InChild([&] {
+		auto& bus = Pelkan::EventManager::Instance();
+		auto& facebook = Pelkan::FacebookAccount::Instance();
+		auto count = [&bus](const char* id) { return static_cast<int>(bus.HandlerCount(id)); };
+		const int loginSuccess = static_cast<int>(facebook.OnLoginSuccess.Count());
+		const int loginFailed = static_cast<int>(facebook.OnLoginFailed.Count());
+		const int levelCompleted = count("LevelCompelted");
+		{
+			Launch launch(folder);
+			launch.RunUntilHome();
+			launch.Settle(1);
+		}
+		return Json{{"synchronized", count("SynchronizedData")},
+		            {"internetTime", count("GetInternetTimeScucess")},
+		            {"dailyPuzzle", count("DailyPuzzleInitialSuccess")},
+		            {"levelCompleted", count("LevelCompelted") - levelCompleted},
+		            {"loginFailed", static_cast<int>(facebook.OnLoginFailed.Count()) - loginFailed},
+		            {"loginSuccess", static_cast<int>(facebook.OnLoginSuccess.Count()) - loginSuccess}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["synchronized"], 0) << seen.dump();
+	EXPECT_EQ(seen["internetTime"], 0);
+	EXPECT_EQ(seen["dailyPuzzle"], 0);
+	EXPECT_EQ(seen["loginFailed"], 0);
+	// The start-up driver's own login handler is a plain function and may stay.
+	EXPECT_LE(seen["loginSuccess"], 1);
+	EXPECT_LE(seen["levelCompleted"], 1) << "only the profile context's handler, which lives for the run";
 }
 
 } // namespace
