@@ -63,6 +63,7 @@
 #include "platform/ui/UISystem.h"
 #include "play/board/BoardData.h"
 #include "play/guide/GuidUI.h"
+#include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "progression/hooks/ProgressionHooks.h"
 #include "progression/social/Rate.h"
@@ -378,6 +379,9 @@ void GameScene::InstallCoreHooks() {
 
 void GameScene::InstallDataHooks() {
 	BoardData::InstallSaveHooks();
+	DataHooks::IsChapterText = [](std::string_view text, std::string& reason) {
+		return ChapterFile::IsChapter(text, reason);
+	};
 	DataHooks::CurrentNormalLevelNumber = []() -> std::optional<int> {
 		std::shared_ptr<ActiveLevel> level = CrushGameNormalHandler::Instance().CurrentActiveLevel();
 		return level ? std::optional<int>(level->CurrentLevelNumber()) : std::nullopt;

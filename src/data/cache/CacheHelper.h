@@ -152,9 +152,20 @@ private:
 		std::mutex lock;
 		std::map<std::string, WordDictionaryEntity> WordDictionary;
 		std::atomic<LoadingStatus> _LoadWordDictionaryStatus = LoadingStatus::Initial;
-		// Reads the file line by line; the lines before a broken one are kept.
-		bool Read(const std::string& path);
+		// Main thread: how often a file failed to parse; after the second the run looks no more.
+		int parseFailures = 0;
+		// Any thread: the whole file, or the exception of its first broken line.
+		static std::optional<std::map<std::string, WordDictionaryEntity>> Parse(const std::string& path,
+		                                                                        std::exception_ptr& error);
+		// Main thread: takes over what a worker parsed.
+		void Adopt(std::map<std::string, WordDictionaryEntity> read);
 	};
+	// Parses on a pool task and hands the result to the main thread; a file that does not parse is set
+	// aside and downloaded again once.
+	static void ParseDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+	                            std::stop_source stop);
+	static void DownloadDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+	                               std::stop_source stop);
 	std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Gridwell {
@@ -19,6 +20,9 @@ struct DataHooks {
 	// Play: a saved level's board in the play layer's text form. Unset: the text is kept unchanged.
 	static inline std::function<std::string(const BoardData&)> SerializeBoard;
 	static inline std::function<std::shared_ptr<BoardData>(const std::string&)> DeserializeBoard;
+	// Play: whether a downloaded text is a usable chapter file (any thread); why not, in the reason.
+	// Unset: no download is kept.
+	static inline std::function<bool(std::string_view text, std::string& reason)> IsChapterText;
 	// Play: the level number of the normal mode's active level, none without one.
 	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
 
@@ -51,6 +55,7 @@ struct DataHooks {
 		};
 		check(static_cast<bool>(SerializeBoard), "DataHooks::SerializeBoard");
 		check(static_cast<bool>(DeserializeBoard), "DataHooks::DeserializeBoard");
+		check(static_cast<bool>(IsChapterText), "DataHooks::IsChapterText");
 		check(static_cast<bool>(CurrentNormalLevelNumber), "DataHooks::CurrentNormalLevelNumber");
 		check(static_cast<bool>(CurrentScreenId), "DataHooks::CurrentScreenId");
 		check(static_cast<bool>(RemoveAdsOfAdLayer), "DataHooks::RemoveAdsOfAdLayer");

@@ -87,8 +87,11 @@ public:
 	// the cloud folder (each under its file name) and runs completion once at the end, whatever the
 	// outcome; a file is written only whole.
 	static bool CheckLevelData(std::stop_source cancellation, std::function<void()> completion);
+	// accept, when given, decides on the worker whether a downloaded text is kept (why not, in the reason).
+	using AcceptDownload = std::function<bool(std::string_view text, std::string& reason)>;
 	static void DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
-	                          std::stop_source cancellation, std::function<void()> completion);
+	                          std::stop_source cancellation, std::function<void()> completion,
+	                          AcceptDownload accept = nullptr);
 
 	// Rewards and the store. The icon of a reward key, or null (logged) for a key without one.
 	static std::shared_ptr<const Engine::Sprite> GetRewardSprite(const std::string& rewardType);
