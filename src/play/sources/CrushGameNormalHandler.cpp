@@ -315,9 +315,12 @@ void CrushGameNormalHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& leve
 	if (currentActiveLevel && level->CurrentLevelNumber() < currentActiveLevel->CurrentLevelNumber()) {
 		BackupMaxLevelPlayData();
 	}
+	// The furthest level reached stays, however many earlier levels are replayed after it.
 	std::shared_ptr<ActiveLevel> furthest = level;
-	if (currentActiveLevel && currentActiveLevel->CurrentLevelNumber() >= level->CurrentLevelNumber()) {
-		furthest = currentActiveLevel;
+	for (const std::shared_ptr<ActiveLevel>& other : {currentActiveLevel, _MaxPlayLevel}) {
+		if (other && other->CurrentLevelNumber() >= furthest->CurrentLevelNumber()) {
+			furthest = other;
+		}
 	}
 	if (furthest != _MaxPlayLevel) {
 		Log::Info(_LogTag, Fill("玩过最大关卡从{0}-->{1}", _MaxPlayLevel ? _MaxPlayLevel->CurrentLevelNumber() : 0,
