@@ -24,6 +24,7 @@
 #include "core/pages/ViewKit.h"
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
+#include "core/themes/KvImage.h"
 #include "core/themes/KvText.h"
 #include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"
@@ -83,6 +84,18 @@ constexpr Color BAR_COLOR = Color::FromRgb(0x16203A);
 constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 CENTER{0.5f, 0.5f};
 
+// Themes a control built in code: its creation hook ran before it had an element id, so it did not join
+// the registry then and joins it here, and the active theme restyles it from the next theme switch on (the first at
+// start-up).
+template <class T>
+T* Skinned(T* widget, const std::string& skinId) {
+	widget->skinId = skinId;
+	ThemeManager* themes = ThemeManager::Instance();
+	if (themes)
+		themes->Register(widget);
+	return widget;
+}
+
 template <class T>
 T* Button(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
           const std::string& sprite, const std::string& caption, int fontSize) {
@@ -137,7 +150,7 @@ HomePage* BuildHome(GameObject* screens) {
 	    Button<EdgeLightButton>("PlayButton", object, CENTER, {0, -60}, {620, 200}, Kit::Icon("button_green"), "", 0);
 	Engine::Text* caption = Kit::AddLabel(play->gameObject(), "LEVEL 1", 84, Color::White());
 	play->text = caption->gameObject()->AddComponent<KvText>();
-	home->playButton = play;
+	home->playButton = Skinned(play, "ButtonPrimary");
 
 	// Modes.
 	GameObject* modes = Row("Modes", object, -310, 140, 40);
@@ -168,6 +181,7 @@ HomePage* BuildHome(GameObject* screens) {
 void BuildTopBar(GameObject* root, UIController& ui) {
 	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
 	Kit::AddImage(bar, "", BAR_COLOR);
+	Skinned(bar->AddComponent<KvImage>(), "TopBar");
 	ui.topContainer = bar;
 
 	GameObject* coins = Kit::Rect("Coins", bar, {0, 0.5f}, {220, 0}, {340, 100});
@@ -219,6 +233,8 @@ T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& m
 	GameObject* object = Kit::Fill(name, popups);
 	T* popup = object->AddComponent<T>();
 	popup->BuildView();
+	if (popup->animContainer)
+		Skinned(popup->animContainer->gameObject()->template AddComponent<KvImage>(), "PopupPanel");
 	// Popups wait inactive until they are shown.
 	object->SetActive(false);
 	manager.popupInfos.push_back({popup});

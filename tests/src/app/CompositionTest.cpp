@@ -1,7 +1,16 @@
 #include "Launch.h"
+#include "app/HomePage.h"
+#include "app/UIController.h"
 #include "app/hooks/HookCheck.h"
+#include "core/controls/EdgeLightButton.h"
 #include "core/framework/EventManager.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/ThemeManager.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +85,34 @@ TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideThe
 		EXPECT_TRUE(seen["saved"].get<bool>());
 		EXPECT_TRUE(seen["analytics"].get<bool>());
 	}
+}
+
+TEST_F(CompositionTest, AThemeSwitchRestylesHomeTheTopBarAndThePopups) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		auto sprite = [](Engine::GameObject* object) {
+			const Engine::Image* image = object ? object->GetComponent<Engine::Image>() : nullptr;
+			return image && image->sprite() ? image->sprite()->name() : std::string();
+		};
+		auto looks = [&] {
+			auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->screens.front());
+			auto* settings = Pelkan::PopupManager::Instance()->GetPopupById("SettingPopup");
+			return Json{{"topBar", sprite(UIController::Instance()->topContainer)},
+			            {"play", sprite(home->playButton->gameObject())},
+			            {"popup", sprite(settings->animContainer->gameObject())}};
+		};
+		const Json before = looks();
+		ThemeManager::Instance()->SetActiveTheme("Harbour", false);
+		launch.Settle(0.5);
+		return Json{{"before", before}, {"after", looks()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_NE(seen["before"]["topBar"].get<std::string>().find("Meadow_TopBar"), std::string::npos) << seen.dump();
+	EXPECT_NE(seen["after"]["topBar"].get<std::string>().find("Harbour_TopBar"), std::string::npos) << seen.dump();
+	EXPECT_NE(seen["after"]["play"].get<std::string>().find("Harbour_ButtonPrimary"), std::string::npos);
+	EXPECT_NE(seen["after"]["popup"].get<std::string>().find("Common_Panel"), std::string::npos);
 }
 
 // The bus and the social account live for the whole process; pages that hang handlers on them must take
