@@ -52,6 +52,7 @@
 #include "economy/store/StoreButton.h"
 #include "online/cloud/CloudServices.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
@@ -297,7 +298,14 @@ GameObject* GameScene::BuildServices() {
 void GameScene::BuildInterface(GameObject* services) {
 	GameObject* canvasObject = Engine::RectTransform::Create("Canvas");
 	canvasObject->AddComponent<Engine::Canvas>();
-	canvasObject->AddComponent<Engine::CanvasScaler>();
+	auto* scaler = canvasObject->AddComponent<Engine::CanvasScaler>();
+	// Fitted before any page is laid out, so the positions pages keep from their first layout hold.
+	const float width = static_cast<float>(Engine::Device::ScreenWidth());
+	const float height = static_cast<float>(Engine::Device::ScreenHeight());
+	scaler->matchWidthOrHeight =
+	    UIController::FitMatch(width, height, scaler->referenceResolution.x, scaler->referenceResolution.y);
+	Engine::CanvasScaler::UpdateAll(width, height);
+	Engine::Canvas::UpdateRootRects(width, height);
 	UIController& ui = *services->GetComponent<UIController>();
 
 	GameObject* background = Kit::Fill("Background", canvasObject);

@@ -69,6 +69,24 @@ UIController::~UIController() {
 		Pelkan::ParticleControl::SetCurrent(nullptr);
 }
 
+float UIController::FitMatch(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight) {
+	if (screenWidth <= 0 || referenceWidth <= 0)
+		return 1;
+	return screenHeight / screenWidth < referenceHeight / referenceWidth ? 1.0f : 0.0f;
+}
+
+// A window resized or turned keeps the layout whole, as at start-up.
+void UIController::LateUpdate() {
+	const int width = Engine::Device::ScreenWidth(), height = Engine::Device::ScreenHeight();
+	if (!fittedScaler || (width == fittedWidth && height == fittedHeight))
+		return;
+	fittedWidth = width;
+	fittedHeight = height;
+	fittedScaler->matchWidthOrHeight =
+	    FitMatch(static_cast<float>(width), static_cast<float>(height), fittedScaler->referenceResolution.x,
+	             fittedScaler->referenceResolution.y);
+}
+
 void UIController::OnDestroy() {
 	Pelkan::EventManager::Instance().UnRegisterEventHandler(
 	    "LevelCompelted", Engine::MakeDelegate(this, &UIController::OnLevelCompelted));
@@ -193,8 +211,13 @@ void UIController::BeforeStart() {
 			fitter->SetAspectRatio(context.AspectRatio());
 		}
 	}
-	if (scaler)
-		scaler->matchWidthOrHeight = match;
+	(void)match;
+	if (scaler) {
+		scaler->matchWidthOrHeight = FitMatch(screenWidth, screenHeight, rx, ry);
+		fittedScaler = scaler;
+		fittedWidth = Engine::Device::ScreenWidth();
+		fittedHeight = Engine::Device::ScreenHeight();
+	}
 	if (backgroundImage) {
 		Engine::RectTransform* background = Engine::RectTransform::Of(backgroundImage->gameObject());
 		if (autoScaleBackground)

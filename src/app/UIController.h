@@ -4,6 +4,8 @@
 #include "core/framework/SingletonComponent.h"
 #include "platform/base/Event.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/CanvasScaler.h"
 
 #include <memory>
 #include <set>
@@ -74,6 +76,11 @@ public:
 	void ShowLotteryButton(const std::string& screenId);
 	void ChangeTheme(const std::shared_ptr<Theme>& theme);
 	void SetCoinsText(int coins, bool playAnimination);
+	// Layout.
+	// The side a canvas scaler follows so that the whole reference layout stays on screen: the height
+	// (1) on a screen wider than the reference, the width (0) on a taller one. Following the other side
+	// would crop the layout, and a portrait layout in a landscape window would pile up on itself.
+	static float FitMatch(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight);
 	// Shows or hides the banner by the ad removal, the settings, the level, the screen and the popups.
 
 	// A screen switch: (screen left, screen entered); the game controller hangs its handler here.
@@ -85,6 +92,7 @@ public:
 	static constexpr const char* _LogTag = "UIController";
 
 protected:
+	void LateUpdate() override;
 	// Takes its handlers off the bus and the page managers, which may outlive it.
 	void OnDestroy() override;
 
@@ -100,6 +108,10 @@ private:
 	Engine::Routine CollectAnim(std::shared_ptr<Theme> theme);
 
 	bool _KeepStoreStatus = false;
+	// The canvas scaler fitted to the screen, and the screen it was fitted to.
+	Engine::Ref<Engine::CanvasScaler> fittedScaler;
+	int fittedWidth = 0;
+	int fittedHeight = 0;
 };
 
 } // namespace Gridwell
