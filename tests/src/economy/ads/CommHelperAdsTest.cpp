@@ -12,6 +12,7 @@ namespace {
 
 using Gridwell::CommHelper;
 using Gridwell::ConfigHelper;
+using Gridwell::DataHooks;
 using Gridwell::UserInfo;
 using Pelkan::Ads::RewardInfo;
 using ShowOutcome = Engine::AdSdk::ShowOutcome;
