@@ -1,4 +1,4 @@
-#include "core/framework/SaveStoreHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"

@@ -67,7 +67,10 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder,
 } // namespace
 
 void Resources::SetRoot(std::filesystem::path root) {
-	Shared().root = std::move(root);
+	if (root.empty())
+		Shared().root.reset();
+	else
+		Shared().root = std::move(root);
 }
 
 std::filesystem::path Resources::Root() {
@@ -79,6 +82,17 @@ std::filesystem::path Resources::Root() {
 	}
 	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
 		return env;
+	}
+	// Next to the program, or a few folders up from a build folder; never the working directory, so a
+	// game started from elsewhere finds the same files.
+	std::error_code error;
+	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+	std::filesystem::path folder = program;
+	for (int up = 0; !error && up < 6 && !folder.empty(); ++up, folder = folder.parent_path()) {
+		std::error_code missing;
+		// A build folder named after its sources is not the resources folder.
+		if (folder / "resources" != program && std::filesystem::is_directory(folder / "resources", missing))
+			return folder / "resources";
 	}
 	return "resources";
 }

@@ -31,8 +31,9 @@ struct TextAsset {
 // assets are kept until unloaded. Paths stay inside the resource folder. Main thread only.
 class Resources {
 public:
-	// The folder: the one set here, else the app's --resources, else $QUILLMOOR_RESOURCES, else
-	// "resources" in the working folder.
+	// The folder: the one set here (an empty path unsets it), else the app's --resources, else
+	// $QUILLMOOR_RESOURCES, else a "resources" folder next to the program or a few folders above it,
+	// else "resources" in the working folder.
 	static void SetRoot(std::filesystem::path root);
 	static std::filesystem::path Root();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 namespace Engine {
@@ -124,6 +125,16 @@ void Finish(Core& core, std::exception_ptr error) {
 	}
 }
 
+std::mutex& FailureHookLock() {
+	static std::mutex lock;
+	return lock;
+}
+
+std::function<void(std::exception_ptr)>& FailureHook() {
+	static std::function<void(std::exception_ptr)> hook;
+	return hook;
+}
+
 void Report(const std::string& name, std::exception_ptr error, const char* where) {
 	std::string what = "unknown exception";
 	try {
@@ -134,6 +145,13 @@ void Report(const std::string& name, std::exception_ptr error, const char* where
 	}
 	const std::string label = name.empty() ? std::string("Task") : "Task \"" + name + "\"";
 	Console::Error(label + " failed in its " + where + ": " + what);
+	std::function<void(std::exception_ptr)> hook;
+	{
+		std::lock_guard lock(FailureHookLock());
+		hook = FailureHook();
+	}
+	if (hook)
+		hook(error);
 }
 
 } // namespace TaskDetail
@@ -189,6 +207,11 @@ const TaskHandle& TaskHandle::Then(std::function<void(std::exception_ptr)> conti
 		}
 	});
 	return *this;
+}
+
+void Task::SetFailureHook(std::function<void(std::exception_ptr)> hook) {
+	std::lock_guard lock(TaskDetail::FailureHookLock());
+	TaskDetail::FailureHook() = std::move(hook);
 }
 
 void Task::WaitAllForTests() {

@@ -112,6 +112,10 @@ public:
 		return TaskHandleOf<R>(core);
 	}
 
+	// Called, on the failing thread, with every exception a task or a continuation let escape, after the
+	// console line. Set once at start-up; empty: the console line only.
+	static void SetFailureHook(std::function<void(std::exception_ptr)> hook);
+
 	// Blocks until no task or continuation is queued or running. For tests.
 	static void WaitAllForTests();
 };

@@ -7,6 +7,7 @@
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
+#include "data/cache/CacheHelper.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
@@ -94,7 +95,9 @@ void CloudCheck::SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseE
 	}
 	Pelkan::EventManager::Instance().SendEvent("SynchronizedData");
 	Pelkan::MsgBox::Toast("Synchronous data success");
-	// The missing chapter check for the new passed level follows with the cache hub.
+	// The new passed level may need chapter files the device does not have yet.
+	if (CacheHelper* cache = CacheHelper::Instance(); cache && controller)
+		controller->StartCoroutine(cache->CheckLevelData());
 }
 
 } // namespace Gridwell

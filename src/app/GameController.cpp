@@ -18,6 +18,7 @@
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/quotes/QuotesGameHandler.h"
 #include "platform/base/Format.h"
+#include "platform/base/LogStream.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/routine/Future.h"
@@ -201,14 +202,20 @@ void GameController::AfterAwake() {
 	if (!hookInstalled) {
 		hookInstalled = true;
 		previousTerminate = std::set_terminate(ReportUnhandled);
+		// What the engine catches in hooks, routines, frame hooks and pool tasks is reported too.
+		Engine::Task::SetFailureHook(
+		    [](std::exception_ptr error) { Pelkan::EventLog::Instance().ReportException(_LogTag, "未知错误", error); });
+		Engine::LogStream::MainThread().Add(Engine::LogStream::Listener(
+		    std::function<void(const std::string&, const std::string&, Engine::LogStream::Kind)>(
+		        [](const std::string& message, const std::string&, Engine::LogStream::Kind kind) {
+			        if (kind == Engine::LogStream::Kind::Exception)
+				        Pelkan::EventLog::Instance().ReportException(
+				            _LogTag, "未知错误", std::make_exception_ptr(std::runtime_error(message)));
+		        })));
 	}
 	Games.push_back(&CrushGameNormalHandler::Instance());
 	Games.push_back(&CrushGameDailyPuzzleHandler::Instance());
 	Games.push_back(&QuotesGameHandler::Instance());
-	CommHelper::CurrentNormalLevelNumber = []() -> std::optional<int> {
-		std::shared_ptr<ActiveLevel> level = CrushGameNormalHandler::Instance().CurrentActiveLevel();
-		return level ? std::optional<int>(level->CurrentLevelNumber()) : std::nullopt;
-	};
 	Log::Info(_LogTag, Fill("已实现玩法:{0}", Games.size()));
 	if (Hooks.BeforeInitial) {
 		Hooks.BeforeInitial();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/hooks/AppHooks.h"
 #include "core/framework/SingletonComponent.h"
 #include "data/profile/FirebaseEntity.h"
 #include "platform/base/Args.h"
@@ -19,27 +20,6 @@
 namespace Gridwell {
 
 class CrushGameNormalHandler;
-
-// What the controller calls of services that other layers own. Each one is installed by its owner
-// at start-up; while one is missing, its step is skipped.
-struct GameControllerHooks {
-	// The id of the current screen, and whether a popup is showing.
-	std::function<std::string()> CurrentScreenId;
-	std::function<bool()> HasActivePopup;
-	// Queues the quit popup.
-	std::function<void()> QuitApp;
-	// The coin counter: counts up from the number shown when asked to animate.
-	std::function<void(int coins, bool playAnimation)> SetCoinsText;
-	std::function<void(bool paused)> PauseAds;
-	// Adds a handler to the screen switch (screen left, screen entered).
-	std::function<void(std::function<void(const std::string&, const std::string&)>)> AddScreenSwitching;
-	// The UI start-up that shows Home; the controller waits for its end.
-	std::function<Engine::Routine()> UIInitial;
-	// The cloud-or-local check with the player's cloud record, or none.
-	std::function<void(std::shared_ptr<Pelkan::FirebaseEntity>)> CheckUserData;
-	// The debug hook run at the end of AfterAwake.
-	std::function<void()> BeforeInitial;
-};
 
 // Written for a notification service outside the game.
 struct PushServiceEntity {

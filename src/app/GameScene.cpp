@@ -7,12 +7,14 @@
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
+#include "app/hooks/HookCheck.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/controls/ProgressBar.h"
+#include "core/diagnostics/FPSScript.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
-#include "core/framework/SaveStoreHook.h"
 #include "core/framework/SoundManager.h"
+#include "core/hooks/CoreHooks.h"
 #include "core/pages/LoaderProgress.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
@@ -22,10 +24,12 @@
 #include "core/pages/ViewKit.h"
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
+#include "core/themes/KvImage.h"
 #include "core/themes/KvText.h"
 #include "core/themes/ThemeCatalogue.h"
 #include "core/themes/ThemeManager.h"
 #include "data/cache/CacheHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/popups/ConsentPopup.h"
 #include "data/popups/MoreGamesPopup.h"
@@ -36,7 +40,9 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
+#include "data/settings/GameContext.h"
 #include "data/settings/ResPath.h"
+#include "data/tasks/TaskManager.h"
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
@@ -49,7 +55,9 @@
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
 #include "modes/maps/ThemePopup.h"
+#include "online/cloud/CloudServices.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
@@ -60,8 +68,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "play/board/BoardData.h"
 #include "play/guide/GuidUI.h"
 #include "play/view/GameViewHooks.h"
+#include "play/sources/ChapterFile.h"
+#include "play/sources/CrushGameNormalHandler.h"
+#include "progression/hooks/ProgressionHooks.h"
+#include "progression/social/Rate.h"
+#include "progression/social/SynchronizePopup.h"
 
 namespace Gridwell {
 
@@ -76,6 +90,18 @@ constexpr Color TITLE_COLOR = Color::FromRgb(0xFFF4DC);
 constexpr Color BAR_COLOR = Color::FromRgb(0x16203A);
 constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 CENTER{0.5f, 0.5f};
+
+// Themes a control built in code: its creation hook ran before it had an element id, so it did not join
+// the registry then and joins it here, and the active theme restyles it from the next theme switch on (the first at
+// start-up).
+template <class T>
+T* Skinned(T* widget, const std::string& skinId) {
+	widget->skinId = skinId;
+	ThemeManager* themes = ThemeManager::Instance();
+	if (themes)
+		themes->Register(widget);
+	return widget;
+}
 
 template <class T>
 T* Button(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
@@ -131,7 +157,7 @@ HomePage* BuildHome(GameObject* screens) {
 	    Button<EdgeLightButton>("PlayButton", object, CENTER, {0, -60}, {620, 200}, Kit::Icon("button_green"), "", 0);
 	Engine::Text* caption = Kit::AddLabel(play->gameObject(), "LEVEL 1", 84, Color::White());
 	play->text = caption->gameObject()->AddComponent<KvText>();
-	home->playButton = play;
+	home->playButton = Skinned(play, "ButtonPrimary");
 
 	// Modes.
 	GameObject* modes = Row("Modes", object, -310, 140, 40);
@@ -162,6 +188,7 @@ HomePage* BuildHome(GameObject* screens) {
 void BuildTopBar(GameObject* root, UIController& ui) {
 	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
 	Kit::AddImage(bar, "", BAR_COLOR);
+	Skinned(bar->AddComponent<KvImage>(), "TopBar");
 	ui.topContainer = bar;
 
 	GameObject* coins = Kit::Rect("Coins", bar, {0, 0.5f}, {220, 0}, {340, 100});
@@ -213,6 +240,8 @@ T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& m
 	GameObject* object = Kit::Fill(name, popups);
 	T* popup = object->AddComponent<T>();
 	popup->BuildView();
+	if (popup->animContainer)
+		Skinned(popup->animContainer->gameObject()->template AddComponent<KvImage>(), "PopupPanel");
 	// Popups wait inactive until they are shown.
 	object->SetActive(false);
 	manager.popupInfos.push_back({popup});
@@ -223,10 +252,11 @@ T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& m
 
 void GameScene::Compose(Engine::App& app) {
 	InstallFrameWork(app);
+	InstallOnlineLayer();
 	GameObject* services = BuildServices();
 	BuildInterface(services);
-	InstallControllerHooks();
-	GameScreenBuilder::InstallHooks();
+	InstallHooks();
+	HookCheck::Report();
 	// Last: its creation hook starts the controllers with the scene as built above.
 	services->AddComponent<ServiceLoader>();
 }
@@ -241,8 +271,17 @@ void GameScene::InstallFrameWork(Engine::App& app) {
 	Pelkan::Ads::MobileAdsHelper::Instance();
 }
 
+void GameScene::InstallOnlineLayer() {
+	// The backend facade, the warehouse and the HTTP client the lower layers reach through their
+	// interfaces; with no address configured they answer without a request.
+	Pelkan::Tools::CloudServices::Install();
+	static Rate rate;
+}
+
 GameObject* GameScene::BuildServices() {
 	GameObject* services = GameObject::Create("Services");
+	services->AddComponent<Pelkan::FPSScript>();
+	services->AddComponent<Pelkan::TimeTask::TaskManager>();
 	services->AddComponent<Pelkan::SoundManager>();
 	// The catalogue is set before the UI controller starts the registry.
 	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
@@ -268,7 +307,14 @@ GameObject* GameScene::BuildServices() {
 void GameScene::BuildInterface(GameObject* services) {
 	GameObject* canvasObject = Engine::RectTransform::Create("Canvas");
 	canvasObject->AddComponent<Engine::Canvas>();
-	canvasObject->AddComponent<Engine::CanvasScaler>();
+	auto* scaler = canvasObject->AddComponent<Engine::CanvasScaler>();
+	// Fitted before any page is laid out, so the positions pages keep from their first layout hold.
+	const float width = static_cast<float>(Engine::Device::ScreenWidth());
+	const float height = static_cast<float>(Engine::Device::ScreenHeight());
+	scaler->matchWidthOrHeight =
+	    UIController::FitMatch(width, height, scaler->referenceResolution.x, scaler->referenceResolution.y);
+	Engine::CanvasScaler::UpdateAll(width, height);
+	Engine::Canvas::UpdateRootRects(width, height);
 	UIController& ui = *services->GetComponent<UIController>();
 
 	GameObject* background = Kit::Fill("Background", canvasObject);
@@ -293,6 +339,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
+	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -303,13 +350,138 @@ void GameScene::BuildInterface(GameObject* services) {
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
 }
 
-void GameScene::InstallControllerHooks() {
+void GameScene::InstallHooks() {
+	InstallCoreHooks();
+	InstallDataHooks();
+	InstallModesHooks();
+	InstallProgressionHooks();
+	InstallControllerHooks();
+	GameScreenBuilder::InstallHooks();
+}
+
+void GameScene::InstallModesHooks() {
+	GameViewHooks::RenewThemeContext = [] { UserInfoEx::RenewThemeContext(UserInfo::Instance()); };
+	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
+		if (UIController* ui = UIController::Instance())
+			ui->ChangeTheme(theme);
+	};
+}
+
+void GameScene::InstallProgressionHooks() {
+	ProgressionHooks::SynchronizeCloudData = [](bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
+		CloudCheck::SynchronizeCloudData(useCloudData, cloudInfo);
+	};
+}
+
+void GameScene::InstallCoreHooks() {
 	Pelkan::SaveStoreHook::Register = [](Pelkan::ISaveable* saveable) {
 		Pelkan::SaveManager::Instance().Register(saveable);
 	};
 	Pelkan::SaveStoreHook::LoadSave = [](std::string_view saveId) {
 		return Pelkan::SaveManager::Instance().LoadSave(saveId);
 	};
+	Pelkan::TimedTaskHook::AddRepeating = [](const std::string& name, Engine::DateTime begin, Engine::DateTime end,
+	                                         std::function<void(const std::any&)> action, std::any parameter,
+	                                         std::function<void()> completed) {
+		using namespace Pelkan::TimeTask;
+		TaskManager* manager = TaskManager::Instance();
+		if (!manager)
+			return;
+		auto task = std::make_shared<TaskEntity>();
+		task->TaskType = TaskType::MultiTimes;
+		task->Name = name;
+		task->BeginTime = begin;
+		task->EndTime = end;
+		task->Action = std::move(action);
+		task->Parameter = std::move(parameter);
+		task->TaskCompleted = std::move(completed);
+		manager->Add(task);
+	};
+	Pelkan::TimedTaskHook::Remove = [](std::string_view name) {
+		Pelkan::TimeTask::TaskManager* manager = Pelkan::TimeTask::TaskManager::Instance();
+		return manager && manager->Remove(name);
+	};
+	if (UIController* ui = UIController::Instance()) {
+		ui->PtclControl.LevelInPlay = [] {
+			using Level = Pelkan::ParticleControl::PlayingLevel;
+			GameController* controller = GameController::Instance();
+			Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+			if (!controller || !controller->GamePlay || !controller->GamePlay->CurrentActiveLevel() || !screens ||
+			    screens->CurrentScreenId() != "Game")
+				return Level::None;
+			return controller->GamePlay->Mode() == PlayMode::DailyChallenge ? Level::DailyChallenge : Level::Normal;
+		};
+	}
+	if (Pelkan::LoadingMaskLayer* mask = Pelkan::LoadingMaskLayer::Instance()) {
+		mask->screenFacts = [] {
+			const auto& context = Pelkan::Model::GameContext::Instance();
+			return Pelkan::LoadingMaskLayer::ScreenFacts{context.IsNotchScreen(), context.ScreenHeight(),
+			                                             context.GameAreaHeight()};
+		};
+	}
+}
+
+void GameScene::InstallDataHooks() {
+	BoardData::InstallSaveHooks();
+	DataHooks::IsChapterText = [](std::string_view text, std::string& reason) {
+		return ChapterFile::IsChapter(text, reason);
+	};
+	DataHooks::CurrentNormalLevelNumber = []() -> std::optional<int> {
+		std::shared_ptr<ActiveLevel> level = CrushGameNormalHandler::Instance().CurrentActiveLevel();
+		return level ? std::optional<int>(level->CurrentLevelNumber()) : std::nullopt;
+	};
+	DataHooks::CurrentScreenId = [] {
+		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
+		return screens ? screens->CurrentScreenId() : std::string();
+	};
+	DataHooks::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
+	DataHooks::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = title;
+		reward->RewardType = key;
+		reward->RewardQuantity = count;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
+	};
+	DataHooks::RemoveUnpurchasableProductOfCatalogue = [] {
+		auto& products = ConfigHelper::Instance().ProductList;
+		const UserInfo& user = UserInfo::Instance();
+		for (size_t i = products.size(); i-- > 0;) {
+			const auto& product = products[i];
+			if (!product)
+				continue;
+			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
+				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
+			}
+		}
+	};
+	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
+	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
+		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
+	};
+	DataHooks::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
+		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
+		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
+	};
+	DataHooks::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
+	DataHooks::Login = [](std::function<void()> success, std::function<void()> failure) {
+		SocialAccount::LoginFaceBook(
+		    false, [success](const std::string&) { success(); },
+		    [failure](bool cancelled, const std::string& message) {
+			    failure();
+			    if (!cancelled)
+				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
+		    });
+	};
+	Pelkan::Tools::CloudServices::SocialUpload = [](const std::shared_ptr<Pelkan::EventEntity>& entity) {
+		Pelkan::FacebookAccount::Instance().UploadLog(entity);
+	};
+}
+
+void GameScene::InstallControllerHooks() {
 	GameControllerHooks& hooks = GameController::Hooks;
 	hooks.CurrentScreenId = [] {
 		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
@@ -336,54 +508,6 @@ void GameScene::InstallControllerHooks() {
 	};
 	hooks.CheckUserData = [](std::shared_ptr<Pelkan::FirebaseEntity> entity) {
 		CloudCheck::CheckUserData(std::move(entity));
-	};
-	CacheHelper::CurrentScreenId = hooks.CurrentScreenId;
-	CommHelper::RemoveAdsOfAdLayer = [] { Pelkan::Ads::MobileAdsHelper::Instance().RemoveAds(); };
-	CommHelper::ShowSingleRewardPopup = [](const std::string& title, const std::string& key, int count) {
-		auto reward = std::make_shared<RewardEntity>();
-		reward->Title = title;
-		reward->RewardType = key;
-		reward->RewardQuantity = count;
-		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
-			popups->Show("SingleRewardPopup", Engine::MakeArgs(reward));
-	};
-	CommHelper::RemoveUnpurchasableProductOfCatalogue = [] {
-		auto& products = ConfigHelper::Instance().ProductList;
-		const UserInfo& user = UserInfo::Instance();
-		for (size_t i = products.size(); i-- > 0;) {
-			const auto& product = products[i];
-			if (!product)
-				continue;
-			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
-				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
-				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
-				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			}
-		}
-	};
-	QuitTipPopup::PauseAds = hooks.PauseAds;
-	GameViewHooks::RenewThemeContext = [] { UserInfoEx::RenewThemeContext(UserInfo::Instance()); };
-	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
-		if (UIController* ui = UIController::Instance())
-			ui->ChangeTheme(theme);
-	};
-	SettingsPopup::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
-	SettingsPopup::Login = [](std::function<void()> success, std::function<void()> failure) {
-		SocialAccount::LoginFaceBook(
-		    false, [success](const std::string&) { success(); },
-		    [failure](bool cancelled, const std::string& message) {
-			    failure();
-			    if (!cancelled)
-				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
-		    });
-	};
-	SettingsPopup::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
-		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
-	};
-	SettingsPopup::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
-		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
-		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
 	};
 }
 

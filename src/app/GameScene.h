@@ -22,6 +22,13 @@ private:
 	static void InstallFrameWork(Engine::App& app);
 	static Engine::GameObject* BuildServices();
 	static void BuildInterface(Engine::GameObject* services);
+	static void InstallOnlineLayer();
+	// Fills every slot of the layers' hooks headers and the controller's hooks, in one place.
+	static void InstallHooks();
+	static void InstallCoreHooks();
+	static void InstallDataHooks();
+	static void InstallModesHooks();
+	static void InstallProgressionHooks();
 	static void InstallControllerHooks();
 };
 

@@ -95,11 +95,11 @@ void HomePage::BeforeFirstShow() {
 		ui->ShowStoreShiny();
 	}
 	auto& facebook = Pelkan::FacebookAccount::Instance();
-	facebook.OnLoginSuccess.Add(Engine::Delegate<>(std::function<void()>([this] {
+	loginSuccessToken = facebook.OnLoginSuccess.Add(Engine::Delegate<>(std::function<void()>([this] {
 		if (facebookLogin)
 			Pelkan::AnimHelper::AnimHide(facebookLogin->gameObject(), 0.2f);
 	})));
-	facebook.OnLoginFailed.Add(Engine::Delegate<>(std::function<void()>([this] {
+	loginFailedToken = facebook.OnLoginFailed.Add(Engine::Delegate<>(std::function<void()>([this] {
 		if (facebookLogin)
 			Pelkan::AnimHelper::AnimShowByZoom(facebookLogin->gameObject());
 	})));
@@ -229,6 +229,22 @@ Engine::Routine HomePage::TitleAnimation() {
 		co_await Engine::Wait::Seconds(1.4);
 	}
 	_UiShinyRunning = false;
+}
+
+void HomePage::OnDestroy() {
+	auto& bus = EventManager::Instance();
+	bus.UnRegisterEventHandler("DailyPuzzleInitialSuccess",
+	                           Engine::MakeDelegate(this, &HomePage::OnDailyPuzzleInitial));
+	bus.UnRegisterEventHandler("SynchronizedData", Engine::MakeDelegate(this, &HomePage::OnSynchronizedData));
+	bus.UnRegisterEventHandler("SynchronizedData", Engine::MakeDelegate(this, &HomePage::OnSynchronizedRenew));
+	bus.UnRegisterEventHandler("GetInternetTimeScucess", Engine::MakeDelegate(this, &HomePage::OnInternetTime));
+	auto& facebook = Pelkan::FacebookAccount::Instance();
+	facebook.OnLoginSuccess.RemoveToken(loginSuccessToken);
+	facebook.OnLoginFailed.RemoveToken(loginFailedToken);
+	if (packToken != 0)
+		if (GameController* controller = GameController::Instance())
+			controller->MainGamePlay().AfterLoadLevelPackN().RemoveToken(packToken);
+	Pelkan::Screen::OnDestroy();
 }
 
 void HomePage::BeforeHide() {

@@ -72,6 +72,10 @@ public:
 
 	static constexpr const char* _LogTag = "HomePage";
 
+protected:
+	// Takes its handlers off the bus, the social account and the normal source, which outlive it.
+	void OnDestroy() override;
+
 private:
 	void OnPlayClick();
 	void OnDailyPuzzleClick();
@@ -92,6 +96,8 @@ private:
 	Engine::RoutineHandle renewRoutine;
 	Engine::RoutineHandle titleRoutine;
 	uint64_t packToken = 0;
+	uint64_t loginSuccessToken = 0;
+	uint64_t loginFailedToken = 0;
 };
 
 } // namespace Gridwell

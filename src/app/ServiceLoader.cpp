@@ -100,42 +100,53 @@ Engine::Routine ServiceLoader::AddProgress(float destionValue) {
 	co_await Engine::Wait::NextFrame();
 }
 
+bool ServiceLoader::Guarded(const std::string& title, const std::function<void()>& step) {
+	try {
+		step();
+		return true;
+	} catch (...) {
+		// Left unguarded the routine would end here with the loader up; the game goes on to Home.
+		Report(title);
+		return false;
+	}
+}
+
+Engine::Routine ServiceLoader::AwaitGuarded(std::function<Engine::Routine()> start) {
+	// A routine that throws is stopped and reported by the engine; the driver goes on once it ended.
+	Engine::RoutineHandle* handle = &steps.emplace_back();
+	*handle = StartCoroutine(start());
+	co_await Engine::Wait::Until([handle] { return !handle->IsRunning(); });
+}
+
 Engine::Routine ServiceLoader::Initial() {
 	co_await AddProgress(0.2f);
 
-	StepServicesAndProfile();
+	Guarded("初始化服务", [this] { StepServicesAndProfile(); });
 	co_await AddProgress(0.35f);
 
-	if (UserInfo::Instance().UserId().empty()) {
-		co_await CheckUserId();
-		InitialAds();
-		co_await AddProgress(0.5f);
-	} else {
-		InitialAds();
-		co_await AddProgress(0.5f);
-	}
+	if (UserInfo::Instance().UserId().empty())
+		co_await AwaitGuarded([this] { return CheckUserId(); });
+	Guarded("初始化广告", [this] { InitialAds(); });
+	co_await AddProgress(0.5f);
 
-	try {
+	Guarded("加载游戏存档", [] {
 		if (GameController* controller = GameController::Instance())
 			controller->LoadData();
-	} catch (...) {
-		// Left unguarded the loader would stay up with no word; the sources keep their defaults.
-		Report("加载游戏存档");
-	}
+	});
 	co_await AddProgress(0.8f);
 
-	StepFeatureManagers();
+	Guarded("初始化功能模块", [this] { StepFeatureManagers(); });
 	if (GameController* controller = GameController::Instance()) {
 		// Kept on the driver rather than in this frame: the wait reads it from the driver.
-		gameControllerInitial = controller->Initial();
+		Guarded("初始化游戏控制器", [this, controller] { gameControllerInitial = controller->Initial(); });
 		co_await Engine::Wait::Until([this] { return !gameControllerInitial.IsRunning(); });
 	}
 
-	co_await InitialGoogleAPI();
+	co_await AwaitGuarded([this] { return InitialGoogleAPI(); });
 
-	AfterInitial();
-	AppUpgradeRule();
-	SocialLoginRule();
+	Guarded("初始化完成后处理", [this] { AfterInitial(); });
+	Guarded("版本升级处理", [this] { AppUpgradeRule(); });
+	Guarded("社交账号登录", [this] { SocialLoginRule(); });
 }
 
 void ServiceLoader::StepServicesAndProfile() {

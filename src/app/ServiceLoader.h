@@ -5,6 +5,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -67,6 +68,9 @@ protected:
 
 private:
 	Engine::Routine Initial();
+	// Runs one start-up step; an exception is reported under the title and the start-up goes on.
+	static bool Guarded(const std::string& title, const std::function<void()>& step);
+	Engine::Routine AwaitGuarded(std::function<Engine::Routine()> start);
 	Engine::Routine AddProgress(float destionValue);
 	Engine::Routine CheckUserId();
 	void SetUserId();
@@ -81,6 +85,8 @@ private:
 	static void InstallTelemetry();
 
 	Engine::RoutineHandle gameControllerInitial;
+	// The handles of the awaited steps, kept on the driver for the waits that read them.
+	std::deque<Engine::RoutineHandle> steps;
 	static void StartCacheHub();
 };
 

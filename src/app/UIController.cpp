@@ -60,6 +60,51 @@ float RealNow() {
 
 } // namespace
 
+UIController::UIController() {
+	Pelkan::ParticleControl::SetCurrent(&PtclControl);
+}
+
+UIController::~UIController() {
+	if (Pelkan::ParticleControl::Current() == &PtclControl)
+		Pelkan::ParticleControl::SetCurrent(nullptr);
+}
+
+float UIController::FitMatch(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight) {
+	if (screenWidth <= 0 || referenceWidth <= 0)
+		return 1;
+	return screenHeight / screenWidth < referenceHeight / referenceWidth ? 1.0f : 0.0f;
+}
+
+// A window resized or turned keeps the layout whole, as at start-up.
+void UIController::LateUpdate() {
+	const int width = Engine::Device::ScreenWidth(), height = Engine::Device::ScreenHeight();
+	if (!fittedScaler || (width == fittedWidth && height == fittedHeight))
+		return;
+	fittedWidth = width;
+	fittedHeight = height;
+	fittedScaler->matchWidthOrHeight =
+	    FitMatch(static_cast<float>(width), static_cast<float>(height), fittedScaler->referenceResolution.x,
+	             fittedScaler->referenceResolution.y);
+}
+
+void UIController::OnDestroy() {
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(
+	    "LevelCompelted", Engine::MakeDelegate(this, &UIController::OnLevelCompelted));
+	if (ScreenManager::Exists()) {
+		ScreenManager* screens = ScreenManager::Instance();
+		screens->AfterShow = nullptr;
+		screens->OnSwitching = nullptr;
+	}
+	if (PopupManager::Exists()) {
+		PopupManager* popups = PopupManager::Instance();
+		popups->BeforeShow = nullptr;
+		popups->AfterHide = nullptr;
+		popups->TopPopupChanged = nullptr;
+		popups->AfterAllHide = nullptr;
+	}
+	Pelkan::SingletonComponent<UIController>::OnDestroy();
+}
+
 void UIController::AfterAwake() {
 	InitialBeginTime = RealNow();
 	if (loaderPage)
@@ -166,8 +211,13 @@ void UIController::BeforeStart() {
 			fitter->SetAspectRatio(context.AspectRatio());
 		}
 	}
-	if (scaler)
-		scaler->matchWidthOrHeight = match;
+	(void)match;
+	if (scaler) {
+		scaler->matchWidthOrHeight = FitMatch(screenWidth, screenHeight, rx, ry);
+		fittedScaler = scaler;
+		fittedWidth = Engine::Device::ScreenWidth();
+		fittedHeight = Engine::Device::ScreenHeight();
+	}
 	if (backgroundImage) {
 		Engine::RectTransform* background = Engine::RectTransform::Of(backgroundImage->gameObject());
 		if (autoScaleBackground)
@@ -279,6 +329,8 @@ void UIController::OnTopPopupChanged(Pelkan::Popup* popup) {
 			storeButton->SetActive(false, true);
 		}
 	}
+	if (popup && popup->HideActiveScreen())
+		PtclControl.HideItem();
 }
 
 void UIController::OnAllPopupsHidden() {
@@ -288,6 +340,7 @@ void UIController::OnAllPopupsHidden() {
 		storeButton->SetActive(true, true);
 	CommHelper::ShowBannerAd();
 	_KeepStoreStatus = false;
+	PtclControl.ResumeItem();
 }
 
 void UIController::OnLevelCompelted(const Engine::Args&) {

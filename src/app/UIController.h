@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/effects/ParticleControl.h"
 #include "core/framework/SingletonComponent.h"
 #include "platform/base/Event.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/CanvasScaler.h"
 
 #include <memory>
 #include <set>
@@ -34,6 +37,9 @@ class Theme;
 // the driver's creation hook runs.
 class UIController : public Pelkan::SingletonComponent<UIController> {
 public:
+	UIController();
+	~UIController() override;
+
 	// Scene references.
 	bool autoScaleBackground = true;
 	Engine::Image* backgroundImage = nullptr;
@@ -43,6 +49,9 @@ public:
 	KvButton* lotteryButton = nullptr;
 	CoinController* coinController = nullptr;
 	Engine::GameObject* levelCompletePageWordsContainer = nullptr;
+
+	// The registry of decorative effects, hidden under full-screen popups; made with the controller.
+	Pelkan::ParticleControl PtclControl;
 
 	// State.
 	Engine::RectTransform* RootTransform = nullptr;
@@ -67,6 +76,11 @@ public:
 	void ShowLotteryButton(const std::string& screenId);
 	void ChangeTheme(const std::shared_ptr<Theme>& theme);
 	void SetCoinsText(int coins, bool playAnimination);
+	// Layout.
+	// The side a canvas scaler follows so that the whole reference layout stays on screen: the height
+	// (1) on a screen wider than the reference, the width (0) on a taller one. Following the other side
+	// would crop the layout, and a portrait layout in a landscape window would pile up on itself.
+	static float FitMatch(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight);
 	// Shows or hides the banner by the ad removal, the settings, the level, the screen and the popups.
 
 	// A screen switch: (screen left, screen entered); the game controller hangs its handler here.
@@ -76,6 +90,11 @@ public:
 	static inline std::string ApplicationVersion = "1.0.0";
 
 	static constexpr const char* _LogTag = "UIController";
+
+protected:
+	void LateUpdate() override;
+	// Takes its handlers off the bus and the page managers, which may outlive it.
+	void OnDestroy() override;
 
 private:
 	void InstallHooks();
@@ -89,6 +108,10 @@ private:
 	Engine::Routine CollectAnim(std::shared_ptr<Theme> theme);
 
 	bool _KeepStoreStatus = false;
+	// The canvas scaler fitted to the screen, and the screen it was fitted to.
+	Engine::Ref<Engine::CanvasScaler> fittedScaler;
+	int fittedWidth = 0;
+	int fittedHeight = 0;
 };
 
 } // namespace Gridwell

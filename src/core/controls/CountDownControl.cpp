@@ -1,7 +1,7 @@
 #include "core/controls/CountDownControl.h"
 
 #include "core/framework/Log.h"
-#include "core/framework/TimedTaskHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
 

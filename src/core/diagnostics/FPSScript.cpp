@@ -18,6 +18,9 @@ void FPSScript::Start() {
 
 void FPSScript::Update() {
 	float frame = static_cast<float>(Engine::Time::deltaTime());
+	// A paused frame takes no time; counting it would make the next window report too high a rate.
+	if (frame <= 0)
+		return;
 	++Frames;
 	DeltaTime += frame;
 	if (DeltaTime > 0 && DeltaTime >= UpdateInterval) {

@@ -28,6 +28,10 @@ public:
 
 	// Sending. Senders that carry nothing pass an empty array.
 	void SendEvent(std::string_view eventId, const Engine::Args& data = {});
+	std::size_t HandlerCount(std::string_view eventId) const {
+		auto found = _EventHandlers.find(eventId);
+		return found == _EventHandlers.end() ? 0 : found->second.Count();
+	}
 
 private:
 	// An id whose last handler left keeps its (empty) entry.

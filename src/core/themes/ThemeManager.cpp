@@ -1,7 +1,7 @@
 #include "core/themes/ThemeManager.h"
 
 #include "core/framework/Log.h"
-#include "core/framework/SaveStoreHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "platform/base/Format.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/JSon.h"
 #include "core/framework/Log.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
@@ -127,8 +128,8 @@ void CacheHelper::RefreshProfileColumns() {
 		fresh.MacAddress = environment->MacAddress();
 	}
 	fresh.Version = Pelkan::Model::GameContext::Instance().AppVersion();
-	fresh.Fps = CommHelper::CurrentFps ? CommHelper::CurrentFps() : 0.0f;
-	fresh.CurrentPage = CurrentScreenId ? CurrentScreenId() : std::string();
+	fresh.Fps = CommHelper::CurrentFps();
+	fresh.CurrentPage = DataHooks::CurrentScreenId ? DataHooks::CurrentScreenId() : std::string();
 	std::lock_guard guard(shared->_Lock);
 	columns = std::move(fresh);
 }

@@ -50,6 +50,8 @@ public:
 
 	// Content. Schedules the check for missing chapter files (from the second launch on).
 	void Initial();
+	// The check for chapter files missing for the passed level, hosted by whoever starts it.
+	Engine::Routine CheckLevelData();
 	// None while the dictionary loads; a word it lacks comes back without definitions.
 	std::optional<WordDictionaryEntity> GetWordDefination(const std::string& word);
 	void LoadWordDictionary();
@@ -89,9 +91,6 @@ public:
 	Row EventRow(const Pelkan::EventEntity& entity) const;
 	Row ExceptionRow(const std::string& title, std::exception_ptr ex, const Pelkan::EventParameters& parameters) const;
 
-	// The screen shown now; installed by the screen layer.
-	static inline std::function<std::string()> CurrentScreenId;
-
 	static constexpr int MAX_ROWS_PER_BATCH = 51;
 	static constexpr double PUMP_INTERVAL_SECONDS = 5.0;
 	static constexpr const char* _LogTag = "CacheHelper";
@@ -124,7 +123,6 @@ private:
 	Engine::Routine EventDrain();
 	Engine::Routine ExceptionDrain();
 	void UploadLogCore(bool force);
-	Engine::Routine CheckLevelDataRoutine();
 
 	// What the login and upload tasks touch; they hold it, so it outlives the component.
 	struct Shared {
@@ -159,9 +157,20 @@ private:
 		std::mutex lock;
 		std::map<std::string, WordDictionaryEntity> WordDictionary;
 		std::atomic<LoadingStatus> _LoadWordDictionaryStatus = LoadingStatus::Initial;
-		// Reads the file line by line; the lines before a broken one are kept.
-		bool Read(const std::string& path);
+		// Main thread: how often a file failed to parse; after the second the run looks no more.
+		int parseFailures = 0;
+		// Any thread: the whole file, or the exception of its first broken line.
+		static std::optional<std::map<std::string, WordDictionaryEntity>> Parse(const std::string& path,
+		                                                                        std::exception_ptr& error);
+		// Main thread: takes over what a worker parsed.
+		void Adopt(std::map<std::string, WordDictionaryEntity> read);
 	};
+	// Parses on a pool task and hands the result to the main thread; a file that does not parse is set
+	// aside and downloaded again once.
+	static void ParseDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+	                            std::stop_source stop);
+	static void DownloadDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+	                               std::stop_source stop);
 	std::shared_ptr<Dictionary> dictionary = std::make_shared<Dictionary>();
 };
 

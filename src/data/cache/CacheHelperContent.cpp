@@ -23,10 +23,10 @@ namespace Format = Engine::Format;
 void CacheHelper::Initial() {
 	if (UserInfo::Instance().IsFirstTimeOpen())
 		return;
-	StartCoroutine(CheckLevelDataRoutine());
+	StartCoroutine(CheckLevelData());
 }
 
-Engine::Routine CacheHelper::CheckLevelDataRoutine() {
+Engine::Routine CacheHelper::CheckLevelData() {
 	co_await Engine::Wait::NextFrame();
 	const ConfigHelper& settings = ConfigHelper::Instance();
 	if (UserInfo::Instance().PassedLevel() < settings.TriggerDownloadCloudLevelFileMinLevel &&
@@ -73,13 +73,13 @@ WordDictionaryEntity CacheHelper::ReadDictionaryLine(const std::string& line) {
 	return entity;
 }
 
-bool CacheHelper::Dictionary::Read(const std::string& path) {
-	std::map<std::string, WordDictionaryEntity> read;
+std::optional<std::map<std::string, WordDictionaryEntity>> CacheHelper::Dictionary::Parse(const std::string& path,
+                                                                                          std::exception_ptr& error) {
 	try {
-		Log::Info(_LogTag, "正在从文件[" + path + "]加载词典...");
 		std::ifstream in(path, std::ios::binary);
 		if (!in)
 			throw std::runtime_error("the dictionary " + path + " cannot be opened");
+		std::map<std::string, WordDictionaryEntity> read;
 		std::string line;
 		while (std::getline(in, line)) {
 			if (!line.empty() && line.back() == '\r')
@@ -89,31 +89,76 @@ bool CacheHelper::Dictionary::Read(const std::string& path) {
 			WordDictionaryEntity entity = ReadDictionaryLine(line);
 			read[entity.Word] = std::move(entity);
 		}
-		size_t size;
-		{
-			std::lock_guard guard(lock);
-			for (auto& [word, entity] : read)
-				WordDictionary[word] = std::move(entity);
-			size = WordDictionary.size();
-		}
-		Log::Info(_LogTag, Format::Fill("加载了{0}个单词", static_cast<int64_t>(size)));
-		_LoadWordDictionaryStatus.store(LoadingStatus::LoadCompleted);
-		return true;
+		return read;
 	} catch (...) {
-		// What was read before the broken line stays.
-		{
-			std::lock_guard guard(lock);
-			for (auto& [word, entity] : read)
-				WordDictionary[word] = std::move(entity);
-		}
-		_LoadWordDictionaryStatus.store(LoadingStatus::Error);
-		EventLog::Instance().ReportException(_LogTag, "加载词典", std::current_exception());
-		return false;
+		error = std::current_exception();
+		return std::nullopt;
 	}
+}
+
+void CacheHelper::Dictionary::Adopt(std::map<std::string, WordDictionaryEntity> read) {
+	size_t size;
+	{
+		std::lock_guard guard(lock);
+		WordDictionary = std::move(read);
+		size = WordDictionary.size();
+	}
+	Log::Info(_LogTag, Format::Fill("加载了{0}个单词", static_cast<int64_t>(size)));
+	_LoadWordDictionaryStatus.store(LoadingStatus::LoadCompleted);
+}
+
+void CacheHelper::ParseDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+                                  std::stop_source stop) {
+	Log::Info(_LogTag, "正在从文件[" + path + "]加载词典...");
+	// The file is large: parsed on the main thread it would stall a frame for a visible while.
+	Engine::Task::Run(
+	    [state, path, folder, stop](std::stop_token) {
+		    std::exception_ptr error;
+		    auto read = std::make_shared<std::optional<std::map<std::string, WordDictionaryEntity>>>(
+		        Dictionary::Parse(path, error));
+		    Pelkan::InvokeOnMainThread::Action([state, path, folder, stop, read, error] {
+			    if (*read) {
+				    state->Adopt(std::move(**read));
+				    return;
+			    }
+			    EventLog::Instance().ReportException(_LogTag, "加载词典", error);
+			    // Set aside, so the next load does not read and report the same broken file again.
+			    std::error_code ignored;
+			    std::filesystem::rename(path, path + ".unreadable", ignored);
+			    if (++state->parseFailures >= 2) {
+				    Log::Error(_LogTag, "The downloaded dictionary does not parse either; words show no definitions "
+				                        "for the rest of the run");
+				    state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
+				    return;
+			    }
+			    Log::Error(_LogTag, "The dictionary " + path + " does not parse; it is set aside and downloaded again");
+			    DownloadDictionary(state, path, folder, stop);
+		    });
+	    },
+	    "CacheHelper.ParseDictionary");
+}
+
+void CacheHelper::DownloadDictionary(std::shared_ptr<Dictionary> state, std::string path, std::string folder,
+                                     std::stop_source stop) {
+	Engine::Task::Run(
+	    [state, path, folder, stop](std::stop_token) {
+		    CommHelper::DwonLoadFiles(folder, {path}, 0, stop, [state, path, folder, stop] {
+			    if (!std::filesystem::exists(path)) {
+				    // Without this the dictionary would stay loading for the whole run.
+				    Log::Info(_LogTag, "词典文件[" + path + "]下载失败,下次查词时重试");
+				    state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
+				    return;
+			    }
+			    ParseDictionary(state, path, folder, stop);
+		    });
+	    },
+	    "CacheHelper.Dictionary");
 }
 
 void CacheHelper::LoadWordDictionary() {
 	std::shared_ptr<Dictionary> state = dictionary;
+	if (state->parseFailures >= 2)
+		return;
 	state->_LoadWordDictionaryStatus.store(LoadingStatus::Loading);
 	try {
 		const std::string fileName = ConfigHelper::Instance().WordDictionaryFileName;
@@ -122,37 +167,13 @@ void CacheHelper::LoadWordDictionary() {
 		if (!safe)
 			throw std::invalid_argument("the dictionary file name \"" + fileName + "\" is not a plain file name");
 		std::string path = safe->string();
+		std::string folder = ConfigHelper::Instance().WordDictionaryFolderInFirebaseStorage();
 		if (std::filesystem::exists(path)) {
-			state->Read(path);
+			ParseDictionary(state, path, folder, cancellation);
 			return;
 		}
 		Log::Info(_LogTag, "词典文件[" + path + "]不存在,准备下载...");
-		std::string folder = ConfigHelper::Instance().WordDictionaryFolderInFirebaseStorage();
-		std::stop_source stop = cancellation;
-		Engine::Task::Run(
-		    [state, path, folder, stop](std::stop_token) {
-			    CommHelper::DwonLoadFiles(folder, {path}, 0, stop, [state, path] {
-				    if (!std::filesystem::exists(path)) {
-					    // Without this the dictionary would stay loading for the whole run.
-					    Log::Info(_LogTag, "词典文件[" + path + "]下载失败,下次查词时重试");
-					    state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
-					    return;
-				    }
-				    if (state->Read(path))
-					    return;
-				    Pelkan::InvokeOnMainThread::Action([state, path] {
-					    bool again = state->Read(path);
-					    EventLog::Instance().Info(
-					        again ? CommHelper::CreateEventEntity(
-					                    _LogTag, Pelkan::EventCategory::Feedback, "LoadDictionarySuccess", "",
-					                    "非UI线程加载词典失败但是UI线程加载成功", Pelkan::EventPriority::Normal)
-					              : CommHelper::CreateEventEntity(_LogTag, Pelkan::EventCategory::Exception, "加载词典",
-					                                              "", "非UI线程及UI线程加载词典均失败",
-					                                              Pelkan::EventPriority::Normal));
-				    });
-			    });
-		    },
-		    "CacheHelper.Dictionary");
+		DownloadDictionary(state, path, folder, cancellation);
 	} catch (...) {
 		state->_LoadWordDictionaryStatus.store(LoadingStatus::Error);
 		EventLog::Instance().ReportException(_LogTag, "下载词典", std::current_exception());

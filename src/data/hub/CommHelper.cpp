@@ -1,10 +1,12 @@
 #include "data/hub/CommHelper.h"
 
+#include "core/diagnostics/FPSScript.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "core/framework/SoundManager.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/AndroidTool.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/profile/UserInfo.h"
@@ -51,16 +53,16 @@ void CommHelper::RemoveAds() {
 		return;
 	}
 	user.SetRemoveAds(true);
-	if (RemoveAdsOfAdLayer)
-		RemoveAdsOfAdLayer();
+	if (DataHooks::RemoveAdsOfAdLayer)
+		DataHooks::RemoveAdsOfAdLayer();
 	Pelkan::SaveManager::Instance().Save();
 	Pelkan::EventManager::Instance().SendEvent("RemoveAds");
 }
 
 void CommHelper::RemoveUnpurchasableProduct() {
 	Log::Info(_LogTag, "正在从列表移除不可购买的商品..");
-	if (RemoveUnpurchasableProductOfCatalogue)
-		RemoveUnpurchasableProductOfCatalogue();
+	if (DataHooks::RemoveUnpurchasableProductOfCatalogue)
+		DataHooks::RemoveUnpurchasableProductOfCatalogue();
 }
 
 void CommHelper::PlayAudio(const std::string& clipId) {
@@ -73,7 +75,8 @@ void CommHelper::ChangeBackgroundMusic(const std::string& pageId) {
 	std::string id;
 	if (pageId == "Game") {
 		const auto& tracks = ResPath::GamePageBackgroundMusic;
-		std::optional<int> level = CurrentNormalLevelNumber ? CurrentNormalLevelNumber() : std::nullopt;
+		std::optional<int> level =
+		    DataHooks::CurrentNormalLevelNumber ? DataHooks::CurrentNormalLevelNumber() : std::nullopt;
 		int count = static_cast<int>(tracks.size());
 		// Level numbers start at 1; a number below it still picks a valid track.
 		id = level ? tracks[((*level - 1) % count + count) % count] : tracks.front();
@@ -113,7 +116,7 @@ CommHelper::CreateEventEntity(const std::string& module, Pelkan::EventCategory c
 	const auto& user = UserInfo::Instance();
 	entity->UserId = user.UserId();
 	entity->Module = module;
-	entity->AddParameter("FPS", CurrentFps ? CurrentFps() : 0.0f);
+	entity->AddParameter("FPS", CurrentFps());
 	if (!user.FacebookId().empty())
 		entity->AddParameter("FacebookId", user.FacebookId());
 	return entity;
@@ -167,6 +170,11 @@ bool CommHelper::IsHuaWeiChannel() {
 		Pelkan::EventLog::Instance().ReportException(_LogTag, "获取应用渠道", std::current_exception());
 		return false;
 	}
+}
+
+float CommHelper::CurrentFps() {
+	Pelkan::FPSScript* meter = Pelkan::FPSScript::Exists() ? Pelkan::FPSScript::Instance() : nullptr;
+	return meter ? meter->FPS : 0.0f;
 }
 
 std::tuple<bool, std::string, std::string> CommHelper::GetIP(const std::string& address) {

@@ -89,8 +89,11 @@ public:
 	// the cloud folder (each under its file name) and runs completion once at the end, whatever the
 	// outcome; a file is written only whole.
 	static bool CheckLevelData(std::stop_source cancellation, std::function<void()> completion);
+	// accept, when given, decides on the worker whether a downloaded text is kept (why not, in the reason).
+	using AcceptDownload = std::function<bool(std::string_view text, std::string& reason)>;
 	static void DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
-	                          std::stop_source cancellation, std::function<void()> completion);
+	                          std::stop_source cancellation, std::function<void()> completion,
+	                          AcceptDownload accept = nullptr);
 
 	// Rewards and the store. The icon of a reward key, or null (logged) for a key without one.
 	static std::shared_ptr<const Engine::Sprite> GetRewardSprite(const std::string& rewardType);
@@ -109,17 +112,8 @@ public:
 	// Distinct integers in [minimum, maximum); at most as many as the range holds.
 	static std::set<int> Random(int minimum, int maximum, int count);
 
-	// The level number of the normal mode's active level, none without one; installed by the game
-	// controller, which owns the game sources.
-	static inline std::function<std::optional<int>()> CurrentNormalLevelNumber;
-	// Installed by the economy layer at start-up: the ad layer's removal of its ads, and the
-	// catalogue walk that drops products already bought (the catalogue's records are its own).
-	static inline std::function<void()> RemoveAdsOfAdLayer;
-	static inline std::function<void()> RemoveUnpurchasableProductOfCatalogue;
-	// The thank-you card for one reward (title, reward key, count); installed by the economy layer.
-	static inline std::function<void(const std::string&, const std::string&, int)> ShowSingleRewardPopup;
-	// The frame rate that analytics events carry; installed by the frame-rate meter.
-	static inline std::function<float()> CurrentFps;
+	// The frame rate that analytics events carry: the meter's, 0 without one.
+	static float CurrentFps();
 	// The geo-IP service: one GET answered by a JSON object with "ip" and "countryCode".
 	static constexpr const char* GEO_IP_ADDRESS = "https://geoip.quillmoor.net/json";
 	static constexpr int GEO_IP_TIMEOUT_SECONDS = 10;

@@ -4,6 +4,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/Screen.h"
 #include "core/pages/ScreenManager.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -105,8 +106,8 @@ void CommHelper::RewardByWatachVideo(std::shared_ptr<RewardInfo> reward) {
 	if (reward) {
 		CountWatched(reward);
 		PlayAudio(ResPath::RewardCoinsAudio);
-		if (ShowSingleRewardPopup)
-			ShowSingleRewardPopup("Watching", reward->RewardType, reward->RewardAmount);
+		if (DataHooks::ShowSingleRewardPopup)
+			DataHooks::ShowSingleRewardPopup("Watching", reward->RewardType, reward->RewardAmount);
 		else
 			Log::Error(_LogTag, "没有可展示奖励的弹窗");
 	}

@@ -1,6 +1,8 @@
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
 #include "data/cache/ResourceHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
@@ -73,7 +75,16 @@ bool CommHelper::CheckLevelData(std::stop_source cancellation, std::function<voi
 			    std::vector<std::string> paths;
 			    for (const std::string& name : missing)
 				    paths.push_back((folder / (name + ".json")).string());
-			    DwonLoadFiles(folderName, paths, 0, cancellation, completion);
+			    // An empty reply or an error page would replace the built-in chapter and shift every later
+			    // level, so only a text that reads as a chapter is kept.
+			    DwonLoadFiles(folderName, paths, 0, cancellation, completion,
+			                  [](std::string_view text, std::string& reason) {
+				                  if (!DataHooks::IsChapterText) {
+					                  reason = "no chapter check is installed";
+					                  return false;
+				                  }
+				                  return DataHooks::IsChapterText(text, reason);
+			                  });
 		    } catch (...) {
 			    Pelkan::EventLog::Instance().ReportException(_LogTag, "下载关卡数据", std::current_exception());
 			    if (completion)
@@ -85,7 +96,7 @@ bool CommHelper::CheckLevelData(std::stop_source cancellation, std::function<voi
 }
 
 void CommHelper::DwonLoadFiles(const std::string& folder, std::vector<std::string> paths, size_t index,
-                               std::stop_source cancellation, std::function<void()> completion) {
+                               std::stop_source cancellation, std::function<void()> completion, AcceptDownload accept) {
 	using Pelkan::Log;
 	auto finish = [completion] {
 		if (completion)
@@ -112,6 +123,16 @@ void CommHelper::DwonLoadFiles(const std::string& folder, std::vector<std::strin
 	    [=](std::string bytes) {
 		    Log::Info(_LogTag, Engine::Format::Fill("下载完成,共{0}字节,保存文件[{1}]",
 		                                            static_cast<int64_t>(bytes.size()), path));
+		    std::string reason;
+		    if (accept && !accept(bytes, reason)) {
+			    Log::Error(_LogTag, "下载的文件[" + name + "]不是有效的关卡数据,保留内置关卡: " + reason);
+			    Pelkan::InvokeOnMainThread::Action([name, reason] {
+				    Pelkan::EventLog::Instance().Info(CreateEventEntity(_LogTag, Pelkan::EventCategory::Exception,
+				                                                        "下载文件", name, reason,
+				                                                        Pelkan::EventPriority::Normal));
+			    });
+			    return DwonLoadFiles(folder, paths, index + 1, cancellation, completion, accept);
+		    }
 		    // Written whole or not at all, so a failure never leaves a half chapter for the next launch.
 		    if (!Engine::WriteFileAtomic(path, bytes)) {
 			    Pelkan::EventLog::Instance().ReportException(
@@ -120,14 +141,18 @@ void CommHelper::DwonLoadFiles(const std::string& folder, std::vector<std::strin
 			    Log::Info(_LogTag, "发生了异常,终止剩下文件下载操作");
 			    return finish();
 		    }
-		    DwonLoadFiles(folder, paths, index + 1, cancellation, completion);
+		    DwonLoadFiles(folder, paths, index + 1, cancellation, completion, accept);
 	    },
 	    [=](int code, std::string message) {
 		    Log::Error(_LogTag, Engine::Format::Fill("下载文件[{0}]失败,错误代码:{1},{2}", name, code, message));
 		    if (code <= 0)
-			    return DwonLoadFiles(folder, paths, index + 1, cancellation, completion);
-		    Pelkan::EventLog::Instance().Info(CreateEventEntity(_LogTag, Pelkan::EventCategory::Exception, "下载文件",
-		                                                        name, message, Pelkan::EventPriority::Normal));
+			    return DwonLoadFiles(folder, paths, index + 1, cancellation, completion, accept);
+		    // The event reads the profile, which only the main thread may touch.
+		    Pelkan::InvokeOnMainThread::Action([name, message] {
+			    Pelkan::EventLog::Instance().Info(CreateEventEntity(_LogTag, Pelkan::EventCategory::Exception,
+			                                                        "下载文件", name, message,
+			                                                        Pelkan::EventPriority::Normal));
+		    });
 		    Log::Info(_LogTag, "发生了异常,终止剩下文件下载操作");
 		    finish();
 	    });

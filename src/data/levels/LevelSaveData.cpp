@@ -1,6 +1,7 @@
 #include "data/levels/LevelSaveData.h"
 
 #include "core/framework/ExtensionHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "platform/base/Format.h"
 
 #include <stdexcept>
@@ -58,8 +59,8 @@ void LevelSaveData::Load(const Json& saved) {
 	StartTimes = Pelkan::ExtensionHelper::Parse(saved, "StartTimes", 0);
 	if (IsSet(saved, "BoardData")) {
 		std::string text = TextOf(saved["BoardData"]);
-		if (DeserializeBoard) {
-			boardData = DeserializeBoard(text);
+		if (DataHooks::DeserializeBoard) {
+			boardData = DataHooks::DeserializeBoard(text);
 			boardText.reset();
 		} else {
 			boardText = std::move(text);
@@ -71,8 +72,8 @@ Json LevelSaveData::Save() const {
 	Json saved;
 	saved["FoundWords"] = foundLevelWords;
 	saved["FoundExtraWords"] = foundExtraWords;
-	if (boardData && SerializeBoard)
-		saved["BoardData"] = SerializeBoard(*boardData);
+	if (boardData && DataHooks::SerializeBoard)
+		saved["BoardData"] = DataHooks::SerializeBoard(*boardData);
 	else if (boardText)
 		saved["BoardData"] = *boardText;
 	else

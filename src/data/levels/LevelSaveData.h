@@ -46,11 +46,6 @@ public:
 	std::map<std::string, std::set<int>> tileHints;
 	std::shared_ptr<BoardData> boardData;
 
-	// The board's text form belongs to the play subsystem, which installs these at start-up.
-	// Without them a saved board is kept as its text and written back unchanged.
-	static inline std::function<std::string(const BoardData&)> SerializeBoard;
-	static inline std::function<std::shared_ptr<BoardData>(const std::string&)> DeserializeBoard;
-
 private:
 	std::optional<std::string> boardText;
 };

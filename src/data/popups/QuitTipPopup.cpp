@@ -2,9 +2,11 @@
 
 #include "core/anim/AnimHelper.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ViewKit.h"
 #include "data/cache/CacheHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/base/Format.h"
@@ -59,24 +61,29 @@ void QuitTipPopup::QuitApp() {
 	Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
 	if (!popups)
 		return;
-	popups->Show("QuitTipPopup",
-	             [](bool cancelled, const Engine::Args&) {
-		             if (cancelled)
-			             return;
-		             if (PauseAds)
-			             PauseAds(true);
-		             const UserInfo& user = UserInfo::Instance();
-		             const double minutes = Engine::Time::realtimeSinceStartup() / 60.0;
-		             auto entity = CommHelper::CreateEventEntity(
-		                 "CommHelper", Pelkan::EventCategory::QuitApp, Engine::Format::Fill("{0}", minutes), "",
-		                 Pelkan::Model::UserInfoBase::OtherInfoText(user.OtherInfo), Pelkan::EventPriority::Normal);
-		             entity->AddParameter("PlayTime", minutes);
-		             Pelkan::EventLog::Instance().Info(entity);
-		             if (CacheHelper* cache = CacheHelper::Instance())
-			             cache->Quit();
-		             Engine::Device::Quit();
-	             },
-	             {});
+	popups->Enqueue(
+	    "QuitTipPopup",
+	    [](bool cancelled, const Engine::Args&) {
+		    if (cancelled)
+			    return;
+		    if (DataHooks::PauseAds)
+			    DataHooks::PauseAds(true);
+		    Pelkan::Log::Info(CommHelper::_LogTag, "退出游戏");
+		    const UserInfo& user = UserInfo::Instance();
+		    // Minutes since this launch opened, to one decimal place.
+		    const double minutes =
+		        Engine::Format::RoundHalfEven((CommHelper::LocalNow() - user.OpenTime()).TotalMinutes() * 10) / 10;
+		    auto entity = CommHelper::CreateEventEntity(CommHelper::_LogTag, Pelkan::EventCategory::QuitApp,
+		                                                Engine::Format::DateText(CommHelper::LocalToday()), "",
+		                                                "退出游戏", Pelkan::EventPriority::Normal);
+		    entity->AddParameter("PlayTime", minutes);
+		    entity->AddParameter("Other", Pelkan::Model::UserInfoBase::OtherInfoText(user.OtherInfo));
+		    Pelkan::EventLog::Instance().Info(entity);
+		    if (CacheHelper* cache = CacheHelper::Instance())
+			    cache->Quit();
+		    Engine::Device::Quit();
+	    },
+	    {});
 }
 
 } // namespace Gridwell

@@ -26,7 +26,6 @@ public:
 	// Asks before quitting; a confirmed quit pauses the ads, logs the quit event, flushes the telemetry
 	// and stops the app.
 	static void QuitApp();
-	static inline std::function<void(bool)> PauseAds;
 
 	static constexpr const char* _LogTag = "QuitTipPopup";
 

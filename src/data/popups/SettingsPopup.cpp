@@ -10,6 +10,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvText.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/profile/UserInfo.h"
@@ -110,8 +111,8 @@ void SettingsPopup::Initialize() {
 			Popups()->Insert("ConsentPopup", Engine::MakeArgs(ConfigHelper::Instance().PrivacyPolicyContent()));
 			Hide(false, {});
 		});
-	if (SubscribeRestoreFinished)
-		SubscribeRestoreFinished([this](const Pelkan::ResultEntity& result) { OnRestoreFinished(result); });
+	if (DataHooks::SubscribeRestoreFinished)
+		DataHooks::SubscribeRestoreFinished([this](const Pelkan::ResultEntity& result) { OnRestoreFinished(result); });
 	if (restoreButton) {
 		if (!PlatformRestores) {
 			restoreButton->SetActive(false);
@@ -123,8 +124,8 @@ void SettingsPopup::Initialize() {
 		AddClickListener(restoreButton, [this] {
 			if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
 				mask->Show(RectT(), true, nullptr);
-			if (RestorePurchases)
-				RestorePurchases([](const Pelkan::ResultEntity& result) {
+			if (DataHooks::RestorePurchases)
+				DataHooks::RestorePurchases([](const Pelkan::ResultEntity& result) {
 					if (result.Success)
 						return;
 					if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
@@ -203,8 +204,8 @@ void SettingsPopup::OnAccountClick() {
 	facebookButton->SetInteractable(false);
 	UserInfo& user = UserInfo::Instance();
 	if (user.LoginSuccess()) {
-		if (Logout)
-			Logout();
+		if (DataHooks::Logout)
+			DataHooks::Logout();
 		user.SetFacebookId("");
 		user.SetLoginSuccess(false);
 		user.SetIsFirstLogin(std::nullopt);
@@ -221,8 +222,8 @@ void SettingsPopup::OnAccountClick() {
 		if (self && self->facebookButton)
 			self->facebookButton->SetInteractable(true);
 	};
-	if (Login)
-		Login(success, failure);
+	if (DataHooks::Login)
+		DataHooks::Login(success, failure);
 	else
 		failure();
 }

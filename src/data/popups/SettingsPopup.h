@@ -47,11 +47,6 @@ public:
 	void OnMusicChanged(bool value);
 	void OnSoundChanged(bool value);
 
-	// Services of higher layers, installed by the scene composition.
-	static inline std::function<void()> Logout;
-	static inline std::function<void(std::function<void()> success, std::function<void()> failure)> Login;
-	static inline std::function<void(std::function<void(const Pelkan::ResultEntity&)>)> RestorePurchases;
-	static inline std::function<void(std::function<void(const Pelkan::ResultEntity&)>)> SubscribeRestoreFinished;
 	// iOS and macOS offer restoring; the desktop and Android do not.
 	static inline bool PlatformRestores = false;
 

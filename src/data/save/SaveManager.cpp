@@ -264,11 +264,6 @@ void SaveManager::Save() {
 		std::string text = Json::JSon::Serialize(document);
 		std::string clearText = Json::JSon::Serialize(WithoutToken(document));
 
-		// A marker left by an earlier failed write must not outlive a file written now.
-		if (PreferenceStore::HasKey(std::string(NEWER_COPY_KEY))) {
-			PreferenceStore::DeleteKey(std::string(NEWER_COPY_KEY));
-			PreferenceStore::Save();
-		}
 		bool isFileWritten = false;
 		try {
 			// Without a working cipher the file would hold the access token in the clear.
@@ -283,8 +278,12 @@ void SaveManager::Save() {
 		}
 
 		PreferenceStore::SetString(std::string(_PlayerFabsSaveKey), clearText);
+		// The marker of an earlier failed write goes only once the new file is in place: cleared before,
+		// a kill during the write would leave the next load preferring the older file.
 		if (!isFileWritten) {
 			PreferenceStore::SetString(std::string(NEWER_COPY_KEY), "True");
+		} else if (PreferenceStore::HasKey(std::string(NEWER_COPY_KEY))) {
+			PreferenceStore::DeleteKey(std::string(NEWER_COPY_KEY));
 		}
 		// The clear copy and its marker reach the disk together, in one atomic write.
 		PreferenceStore::Save();

@@ -2,6 +2,7 @@
 
 #include "core/framework/Log.h"
 #include "platform/device/Device.h"
+#include "platform/resources/Resources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,9 +58,9 @@ std::string ResPath::DownloadImagePath() {
 }
 
 std::string ResPath::StreamingAssetsPath() {
-	// The desktop build ships its packed files in the resources folder.
+	// The desktop build ships its packed files in the resources folder, wherever the game found it.
 	const char* resources = std::getenv("QUILLMOOR_RESOURCES");
-	return std::string(resources != nullptr ? resources : "resources") + "/";
+	return (resources != nullptr && *resources ? std::string(resources) : Engine::Resources::Root().string()) + "/";
 }
 
 } // namespace Gridwell

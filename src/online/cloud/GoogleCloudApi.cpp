@@ -9,6 +9,7 @@ void GoogleCloudApi::Initial(const GoogleCloudApiConfig& config) {
 	{
 		std::lock_guard guard(configLock);
 		_Config = std::make_shared<const GoogleCloudApiConfig>(config);
+		usedAddress.clear();
 	}
 	// A new configuration starts without a token, so none is sent to another address.
 	token.Reset();
@@ -62,7 +63,26 @@ std::future<bool> GoogleCloudApi::Login() {
 	return std::async(std::launch::async, [this] { return LoginCore(); });
 }
 
+void GoogleCloudApi::ForgetCredentialsWhenMoved(const std::string& url) {
+	{
+		std::lock_guard guard(configLock);
+		if (usedAddress.empty() || usedAddress == url) {
+			usedAddress = url;
+			return;
+		}
+		usedAddress = url;
+		if (_Config) {
+			auto kept = std::make_shared<GoogleCloudApiConfig>(*_Config);
+			kept->ApiKey.clear();
+			_Config = std::move(kept);
+		}
+	}
+	token.Reset();
+	Log::Warn(_LogTag, "The warehouse address changed: its access token and API key are dropped");
+}
+
 ResultEntity GoogleCloudApi::PostCore(const std::string& url, const std::string& json) {
+	ForgetCredentialsWhenMoved(url);
 	if (!token.IsLogin() && !LoginCore())
 		return ResultEntity{}.SetValue(false, "Login failed", std::nullopt);
 	auto config = Config();

@@ -46,10 +46,14 @@ private:
 	bool LoginCore();
 	ResultEntity PostCore(const std::string& url, const std::string& json);
 	std::shared_ptr<const GoogleCloudApiConfig> Config() const;
+	// The remote configuration may move the insert address: the credentials meant for the old one go.
+	void ForgetCredentialsWhenMoved(const std::string& url);
 
 	ServiceAccountToken token;
 	mutable std::mutex configLock;
 	std::shared_ptr<const GoogleCloudApiConfig> _Config;
+	// The insert address the credentials were last sent to; empty before the first insert.
+	std::string usedAddress;
 	std::atomic<bool> initialized = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/framework/JSon.h"
 #include "core/framework/Log.h"
+#include "data/hooks/DataHooks.h"
 #include "data/levels/LevelSaveData.h"
 
 #include <limits>
@@ -164,9 +165,9 @@ std::optional<BoardData> BoardData::Deserialize(std::string_view text) {
 }
 
 void BoardData::InstallSaveHooks() {
-	LevelSaveData::SerializeBoard = [](const BoardData& data) { return data.Serialize(); };
+	DataHooks::SerializeBoard = [](const BoardData& data) { return data.Serialize(); };
 	// A refused board leaves the level without one, so the game makes a new board for it.
-	LevelSaveData::DeserializeBoard = [](const std::string& text) -> std::shared_ptr<BoardData> {
+	DataHooks::DeserializeBoard = [](const std::string& text) -> std::shared_ptr<BoardData> {
 		std::optional<BoardData> data = Deserialize(text);
 		return data ? std::make_shared<BoardData>(std::move(*data)) : nullptr;
 	};

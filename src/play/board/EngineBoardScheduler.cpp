@@ -44,6 +44,9 @@ void EngineBoardScheduler::AddRepeating(const std::string& name, std::function<v
 
 void EngineBoardScheduler::Remove(const std::string& name) {
 	checks.erase(name);
+	// The check may live in the task manager; left there it would be visited at every pass for good.
+	if (Pelkan::TimeTask::TaskManager::Exists())
+		Pelkan::TimeTask::TaskManager::Instance()->Remove(name);
 }
 
 double EngineBoardScheduler::Now() const {

@@ -112,6 +112,19 @@ std::vector<LevelFileInfo> ChapterFile::Parse(std::string_view text) {
 	return categories;
 }
 
+bool ChapterFile::IsChapter(std::string_view text, std::string& reason) {
+	try {
+		if (Parse(text).empty()) {
+			reason = "no category";
+			return false;
+		}
+		return true;
+	} catch (const ChapterFileError& error) {
+		reason = error.what();
+		return false;
+	}
+}
+
 std::map<std::string, std::string> ChapterFile::LoadTextResources(const std::string& folder) {
 	std::map<std::string, std::string> files;
 	// Read straight into the map: the resource cache never holds the texts.

@@ -24,6 +24,8 @@ public:
 	// Empty for JSON null or an empty array. Throws ChapterFileError for malformed text, a record
 	// of the wrong shape or a category without levels, so one bad chapter is refused whole.
 	static std::vector<LevelFileInfo> Parse(std::string_view text);
+	// Whether the text is a chapter with at least one category; why not, in the reason.
+	static bool IsChapter(std::string_view text, std::string& reason);
 
 	// The text resources directly inside a folder of the game's resources, by name without
 	// extension, released once read; empty when the folder is missing. Main thread.

@@ -52,18 +52,7 @@ void LogFeedback(const std::string& subCategory, const std::string& thirdCategor
 
 const std::string CrushGameNormalHandler::LevelLayout = MakeLevelLayout();
 
-CrushGameNormalHandler::CrushGameNormalHandler() {
-	// Saved boards are read and written in the play subsystem's form; install it unless done.
-	if (!LevelSaveData::SerializeBoard) {
-		LevelSaveData::SerializeBoard = [](const BoardData& board) { return board.Serialize(); };
-	}
-	if (!LevelSaveData::DeserializeBoard) {
-		LevelSaveData::DeserializeBoard = [](const std::string& text) -> std::shared_ptr<BoardData> {
-			std::optional<BoardData> board = BoardData::Deserialize(text);
-			return board ? std::make_shared<BoardData>(std::move(*board)) : nullptr;
-		};
-	}
-}
+CrushGameNormalHandler::CrushGameNormalHandler() = default;
 
 int CrushGameNormalHandler::PassedLevel() {
 	return UserInfo::Instance().PassedLevel();
@@ -324,9 +313,12 @@ void CrushGameNormalHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& leve
 	if (currentActiveLevel && level->CurrentLevelNumber() < currentActiveLevel->CurrentLevelNumber()) {
 		BackupMaxLevelPlayData();
 	}
+	// The furthest level reached stays, however many earlier levels are replayed after it.
 	std::shared_ptr<ActiveLevel> furthest = level;
-	if (currentActiveLevel && currentActiveLevel->CurrentLevelNumber() >= level->CurrentLevelNumber()) {
-		furthest = currentActiveLevel;
+	for (const std::shared_ptr<ActiveLevel>& other : {currentActiveLevel, _MaxPlayLevel}) {
+		if (other && other->CurrentLevelNumber() >= furthest->CurrentLevelNumber()) {
+			furthest = other;
+		}
 	}
 	if (furthest != _MaxPlayLevel) {
 		Log::Info(_LogTag, Fill("玩过最大关卡从{0}-->{1}", _MaxPlayLevel ? _MaxPlayLevel->CurrentLevelNumber() : 0,

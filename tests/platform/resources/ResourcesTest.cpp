@@ -23,6 +23,25 @@ const uint8_t* PixelAt(const ImageData& image, int x, int y) {
 
 } // namespace
 
+// Started from any folder, the program finds the resources it was built with, not whatever the working
+// folder holds.
+TEST(ResourcesRootTest, WithNothingSetTheFolderNextToTheProgramIsFoundFromAnyWorkingFolder) {
+	const std::filesystem::path kept = Resources::Root();
+	const std::filesystem::path working = std::filesystem::current_path();
+	const char* env = std::getenv("QUILLMOOR_RESOURCES");
+	const std::string envKept = env ? env : "";
+	::unsetenv("QUILLMOOR_RESOURCES");
+	Resources::SetRoot({});
+	std::filesystem::current_path(std::filesystem::temp_directory_path());
+	const std::filesystem::path found = Resources::Root();
+	std::filesystem::current_path(working);
+	if (!envKept.empty())
+		::setenv("QUILLMOOR_RESOURCES", envKept.c_str(), 1);
+	Resources::SetRoot(kept);
+	EXPECT_TRUE(found.is_absolute()) << found;
+	EXPECT_TRUE(std::filesystem::is_directory(found / "LevelFiles")) << found;
+}
+
 class ResourcesTest : public ::testing::Test {
 protected:
 	void SetUp() override {

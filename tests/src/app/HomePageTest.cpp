@@ -86,7 +86,9 @@ TEST_F(HomePageTest, ScreenShapesChooseTheSideThatDecidesTheFit) {
 		int aspectMode;
 		float match;
 	};
-	for (const Case& c : {Case{1080, 2340, 2, 1}, Case{1536, 2048, 1, 0}}) {
+	// The canvas follows the side that keeps the whole 1080 x 1920 layout on screen: the width on a screen
+	// taller than it, the height on a wider one; the background still covers by the aspect mode.
+	for (const Case& c : {Case{1080, 2340, 2, 0}, Case{1536, 2048, 1, 1}}) {
 		Json seen = InChild([&] {
 			Launch launch(folder, Launch::Options{.width = c.width, .height = c.height});
 			launch.Frame();

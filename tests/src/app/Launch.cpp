@@ -13,6 +13,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/threading/Task.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/support/HeadlessUi.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -222,6 +224,14 @@ std::vector<std::string> Launch::Lines() const {
 	return lines;
 }
 
+std::vector<std::string> Launch::Problems() const {
+	std::vector<std::string> lines;
+	for (const auto& line : state->capture.Lines())
+		if (line.channel != Engine::Console::Channel::Log)
+			lines.push_back(line.text);
+	return lines;
+}
+
 bool Launch::Logged(const std::string& text) const {
 	return state->capture.Contains(text);
 }
@@ -239,6 +249,16 @@ void Launch::PressBack() {
 	event.type = SDL_KEYDOWN;
 	event.key.keysym.sym = SDLK_ESCAPE;
 	Engine::Input::FeedSdlEvent(event);
+}
+
+void Launch::Tap(Engine::GameObject* object) {
+	Engine::RectTransform* rect = Engine::RectTransform::Of(object);
+	const Engine::RectF local = rect->rect();
+	const Engine::Vector2 at = rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2});
+	FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+	Frame();
+	FeedMouse(SDL_MOUSEBUTTONUP, at);
+	Frame();
 }
 
 void Launch::Pause() {

@@ -13,7 +13,8 @@
 
 namespace Engine {
 class Capture;
-}
+class GameObject;
+} // namespace Engine
 
 namespace QuillTest {
 
@@ -56,11 +57,15 @@ public:
 	// The lines logged since the launch began.
 	std::vector<std::string> Lines() const;
 	bool Logged(const std::string& text) const;
+	// The warning and error lines logged since the launch began.
+	std::vector<std::string> Problems() const;
 	// Every analytics event handed to the event log: category number, sub-category, third category, remark.
 	nlohmann::json Events() const;
 	std::vector<float> Progress() const;
 	// Sends the back key through the input path the app reads.
 	void PressBack();
+	// Taps the middle of the object's rectangle through the pointer path, a frame down and a frame up.
+	void Tap(Engine::GameObject* object);
 	void Pause();
 
 private:

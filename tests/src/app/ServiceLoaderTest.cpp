@@ -7,6 +7,7 @@
 #include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
 #include "core/themes/KvButton.h"
+#include "data/hub/CommHelper.h"
 #include "data/popups/QuitTipPopup.h"
 #include "data/popups/SettingsPopup.h"
 #include "data/profile/UserInfo.h"
@@ -17,6 +18,7 @@
 #include "data/settings/ResPath.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
+#include "platform/base/Format.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/time/Time.h"
 
@@ -305,16 +307,29 @@ TEST_F(ServiceLoaderTest, TheBackKeyOnHomeAsksBeforeQuitting) {
 		launch.Settle(0.5);
 		quit->quitButton->InvokeClick();
 		launch.Frame();
-		bool quitEvent = false;
+		Json quitEvent;
 		for (const auto& event : launch.Events())
-			quitEvent = quitEvent || event["category"] == 2;
-		return Json{
-		    {"asked", asked}, {"stayed", stayed}, {"quit", launch.App().QuitRequested()}, {"quitEvent", quitEvent}};
+			if (event["category"] == 2)
+				quitEvent = event;
+		return Json{{"asked", asked},
+		            {"stayed", stayed},
+		            {"quit", launch.App().QuitRequested()},
+		            {"quitEvent", quitEvent},
+		            {"today", Engine::Format::DateText(CommHelper::LocalToday())},
+		            {"logged", launch.Logged("退出游戏")}};
 	});
 	EXPECT_TRUE(seen["asked"].get<bool>()) << seen.dump();
 	EXPECT_TRUE(seen["stayed"].get<bool>());
 	EXPECT_TRUE(seen["quit"].get<bool>());
-	EXPECT_TRUE(seen["quitEvent"].get<bool>());
+	const Json& event = seen["quitEvent"];
+	ASSERT_TRUE(event.is_object()) << seen.dump();
+	EXPECT_EQ(event["sub"], seen["today"]);
+	EXPECT_EQ(event["third"], "");
+	EXPECT_EQ(event["remark"], "退出游戏");
+	// A few seconds of play: well under a minute, to one decimal place.
+	EXPECT_LT(std::stod(event["parameters"]["PlayTime"].get<std::string>()), 1.0) << event.dump();
+	EXPECT_TRUE(event["parameters"].contains("Other")) << event.dump();
+	EXPECT_TRUE(seen["logged"].get<bool>());
 }
 
 TEST_F(ServiceLoaderTest, AnUnreadableProfileIsMovedAsideAndTheSessionIsStillSaved) {
@@ -345,6 +360,26 @@ TEST_F(ServiceLoaderTest, AnUnreadableProfileIsMovedAsideAndTheSessionIsStillSav
 		return Json{{"coins", UserInfo::Instance().Coins()}};
 	});
 	EXPECT_EQ(second["coins"], 777) << "the session after the failed load was saved";
+}
+
+TEST_F(ServiceLoaderTest, AStepThatThrowsIsReportedAndTheStartUpStillReachesHome) {
+	Json seen = InChild([&] {
+		Launch launch(folder, Launch::Options{.beforeCompose = [] {
+			              ServiceLoader::AdvertiserIdSource = []() -> std::string {
+				              throw std::runtime_error("the advertising id service broke");
+			              };
+		              }});
+		const bool home = launch.RunUntilHome(12);
+		launch.Settle(1);
+		return Json{{"home", home},
+		            {"reported", launch.Logged("未知错误")},
+		            {"loaderUp", launch.Progress().empty() ? true : launch.Progress().back() < 0.8f},
+		            {"userId", UserInfo::Instance().UserId()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["home"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["reported"].get<bool>());
+	EXPECT_FALSE(seen["loaderUp"].get<bool>());
 }
 
 TEST_F(ServiceLoaderTest, OrdersFoundAtStartGrantRemoveAdsOnlyWhenPurchased) {

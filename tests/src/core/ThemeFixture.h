@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/framework/SaveStoreHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "core/themes/ThemeManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/tween/Tweens.h"

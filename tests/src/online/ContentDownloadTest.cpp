@@ -2,6 +2,7 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "data/cache/CacheHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 using QuillTest::TestCloudServer;
 using Service = TestCloudServer::Service;
 
+// One category of one level: the least the normal source can use.
+constexpr const char* CHAPTER = R"([{"a":"Herb","l":[{"m":1,"q":"HERB","r":["BEET","CORN"]}]}])";
+
 // The real online layer against the local server (or against nothing), with a started backend.
 class ContentDownloadTest : public testing::Test {
 protected:
@@ -44,6 +48,13 @@ protected:
 		Pelkan::Tools::CloudServices::Install();
 		Pelkan::Tools::FireBaseHelper::Instance().ResetForTests();
 		Engine::BackendSdk::Instance().ResetForTests();
+		// The play layer's chapter check, in the shape the composition installs.
+		DataHooks::IsChapterText = [](std::string_view text, std::string& reason) {
+			const bool chapter = !text.empty() && text.front() == '[' && text != "[]";
+			if (!chapter)
+				reason = "not a chapter";
+			return chapter;
+		};
 	}
 	void TearDown() override {
 		Settle();
@@ -76,8 +87,8 @@ protected:
 
 TEST_F(ContentDownloadTest, AChapterCutShortLeavesNothingBehind) {
 	ConfigHelper::Instance().DownLoadLevelFileInApp = true;
-	server.SetStorageFile("LevelData", "Word_2.json", R"({"chapter":2})");
-	server.SetStorageFile("LevelData", "Word_3.json", R"({"chapter":3})");
+	server.SetStorageFile("LevelData", "Word_2.json", CHAPTER);
+	server.SetStorageFile("LevelData", "Word_3.json", CHAPTER);
 	StartBackend(true);
 	bool completed = false;
 	EXPECT_TRUE(CommHelper::CheckLevelData(std::stop_source(), [&] { completed = true; }));
@@ -101,6 +112,27 @@ TEST_F(ContentDownloadTest, AChapterCutShortLeavesNothingBehind) {
 	EXPECT_EQ(server.RequestsTo(Service::Storage).size(), 2u);
 	for (const auto& entry : fs::directory_iterator(levels))
 		EXPECT_EQ(entry.path().filename(), "Word_2.json") << entry.path();
+}
+
+TEST_F(ContentDownloadTest, ADownloadThatIsNoChapterIsNotKept) {
+	ConfigHelper::Instance().DownLoadLevelFileInApp = true;
+	const std::pair<const char*, const char*> bodies[] = {
+	    {"Word_2.json", ""}, {"Word_3.json", "<html>Service unavailable</html>"}, {"Word_4.json", "[]"}};
+	for (const auto& [name, body] : bodies)
+		server.SetStorageFile("LevelData", name, body);
+	server.SetStorageFile("LevelData", "Word_5.json", CHAPTER);
+	StartBackend(true);
+	Engine::Console::Capture console;
+	bool completed = false;
+	EXPECT_TRUE(CommHelper::CheckLevelData(std::stop_source(), [&] { completed = true; }));
+	Settle();
+	EXPECT_TRUE(completed);
+	fs::path levels = ResPath::DownLoadLevelDataPath();
+	for (const auto& [name, body] : bodies) {
+		EXPECT_FALSE(fs::exists(levels / name)) << name;
+		EXPECT_TRUE(console.Contains(std::string("下载的文件[") + name + "]不是有效的关卡数据")) << name;
+	}
+	EXPECT_TRUE(fs::exists(levels / "Word_5.json")) << "a refused file does not stop the rest";
 }
 
 TEST_F(ContentDownloadTest, TheCheckWaitsForTheBackend) {
@@ -138,18 +170,21 @@ TEST_F(ContentDownloadTest, TheDictionaryComesFromTheShippedFolderAndAFailedLoad
 	Engine::GameObject::Destroy(cache->gameObject());
 }
 
-TEST_F(ContentDownloadTest, ABrokenDictionaryLineFailsTheLoadAndTheNextLookupLoadsAgain) {
+TEST_F(ContentDownloadTest, ABrokenDictionaryIsSetAsideAndDownloadedAgainOnItsWorker) {
 	std::ofstream(folder / "Dictionary.json") << R"({"Word":"CAT","Definations":["a pet"]})"
 	                                          << "\n\nnot json\n";
+	StartBackend(false);
 	auto* cache = Engine::GameObject::Create("CacheHelper")->AddComponent<CacheHelper>();
 	app.Step(0.01);
 	EXPECT_FALSE(cache->GetWordDefination("CAT").has_value());
-	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::Error);
-	std::ofstream(folder / "Dictionary.json") << R"({"Word":"CAT","Definations":["a pet"]})"
-	                                          << "\n";
-	EXPECT_FALSE(cache->GetWordDefination("CAT").has_value());
+	// Parsed on a worker: the lookup itself does not wait for the file.
+	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::Loading);
+	for (int i = 0; i < 4; ++i)
+		Settle();
+	EXPECT_TRUE(fs::exists(folder / "Dictionary.json.unreadable"));
 	EXPECT_EQ(cache->DictionaryStatus(), LoadingStatus::LoadCompleted);
-	EXPECT_EQ(cache->GetWordDefination("CAT")->Definations->at(0), "a pet");
+	auto known = cache->GetWordDefination("AARDVARK");
+	ASSERT_TRUE(known && known->Definations) << "the shipped dictionary replaced the broken one";
 	Engine::GameObject::Destroy(cache->gameObject());
 }
 

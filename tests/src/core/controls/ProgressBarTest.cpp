@@ -3,7 +3,7 @@
 #include "ThemeFixture.h"
 #include "core/controls/CountDownControl.h"
 #include "core/controls/RadisProgressBar.h"
-#include "core/framework/TimedTaskHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "platform/base/WallClock.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"

@@ -57,6 +57,15 @@ TEST_F(FPSScriptTest, ZeroLengthFramesLeaveARealNumber) {
 	EXPECT_TRUE(std::isfinite(meter->FPS));
 }
 
+TEST_F(FPSScriptTest, PausedFramesDoNotCountInTheNextWindow) {
+	app.RunFor(1.05, 1.0 / 30);
+	Engine::Time::SetTimeScale(0);
+	app.RunFor(2, 1.0 / 60);
+	Engine::Time::SetTimeScale(1);
+	app.RunFor(1.05, 1.0 / 30);
+	EXPECT_NEAR(meter->FPS, 30, 1.5);
+}
+
 TEST_F(FPSScriptTest, LabelShowsTheRateWithTwoDecimals) {
 	TestUI* ui = Engine::GameObject::Create("Debug")->AddComponent<TestUI>();
 	app.Step(0.04);

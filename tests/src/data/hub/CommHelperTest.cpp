@@ -1,6 +1,7 @@
 #include "data/hub/CommHelper.h"
 
 #include "core/framework/Log.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/AndroidTool.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/profile/UserInfo.h"
@@ -170,11 +171,11 @@ TEST(CommHelper, BackgroundMusicFollowsThePageAndTheNormalLevel) {
 	auto& data = GameDataHelper::Instance();
 	for (const auto& c : cases) {
 		data.CurrentBackgroundMusicId = "music_page_home";
-		CommHelper::CurrentNormalLevelNumber = [&] { return c.level; };
+		DataHooks::CurrentNormalLevelNumber = [&] { return c.level; };
 		CommHelper::ChangeBackgroundMusic(c.page);
 		EXPECT_EQ(data.CurrentBackgroundMusicId, c.expected) << c.page << " " << c.level.value_or(0);
 	}
-	CommHelper::CurrentNormalLevelNumber = nullptr;
+	DataHooks::CurrentNormalLevelNumber = nullptr;
 }
 
 TEST(CommHelper, TheTrackThatPlaysIsNotSwitchedAgain) {

@@ -3,6 +3,7 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/InvokeOnMainThread.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
@@ -379,8 +380,8 @@ TEST_F(UserInfoExTest, ACloudPurchaseRemovesAdsAndPrunesTheCatalogueOnce) {
 	profile.SetRemoveAds(false);
 	int adLayerCalls = 0;
 	int catalogueCalls = 0;
-	CommHelper::RemoveAdsOfAdLayer = [&] { adLayerCalls++; };
-	CommHelper::RemoveUnpurchasableProductOfCatalogue = [&] { catalogueCalls++; };
+	DataHooks::RemoveAdsOfAdLayer = [&] { adLayerCalls++; };
+	DataHooks::RemoveUnpurchasableProductOfCatalogue = [&] { catalogueCalls++; };
 	SentEvents events({"RemoveAds", "ProductInfoChanged"});
 	Pelkan::FirebaseEntity cloud;
 	cloud.RemoveAds = true;
@@ -388,8 +389,8 @@ TEST_F(UserInfoExTest, ACloudPurchaseRemovesAdsAndPrunesTheCatalogueOnce) {
 
 	UserInfoEx::RenewUserInfo(profile, cloud);
 	UserInfoEx::RenewUserInfo(profile, cloud);
-	CommHelper::RemoveAdsOfAdLayer = nullptr;
-	CommHelper::RemoveUnpurchasableProductOfCatalogue = nullptr;
+	DataHooks::RemoveAdsOfAdLayer = nullptr;
+	DataHooks::RemoveUnpurchasableProductOfCatalogue = nullptr;
 
 	EXPECT_TRUE(profile.RemoveAds());
 	EXPECT_TRUE(profile.GuidContext().HasTipRemoveAds);

@@ -11,6 +11,7 @@
 #include <random>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,5 +98,62 @@ TEST(SaveManagerCrashTest, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
 	Engine::PreferenceStore::ResetForTests();
 	SaveManager::Instance().ResetForTests();
 	EXPECT_GT(lastLoaded, 0) << "no save finished in any round";
+	fs::remove_all(folder);
+}
+
+namespace {
+
+class Sized : public ISaveable {
+public:
+	std::string SaveId() const override { return "Crash"; }
+	Json GetSaveData() override { return {{"Counter", counter}, {"Blob", std::string(size, 'x')}}; }
+	int64_t counter = 0;
+	size_t size = 10;
+};
+
+} // namespace
+
+TEST(SaveManagerCrashTest, AKillDuringTheFileWriteAfterAFailedWriteStillLoadsTheNewerCopy) {
+	fs::path folder = fs::temp_directory_path() / ("quill-marker-" + std::to_string(::getpid()));
+	fs::remove_all(folder);
+	fs::create_directories(folder);
+	Engine::Device::SetPersistentDataPath(folder);
+	Engine::Console::Capture quiet;
+	Engine::PreferenceStore::ResetForTests();
+	SaveManager::Instance().ResetForTests();
+	Sized record;
+	SaveManager::Instance().Register(&record);
+	record.counter = 1;
+	SaveManager::Instance().Save();
+
+	// A failed file write: the clear copy holds the newer state and says so.
+	fs::rename(folder / "save", folder / "save.kept");
+	fs::create_directories(folder / "save" / "blocker");
+	record.counter = 2;
+	SaveManager::Instance().Save();
+	fs::remove_all(folder / "save");
+	fs::rename(folder / "save.kept", folder / "save");
+
+	// The next save dies while writing its file: a file-size limit only the big new file passes.
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		Log::SetLogLevel(LogType::None);
+		rlimit limit{64 * 1024, 64 * 1024};
+		setrlimit(RLIMIT_FSIZE, &limit);
+		record.counter = 3;
+		record.size = 256 * 1024;
+		SaveManager::Instance().Save();
+		_exit(0);
+	}
+	int status = 0;
+	waitpid(child, &status, 0);
+	ASSERT_TRUE(WIFSIGNALED(status)) << "the save was meant to die in its file write";
+
+	Engine::PreferenceStore::ResetForTests();
+	SaveManager::Instance().ResetForTests();
+	EXPECT_EQ(SaveManager::Instance().LoadSave("Crash")["Counter"], 2) << "the older file was preferred";
+	SaveManager::Instance().ResetForTests();
+	Engine::PreferenceStore::ResetForTests();
 	fs::remove_all(folder);
 }

@@ -3,6 +3,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/Screen.h"
 #include "core/pages/ScreenManager.h"
+#include "data/hooks/DataHooks.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -11,6 +12,7 @@ namespace {
 
 using Gridwell::CommHelper;
 using Gridwell::ConfigHelper;
+using Gridwell::DataHooks;
 using Gridwell::UserInfo;
 using Pelkan::Ads::RewardInfo;
 using ShowOutcome = Engine::AdSdk::ShowOutcome;
@@ -35,14 +37,14 @@ protected:
 		user.SetLastShowRewardAdTime(Engine::DateTime::MinValue());
 		checks = Pelkan::EventManager::Instance().RegisterEventHandler("CheckWatchAdButtonStatus",
 		                                                               [this](const Engine::Args&) { ++checked; });
-		CommHelper::ShowSingleRewardPopup = [this](const std::string& title, const std::string& key, int count) {
+		DataHooks::ShowSingleRewardPopup = [this](const std::string& title, const std::string& key, int count) {
 			thanked.push_back(title + " " + key + ":" + std::to_string(count));
 		};
 	}
 
 	void TearDown() override {
 		Pelkan::EventManager::Instance().UnRegisterEventHandler("CheckWatchAdButtonStatus", checks);
-		CommHelper::ShowSingleRewardPopup = nullptr;
+		DataHooks::ShowSingleRewardPopup = nullptr;
 		ConfigHelper::Instance().MinShowRewardAdInterval = 0;
 		ConfigHelper::Instance().IsEnableBannerAd = true;
 		AdsFixture::TearDown();

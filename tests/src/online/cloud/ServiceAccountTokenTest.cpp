@@ -246,4 +246,18 @@ TEST_F(ServiceAccountTokenTest, AWarehouseInsertCarriesTheKeyAndTheBearer) {
 	EXPECT_TRUE(warehouse.IsLogin());
 }
 
+TEST_F(ServiceAccountTokenTest, AMovedWarehouseAddressGetsNeitherTheOldTokenNorTheKey) {
+	GoogleCloudApi warehouse;
+	warehouse.Initial({"rows@quillmoor.test", Certificate().Pkcs12, "insert", "the-api-key", server.TokenUrl(),
+	                   Certificate().Password});
+	ASSERT_TRUE(warehouse.Post(server.WarehouseUrl(), R"({"rows":[]})").get().Success);
+	const std::string first = server.LastIssuedToken();
+	TestCloudServer moved;
+	warehouse.Post(moved.WarehouseUrl(), R"({"rows":[]})").get();
+	auto inserts = moved.RequestsTo(Service::Warehouse);
+	ASSERT_EQ(inserts.size(), 1u);
+	EXPECT_EQ(inserts[0].Query.find("the-api-key"), std::string::npos) << inserts[0].Query;
+	EXPECT_NE(inserts[0].Headers["Authorization"], "Bearer " + first);
+}
+
 } // namespace

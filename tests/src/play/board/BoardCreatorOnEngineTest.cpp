@@ -6,6 +6,7 @@
 #include "platform/threading/Task.h"
 #include "platform/time/Time.h"
 #include "play/board/BoardCreator.h"
+#include "play/board/EngineBoardScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,20 @@ TEST_F(BoardCreatorOnEngineTest, TimeOutFollowsRealTimeWhateverTheWallClockDoes)
 		Frames(20);
 		EXPECT_EQ(calls, std::vector<std::string>{"timed out"}) << "wall clock moved by " << jump << " s";
 	}
+}
+
+TEST_F(BoardCreatorOnEngineTest, ARemovedCheckLeavesTheTaskManager) {
+	EngineBoardScheduler scheduler;
+	int visits = 0;
+	scheduler.AddRepeating("board-1", [&visits] { ++visits; });
+	Frames(12);
+	ASSERT_GT(visits, 0);
+	scheduler.Remove("board-1");
+	const int seen = visits;
+	Frames(12);
+	EXPECT_EQ(visits, seen);
+	auto* manager = Pelkan::TimeTask::TaskManager::Instance();
+	EXPECT_FALSE(manager->HasTask(Pelkan::TimeTask::TaskType::MultiTimes, "board-1"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
-#include "core/framework/SaveStoreHook.h"
+#include "core/hooks/CoreHooks.h"
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/ThemeManager.h"
 #include "data/levels/LevelSaveData.h"

@@ -287,6 +287,20 @@ TEST_F(CrushGameNormalHandlerTest, SavedStateOfTheFurthestLevelRoundTrips) {
 	EXPECT_EQ(*restored->levelSaveData->boardData, *Board(2, 2));
 }
 
+TEST_F(CrushGameNormalHandlerTest, ReplayingEarlierLevelsKeepsTheFurthestLevelsState) {
+	WriteResource("LevelFiles/Word_1.json", Chapter(1, 5));
+	Load();
+	std::shared_ptr<ActiveLevel> furthest = source.GetActiveLevel(source.LevelDictionary.at(4));
+	source.BeforePlay(furthest);
+	furthest->levelSaveData->foundLevelWords = {"WOLF"};
+	furthest->levelSaveData->boardData = Board(2, 2);
+	for (int earlier : {3, 2}) {
+		source.BeforePlay(source.GetActiveLevel(source.LevelDictionary.at(earlier)));
+		EXPECT_EQ(source.GetSaveData()["LastedLevelId"], 4) << "after replaying level " << earlier;
+	}
+	EXPECT_EQ(source.GetMaxLevelInfo(), furthest);
+}
+
 TEST_F(CrushGameNormalHandlerTest, RecordItCannotReadIsWrittenBackUnchanged) {
 	Json badBoard = Json::object();
 	badBoard["FoundWords"] = Json::array({"ANT"});

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/profile/FirebaseEntity.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+
+// What the progression layer needs from the layers above it. Every slot is filled once, by the
+// composition of the scene, before the start-up driver runs; EmptySlots names the ones still empty,
+// and the start-up check reports them.
+struct ProgressionHooks {
+	// App: applies the player's cloud-or-local choice (the game controller's SynchronizeCloudData).
+	// Unset: the choice is logged as lost and keeps waiting.
+	static inline std::function<void(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo)> SynchronizeCloudData;
+
+	static std::vector<std::string> EmptySlots() {
+		std::vector<std::string> empty;
+		if (!SynchronizeCloudData)
+			empty.push_back("ProgressionHooks::SynchronizeCloudData");
+		return empty;
+	}
+};
+
+} // namespace Gridwell
