@@ -40,6 +40,7 @@
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/rewards/RewardRecords.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
@@ -290,6 +291,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
+	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);

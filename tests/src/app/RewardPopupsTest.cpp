@@ -1,0 +1,216 @@
+#include "Launch.h"
+#include "core/pages/PopupManager.h"
+#include "core/themes/KvButton.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/rewards/RewardRecords.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/AdSdk.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "tests/support/HeadlessUi.h"
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+class RewardPopupsTest : public QuillTest::LaunchTest {
+protected:
+	RewardPopupsTest() : LaunchTest("quill-rewardpopups-") {}
+};
+
+Engine::AdPanels* Panels() {
+	Engine::Scene* scene = Engine::Scene::Active();
+	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
+}
+
+void Advance(Launch& launch, double seconds) {
+	Engine::AdSdk::Instance().Advance(seconds);
+	for (int i = 0; i < 3; ++i)
+		launch.Frame();
+}
+
+void TapCentre(Launch& launch, Engine::GameObject* object) {
+	Engine::Vector3 corners[4];
+	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+	const Engine::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+	launch.Frame();
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+	launch.Frame();
+}
+
+bool Shown(KvButton* button) {
+	return button->gameObject()->ActiveInHierarchy();
+}
+
+// Home reached and the rewarded unit loaded, on the ad SDK's manual clock.
+std::unique_ptr<Launch> LaunchWithAd(const std::filesystem::path& folder) {
+	Launch::Options options;
+	options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+	auto launch = std::make_unique<Launch>(folder, options);
+	launch->RunUntilHome();
+	Advance(*launch, 0.2);
+	Advance(*launch, 2);
+	launch->Settle(1);
+	return launch;
+}
+
+// Opens the popup by its id as its openers do, and lets the reveal run.
+CollectSingleRewardPopup* Open(Launch& launch, std::shared_ptr<SingRewardEntity> entity) {
+	Pelkan::PopupManager::Instance()->Show("CollectSingleRewardPopup", Engine::MakeArgs(entity));
+	launch.Settle(1.6);
+	return static_cast<CollectSingleRewardPopup*>(
+	    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
+}
+
+std::shared_ptr<SingRewardEntity> Coins(int count, bool enableDouble) {
+	auto entity = std::make_shared<SingRewardEntity>();
+	entity->Title = "DailyChest";
+	entity->EnableDouble = enableDouble;
+	entity->RewardType = "Coin";
+	entity->RewardQuantity = count;
+	entity->Remark = "chest";
+	entity->DoubleRewrdInstruction = "double";
+	return entity;
+}
+
+Json Feedback(Launch& launch, const std::string& sub) {
+	Json found = Json::array();
+	for (const auto& event : launch.Events())
+		if (event["category"] == 18 && event["sub"] == sub)
+			found.push_back(event["third"]);
+	return found;
+}
+
+Json Collected(Launch& launch) {
+	Json found = Json::array();
+	for (const auto& event : launch.Events())
+		if (event["category"] == 22)
+			found.push_back(event["third"]);
+	return found;
+}
+
+TEST_F(RewardPopupsTest, DoublingFifteenCoinsByAnEarnedAdCollectsThirty) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		CollectSingleRewardPopup* popup = Open(*launch, Coins(15, true));
+		Json result{{"double", Shown(popup->doubleButton)},
+		            {"claim", Shown(popup->claimButton)},
+		            {"directEarly", Shown(popup->directClaimButton)}};
+		launch->Settle(CollectSingleRewardPopup::DIRECT_CLAIM_DELAY);
+		result["directLater"] = Shown(popup->directClaimButton);
+		launch->App().RequestScreenshot(
+		    (std::filesystem::temp_directory_path() / "quill-ads-shots-collect-single-double.png").string());
+		launch->Frame();
+		TapCentre(*launch, popup->doubleButton->gameObject());
+		Advance(*launch, 0);
+		result["buttonsDuringAd"] = Shown(popup->doubleButton) || Shown(popup->directClaimButton);
+		result["panel"] = Panels()->CloseButton() != nullptr;
+		launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+		TapCentre(*launch, Panels()->CloseButton());
+		Advance(*launch, 0);
+		result["count"] = popup->rewarNumber->text();
+		launch->Settle(3);
+		result["gained"] = UserInfo::Instance().Coins() - coins;
+		result["collected"] = Collected(*launch);
+		result["offerEvents"] = Feedback(*launch, "ShowWatchAdButton");
+		result["doubleEvents"] = Feedback(*launch, "DoubleRewardByWatchAd");
+		result["closed"] = !popup->gameObject()->ActiveInHierarchy();
+		result["thankYouCard"] =
+		    Pelkan::PopupManager::Instance()->GetPopupById("SingleRewardPopup")->gameObject()->ActiveInHierarchy();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_FALSE(seen["thankYouCard"].get<bool>()) << "the doubling ad pays only through this popup";
+	EXPECT_TRUE(seen["double"].get<bool>());
+	EXPECT_FALSE(seen["claim"].get<bool>());
+	EXPECT_FALSE(seen["directEarly"].get<bool>()) << "the direct claim waits";
+	EXPECT_TRUE(seen["directLater"].get<bool>());
+	EXPECT_FALSE(seen["buttonsDuringAd"].get<bool>());
+	EXPECT_TRUE(seen["panel"].get<bool>());
+	EXPECT_EQ(seen["count"], "+30");
+	EXPECT_EQ(seen["gained"], 30);
+	EXPECT_EQ(seen["collected"], Json::array({"Coin:30"}));
+	EXPECT_EQ(seen["offerEvents"], Json::array({"DailyChest"}));
+	EXPECT_EQ(seen["doubleEvents"], Json::array({"DailyChest"}));
+	EXPECT_TRUE(seen["closed"].get<bool>());
+}
+
+TEST_F(RewardPopupsTest, AnEarlyCloseBringsTheOfferBackAndTheDailyLimitLeavesOnlyTheClaim) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		CollectSingleRewardPopup* popup = Open(*launch, Coins(15, true));
+		// Well before the direct claim's delay.
+		TapCentre(*launch, popup->doubleButton->gameObject());
+		Advance(*launch, 0);
+		TapCentre(*launch, Panels()->CloseButton());
+		Advance(*launch, 0);
+		Json result{{"doubleBack", Shown(popup->doubleButton)}, {"directBack", Shown(popup->directClaimButton)}};
+		TapCentre(*launch, popup->directClaimButton->gameObject());
+		launch->Settle(3);
+		result["gained"] = UserInfo::Instance().Coins() - coins;
+
+		UserInfo::Instance().SetWatchRewardAdTimes(ConfigHelper::Instance().MaxShowRewardAdTimes);
+		Advance(*launch, 2);
+		const size_t offers = Feedback(*launch, "ShowWatchAdButton").size();
+		popup = Open(*launch, Coins(15, true));
+		result["limitClaim"] = Shown(popup->claimButton);
+		result["limitDouble"] = Shown(popup->doubleButton) || Shown(popup->directClaimButton);
+		result["limitOffers"] = Feedback(*launch, "ShowWatchAdButton").size() - offers;
+		TapCentre(*launch, popup->claimButton->gameObject());
+		launch->Settle(3);
+		result["gainedAll"] = UserInfo::Instance().Coins() - coins;
+		result["collected"] = Collected(*launch);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["doubleBack"].get<bool>());
+	EXPECT_TRUE(seen["directBack"].get<bool>()) << "back at once, though 1.8 s had not passed";
+	EXPECT_EQ(seen["gained"], 15);
+	EXPECT_TRUE(seen["limitClaim"].get<bool>());
+	EXPECT_FALSE(seen["limitDouble"].get<bool>());
+	EXPECT_EQ(seen["limitOffers"], 0);
+	EXPECT_EQ(seen["gainedAll"], 30);
+	EXPECT_EQ(seen["collected"], Json::array({"Coin:15", "Coin:15"}));
+}
+
+TEST_F(RewardPopupsTest, AThemeRewardRunsItsActionOnceAndNeverCollects) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		auto entity = std::make_shared<SingRewardEntity>();
+		entity->Title = "Theme";
+		entity->RewardType = "Theme";
+		entity->RewardQuantity = 1;
+		int actions = 0;
+		entity->CollectAction = [&actions] { ++actions; };
+		CollectSingleRewardPopup* popup = Open(*launch, entity);
+		TapCentre(*launch, popup->claimButton->gameObject());
+		launch->Settle(0.4);
+		Json result{{"before", actions}};
+		launch->Settle(2);
+		auto* collection = Pelkan::PopupManager::Instance()->GetPopupById("ToolsContainerPopup");
+		result["after"] = actions;
+		result["collection"] = collection->gameObject()->ActiveInHierarchy();
+		result["collected"] = Collected(*launch);
+		result["closed"] = !popup->gameObject()->ActiveInHierarchy();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["before"], 0) << "the action waits for the two 0.3 s steps";
+	EXPECT_EQ(seen["after"], 1);
+	EXPECT_FALSE(seen["collection"].get<bool>());
+	EXPECT_EQ(seen["collected"], Json::array());
+	EXPECT_TRUE(seen["closed"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
