@@ -41,6 +41,7 @@
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/RewardRecords.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
@@ -292,6 +293,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
+	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);

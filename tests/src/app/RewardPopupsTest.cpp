@@ -4,6 +4,8 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/RewardRecords.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -209,6 +211,47 @@ TEST_F(RewardPopupsTest, AThemeRewardRunsItsActionOnceAndNeverCollects) {
 	EXPECT_EQ(seen["after"], 1);
 	EXPECT_FALSE(seen["collection"].get<bool>());
 	EXPECT_EQ(seen["collected"], Json::array());
+	EXPECT_TRUE(seen["closed"].get<bool>());
+}
+
+TEST_F(RewardPopupsTest, ABundleCardShowsOnlyTheCountedKeysAndHandsTheBundleOn) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Title = "Purchase";
+		entity->SubTitle = "Coin:0,Search:2";
+		entity->Rewards = {{"Coin", 0}, {"Search", 2}};
+		entity->RemoveAds = true;
+		Pelkan::PopupManager::Instance()->Show("ComboRewardPopup", Engine::MakeArgs(entity));
+		launch->Settle(1);
+		auto* popup =
+		    static_cast<ComboRewardPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("ComboRewardPopup"));
+		RewardItemUI* row = popup->rewardItem;
+		Json result{{"title", popup->titleText->text()},
+		            {"badge", popup->removeAds->ActiveInHierarchy()},
+		            {"coinSlot", row->GetContainer("Coin")->Parent()->ActiveSelf()},
+		            {"searchSlot", row->GetContainer("Search")->Parent()->ActiveSelf()},
+		            {"searchText", row->GetText("Search")->text()},
+		            {"searchIcon", row->GetAnimTransform("Search") != nullptr},
+		            {"themeIcon", row->GetAnimTransform("Theme") != nullptr}};
+		TapCentre(*launch, popup->clamButton->gameObject());
+		launch->Settle(3);
+		result["collected"] = Collected(*launch);
+		result["coinsGained"] = UserInfo::Instance().Coins() - coins;
+		result["closed"] = !popup->gameObject()->ActiveInHierarchy();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["title"], "Thank you for Purchase!");
+	EXPECT_TRUE(seen["badge"].get<bool>());
+	EXPECT_FALSE(seen["coinSlot"].get<bool>()) << "a count of 0 hides its badge";
+	EXPECT_TRUE(seen["searchSlot"].get<bool>());
+	EXPECT_EQ(seen["searchText"], "2");
+	EXPECT_TRUE(seen["searchIcon"].get<bool>());
+	EXPECT_FALSE(seen["themeIcon"].get<bool>());
+	EXPECT_EQ(seen["collected"], Json::array({"Coin:0,Search:2"}));
+	EXPECT_EQ(seen["coinsGained"], 0);
 	EXPECT_TRUE(seen["closed"].get<bool>());
 }
 
