@@ -3,8 +3,10 @@
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
+#include "economy/rewards/CollectRewardPopup.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/GroupLeaderboardRewardPopup.h"
 #include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/RewardRecords.h"
 #include "platform/scene/GameObject.h"
@@ -253,6 +255,90 @@ TEST_F(RewardPopupsTest, ABundleCardShowsOnlyTheCountedKeysAndHandsTheBundleOn) 
 	EXPECT_EQ(seen["collected"], Json::array({"Coin:0,Search:2"}));
 	EXPECT_EQ(seen["coinsGained"], 0);
 	EXPECT_TRUE(seen["closed"].get<bool>());
+}
+
+TEST_F(RewardPopupsTest, ABundleTakesItsSlotsByItsSizeAndIsCollectedAfterTwoSeconds) {
+	const std::vector<std::vector<std::pair<std::string, int>>> bundles = {
+	    {}, {{"Coin", 100}}, {{"Coin", 100}, {"Shuffle", 1}}, {{"Coin", 100}, {"Shuffle", 1}, {"Search", 1}}};
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		auto* popup =
+		    static_cast<CollectRewardPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("CollectRewardPopup"));
+		Json result = Json::array();
+		for (const auto& bundle : bundles) {
+			auto entity = std::make_shared<MultiRewardEntity>();
+			entity->Title = "Inbox";
+			for (const auto& [key, count] : bundle)
+				entity->Rewards[key] = count;
+			entity->SubTitle = RewardText::SubTitle(entity->Rewards);
+			const size_t before = Collected(*launch).size();
+			Pelkan::PopupManager::Instance()->Show("CollectRewardPopup", Engine::MakeArgs(entity));
+			launch->Settle(1.5);
+			Json slots = Json::array();
+			for (int i = 0; i < 3; ++i)
+				slots.push_back(popup->uis[i].contianer->ActiveInHierarchy() ? popup->uis[i].text->text()
+				                                                             : std::string());
+			Json row{{"slots", slots},
+			         {"group", popup->uis[0].contianer->Parent()->ActiveSelf()},
+			         {"early", Collected(*launch).size() - before}};
+			launch->Settle(3);
+			Json collected = Collected(*launch);
+			row["collected"] = collected.size() > before ? collected.back() : Json();
+			row["closed"] = !popup->gameObject()->ActiveInHierarchy();
+			result.push_back(row);
+		}
+		return Json{{"rows", result}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	const Json expected[] = {
+	    {{"slots", {"", "", ""}}, {"group", false}, {"collected", ""}},
+	    {{"slots", {"", "+100", ""}}, {"group", false}, {"collected", "Coin:100"}},
+	    {{"slots", {"", "+100", "+1"}}, {"group", false}, {"collected", "Coin:100,Shuffle:1"}},
+	    {{"slots", {"+100", "+1", "+1"}}, {"group", true}, {"collected", "Coin:100,Shuffle:1,Search:1"}},
+	};
+	for (size_t i = 0; i < std::size(expected); ++i) {
+		const Json& row = seen["rows"][i];
+		EXPECT_EQ(row["slots"], expected[i]["slots"]) << "bundle " << i;
+		EXPECT_EQ(row["group"], expected[i]["group"]) << "bundle " << i;
+		EXPECT_EQ(row["early"], 0) << "bundle " << i << " waits 2 s";
+		EXPECT_EQ(row["collected"], expected[i]["collected"]) << "bundle " << i;
+		EXPECT_TRUE(row["closed"].get<bool>()) << "bundle " << i;
+	}
+}
+
+TEST_F(RewardPopupsTest, TheTournamentPrizeShowsTheRankAndItsClaimQueuesTheBundleOnce) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Title = "GroupLeaderboard";
+		entity->Rewards = {{"Coin", 300}};
+		entity->SubTitle = "Coin:300";
+		entity->Remark = "第3名";
+		Pelkan::PopupManager::Instance()->Show("GroupLeaderboardRewardPopup", Engine::MakeArgs(entity, 3));
+		launch->Settle(1);
+		auto* popup = static_cast<GroupLeaderboardRewardPopup*>(
+		    Pelkan::PopupManager::Instance()->GetPopupById("GroupLeaderboardRewardPopup"));
+		Json result{{"describe", popup->describeText->text()},
+		            {"rank", popup->rankText->text()},
+		            {"coin", popup->coinText->text()}};
+		TapCentre(*launch, popup->claimButton->gameObject());
+		TapCentre(*launch, popup->claimButton->gameObject());
+		launch->Settle(0.5);
+		result["bundleShown"] =
+		    Pelkan::PopupManager::Instance()->GetPopupById("CollectRewardPopup")->gameObject()->ActiveInHierarchy();
+		launch->Settle(4);
+		result["collected"] = Collected(*launch);
+		result["gained"] = UserInfo::Instance().Coins() - coins;
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["describe"], "Your rank is 3, collect your prize!");
+	EXPECT_EQ(seen["rank"], "3");
+	EXPECT_EQ(seen["coin"], "300");
+	EXPECT_TRUE(seen["bundleShown"].get<bool>());
+	EXPECT_EQ(seen["collected"], Json::array({"Coin:300"}));
+	EXPECT_EQ(seen["gained"], 300);
 }
 
 } // namespace
