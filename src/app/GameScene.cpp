@@ -44,6 +44,7 @@
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
+#include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardRecords.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
@@ -298,6 +299,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
 	AddPopup<CollectRewardPopup>(popups, "CollectRewardPopup", popupManager);
 	AddPopup<GroupLeaderboardRewardPopup>(popups, "GroupLeaderboardRewardPopup", popupManager);
+	AddPopup<FreeCoinCollectTipsPage>(popups, "FreeCoinCollectTipsPopup", popupManager);
+	AddPopup<ContinousErrorTipWatchAd>(popups, "ContinousErrorTipWatchAdPopup", popupManager);
+	AddPopup<FreeRewardPopup>(popups, "FreeRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);

@@ -7,8 +7,10 @@
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
+#include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/RewardRecords.h"
+#include "economy/rewards/SingleRewardPopup.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
@@ -339,6 +341,114 @@ TEST_F(RewardPopupsTest, TheTournamentPrizeShowsTheRankAndItsClaimQueuesTheBundl
 	EXPECT_TRUE(seen["bundleShown"].get<bool>());
 	EXPECT_EQ(seen["collected"], Json::array({"Coin:300"}));
 	EXPECT_EQ(seen["gained"], 300);
+}
+
+TEST_F(RewardPopupsTest, TheWelcomeGiftShowsTwoHundredThenPaysPlusTwoHundredThroughTheThankYouCard) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		auto* manager = Pelkan::PopupManager::Instance();
+		manager->Show("FreeRewardPopup");
+		launch->Settle(1);
+		auto* gift = static_cast<FreeRewardPopup*>(manager->GetPopupById("FreeRewardPopup"));
+		Json result{{"coin", gift->coinText->text()}, {"tip", gift->tipText->text()}};
+		TapCentre(*launch, gift->claimButton->gameObject());
+		launch->Settle(1);
+		auto* card = static_cast<SingleRewardPopup*>(manager->GetPopupById("SingleRewardPopup"));
+		result["card"] = card->gameObject()->ActiveInHierarchy();
+		result["cardTitle"] = card->titleText->text();
+		result["cardCount"] = card->coinText->text();
+		TapCentre(*launch, card->button->gameObject());
+		launch->Settle(3);
+		result["gained"] = UserInfo::Instance().Coins() - coins;
+		result["collected"] = Collected(*launch);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["coin"], "200");
+	EXPECT_EQ(seen["tip"], "Enjoy your welcome gift of 200 FREE coins!");
+	EXPECT_TRUE(seen["card"].get<bool>());
+	EXPECT_EQ(seen["cardTitle"], "Thank you for Play Quillmoor!");
+	EXPECT_EQ(seen["cardCount"], "+200");
+	EXPECT_EQ(seen["gained"], 200);
+	EXPECT_EQ(seen["collected"], Json::array({"Coin:200"}));
+}
+
+// The opener gives the hint only on a close that is not cancelled.
+TEST_F(RewardPopupsTest, TheHintOfferIsCancelledExactlyWhenTheAdWasNotEarned) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		auto* manager = Pelkan::PopupManager::Instance();
+		Json result = Json::array();
+		for (bool earn : {false, true}) {
+			Json closes = Json::array();
+			manager->Show("ContinousErrorTipWatchAdPopup",
+			              [&closes](bool cancelled, const Engine::Args&) { closes.push_back(cancelled); }, {});
+			launch->Settle(1);
+			auto* offer =
+			    static_cast<ContinousErrorTipWatchAd*>(manager->GetPopupById("ContinousErrorTipWatchAdPopup"));
+			TapCentre(*launch, offer->getHintButton->gameObject());
+			Advance(*launch, 0);
+			const bool openUnderAd = offer->gameObject()->ActiveInHierarchy();
+			if (earn)
+				launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+			TapCentre(*launch, Panels()->CloseButton());
+			Advance(*launch, 0);
+			launch->Settle(1);
+			result.push_back(
+			    {{"earn", earn},
+			     {"openUnderAd", openUnderAd},
+			     {"closes", closes},
+			     {"closed", !offer->gameObject()->ActiveInHierarchy()},
+			     {"coinCard", manager->GetPopupById("SingleRewardPopup")->gameObject()->ActiveInHierarchy()},
+			     {"events", Feedback(*launch, "ContinousErrorTipWatchAd")}});
+			// The next ad loads.
+			Advance(*launch, 2);
+			launch->Settle(1);
+		}
+		return Json{{"rows", result}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	for (const Json& row : seen["rows"]) {
+		const bool earn = row["earn"].get<bool>();
+		EXPECT_TRUE(row["openUnderAd"].get<bool>()) << row.dump();
+		EXPECT_EQ(row["closes"], Json::array({!earn})) << row.dump();
+		EXPECT_TRUE(row["closed"].get<bool>()) << row.dump();
+		EXPECT_FALSE(row["coinCard"].get<bool>()) << "the hint ad pays no coins";
+		EXPECT_EQ(row["events"], earn ? Json::array({"LettersHint"}) : Json::array()) << row.dump();
+	}
+}
+
+TEST_F(RewardPopupsTest, TheFreeCoinOfferPaysTheCommonRewardThroughTheThankYouCardAndCloses) {
+	Json seen = InChild([&] {
+		auto launch = LaunchWithAd(folder);
+		const int coins = UserInfo::Instance().Coins();
+		auto* manager = Pelkan::PopupManager::Instance();
+		manager->Show("FreeCoinCollectTipsPopup");
+		launch->Settle(1);
+		auto* offer = static_cast<FreeCoinCollectTipsPage*>(manager->GetPopupById("FreeCoinCollectTipsPopup"));
+		Json result{{"coin", offer->coinText->text()}};
+		TapCentre(*launch, offer->collectButton->gameObject());
+		Advance(*launch, 0);
+		launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+		TapCentre(*launch, Panels()->CloseButton());
+		Advance(*launch, 0);
+		launch->Settle(1);
+		result["offerClosed"] = !offer->gameObject()->ActiveInHierarchy();
+		auto* card = static_cast<SingleRewardPopup*>(manager->GetPopupById("SingleRewardPopup"));
+		result["cardCount"] = card->coinText->text();
+		TapCentre(*launch, card->button->gameObject());
+		launch->Settle(3);
+		result["gained"] = UserInfo::Instance().Coins() - coins;
+		result["events"] = Feedback(*launch, "GetFreeCoinByWatchAd");
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["coin"], "+25") << "opened without input, the offer shows the common reward";
+	EXPECT_TRUE(seen["offerClosed"].get<bool>());
+	EXPECT_EQ(seen["cardCount"], "+25");
+	EXPECT_EQ(seen["gained"], 25);
+	EXPECT_EQ(seen["events"], Json::array({"25个Coin"}));
 }
 
 } // namespace
