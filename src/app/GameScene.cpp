@@ -46,6 +46,11 @@
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/CollectRewardPopup.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/GroupLeaderboardRewardPopup.h"
+#include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardRecords.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
@@ -336,6 +341,13 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
+	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
+	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
+	AddPopup<CollectRewardPopup>(popups, "CollectRewardPopup", popupManager);
+	AddPopup<GroupLeaderboardRewardPopup>(popups, "GroupLeaderboardRewardPopup", popupManager);
+	AddPopup<FreeCoinCollectTipsPage>(popups, "FreeCoinCollectTipsPopup", popupManager);
+	AddPopup<ContinousErrorTipWatchAd>(popups, "ContinousErrorTipWatchAdPopup", popupManager);
+	AddPopup<FreeRewardPopup>(popups, "FreeRewardPopup", popupManager);
 	GameScreenBuilder::BuildPopups(popups, popupManager);
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);

@@ -50,6 +50,8 @@ public:
 	virtual void Initial(const Counts& counts) = 0;
 	virtual Engine::GameObject* GetContainer(const std::string& key) = 0;
 	virtual Engine::Text* GetText(const std::string& key) = 0;
+	// The key's icon ("CoinIcon" or "ToolIcon" within its container), where a flight starts.
+	virtual Engine::RectTransform* GetAnimTransform(const std::string& key) = 0;
 };
 
 } // namespace Gridwell

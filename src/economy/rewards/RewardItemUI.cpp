@@ -3,6 +3,7 @@
 #include "core/pages/ViewKit.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace Gridwell {
@@ -14,6 +15,16 @@ namespace {
 constexpr Engine::Vector2 CONTAINER_SIZE{220, 200};
 constexpr Engine::Vector2 ICON_SIZE{120, 120};
 constexpr Engine::Color COUNT_COLOR = Engine::Color::FromRgb(0xFFF4DC);
+
+Engine::GameObject* FindDepthFirst(Engine::GameObject* root, const std::string& name) {
+	for (Engine::GameObject* child : root->Children()) {
+		if (child->Name() == name)
+			return child;
+		if (Engine::GameObject* found = FindDepthFirst(child, name))
+			return found;
+	}
+	return nullptr;
+}
 
 } // namespace
 
@@ -28,12 +39,12 @@ RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent) {
 	auto* items = row->AddComponent<RewardItemUI>();
 	for (const char* key : KEYS) {
 		Engine::GameObject* slot = Kit::Rect(key, row, {0.5f, 0.5f}, {}, CONTAINER_SIZE);
-		Engine::GameObject* icon = Kit::Rect("Icon", slot, {0.5f, 0.5f}, {0, 30}, ICON_SIZE);
+		Engine::GameObject* icon =
+		    Kit::Rect(std::string(key) == "Coin" ? "CoinIcon" : "ToolIcon", slot, {0.5f, 0.5f}, {0, 30}, ICON_SIZE);
 		Kit::AddImage(icon, Kit::Icon(key), Engine::Color::White());
 		Engine::GameObject* count = Kit::Rect("Count", slot, {0.5f, 0}, {0, 30}, {CONTAINER_SIZE.x, 60});
 		// The flights start here; the collection moves it to where the reward showed.
 		items->containers[key] = Kit::Rect("Container", slot, {0.5f, 0.5f}, {}, ICON_SIZE);
-		items->icons[key] = icon;
 		items->texts[key] = Kit::AddLabel(count, "0", 48, COUNT_COLOR);
 	}
 	return items;
@@ -57,6 +68,15 @@ Engine::GameObject* RewardItemUI::GetContainer(const std::string& key) {
 Engine::Text* RewardItemUI::GetText(const std::string& key) {
 	auto found = texts.find(key);
 	return found == texts.end() ? nullptr : found->second;
+}
+
+Engine::RectTransform* RewardItemUI::GetAnimTransform(const std::string& key) {
+	Engine::GameObject* container = GetContainer(key);
+	if (!container)
+		return nullptr;
+	// The icon sits beside the flight container, within the key's slot.
+	Engine::GameObject* icon = FindDepthFirst(container->Parent(), key == "Coin" ? "CoinIcon" : "ToolIcon");
+	return icon ? Engine::RectTransform::Of(icon) : nullptr;
 }
 
 } // namespace Gridwell

@@ -22,11 +22,11 @@ public:
 	void Initial(const Counts& counts) override;
 	Engine::GameObject* GetContainer(const std::string& key) override;
 	Engine::Text* GetText(const std::string& key) override;
+	Engine::RectTransform* GetAnimTransform(const std::string& key) override;
 
 	// Scene references by key.
 	std::map<std::string, Engine::GameObject*> containers;
 	std::map<std::string, Engine::Text*> texts;
-	std::map<std::string, Engine::GameObject*> icons;
 };
 
 } // namespace Gridwell

@@ -75,8 +75,8 @@ void ToolsContainerPopup::BuildView(IRewardItemUI* row, Engine::GameObject* rowO
 	rowObject->SetParent(panel, false);
 	rewardItems = row;
 	auto icon = [row](const char* key) {
-		Engine::GameObject* container = row->GetContainer(key);
-		return container ? container->Parent()->Find("Icon") : nullptr;
+		Engine::RectTransform* icon = row->GetAnimTransform(key);
+		return icon ? icon->gameObject() : nullptr;
 	};
 	coinIcon = icon("Coin");
 	lettersHintIcon = icon("LettersHint");

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/pages/Popup.h"
+
+#include <memory>
+
+namespace Engine {
+class Text;
+}
+
+namespace Gridwell {
+
+class KvButton;
+struct MultiRewardEntity;
+
+// The prize of a finished group tournament: the player's rank and the coins won; the claim queues the
+// bundle into the collect popup. Input: [MultiRewardEntity, rank].
+// Main thread only.
+class GroupLeaderboardRewardPopup : public Pelkan::Popup {
+public:
+	// Scene references.
+	KvButton* claimButton = nullptr;
+	Engine::Text* coinText = nullptr;
+	Engine::Text* rankText = nullptr;
+	Engine::Text* describeText = nullptr;
+
+	// Builds the view in code; called by BeforeFirstShow when the scene gave none.
+	void BuildView();
+
+	std::string Id() const override { return "GroupLeaderboardRewardPopup"; }
+	bool EnableShowAd() const override { return false; }
+	void BeforeFirstShow() override;
+	void BeforeShow(const Engine::Args& inData) override;
+
+private:
+	void Claim();
+
+	std::shared_ptr<MultiRewardEntity> entity;
+};
+
+} // namespace Gridwell
