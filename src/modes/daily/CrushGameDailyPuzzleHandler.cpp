@@ -13,6 +13,7 @@
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterFile.h"
+#include "play/sources/LevelCatalogue.h"
 #include "play/view/GameBase.h"
 
 #include <algorithm>
@@ -401,16 +402,7 @@ std::shared_ptr<ActiveLevel> CrushGameDailyPuzzleHandler::GetActiveLevel(const s
 	    currentActiveLevel->CurrentLevelNumber() == levelData->GameLevelNumber) {
 		return currentActiveLevel;
 	}
-	auto level = std::make_shared<ActiveLevel>(Category(), Mode());
-	level->levelData = levelData;
-	if (levelData->PackIndex >= 0 && static_cast<size_t>(levelData->PackIndex) < PackInfos.size()) {
-		level->packInfo = PackInfos[static_cast<size_t>(levelData->PackIndex)];
-		std::vector<CategoryInfo>& categories = level->packInfo->CategoryInfos;
-		if (levelData->CategoryIndex >= 0 && static_cast<size_t>(levelData->CategoryIndex) < categories.size()) {
-			level->categoryInfo = std::shared_ptr<CategoryInfo>(
-			    level->packInfo, &categories[static_cast<size_t>(levelData->CategoryIndex)]);
-		}
-	}
+	std::shared_ptr<ActiveLevel> level = LevelCatalogue::MakeActiveLevel(PackInfos, levelData, Category(), Mode());
 	level->levelSaveData = std::make_shared<LevelSaveData>(*levelData);
 	RestoreBackup(level);
 	return level;

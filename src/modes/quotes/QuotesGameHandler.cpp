@@ -11,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterFile.h"
+#include "play/sources/LevelCatalogue.h"
 #include "play/view/GameBase.h"
 
 #include <algorithm>
@@ -181,60 +182,22 @@ void QuotesGameHandler::CompleteLoading() {
 
 void QuotesGameHandler::SetNextLevelIndices() {
 	Log::Info(_LogTag, "准备关卡数据");
-	NextPackIndex = 0;
-	NextCategoryIndex = 0;
-	NextLevelIndex = 0;
-	const int passed = PassedQuoteLevel();
-	std::shared_ptr<LevelData> last;
-	for (size_t p = 0; p < PackInfos.size(); ++p) {
-		const std::shared_ptr<PackInfo>& pack = PackInfos[p];
-		for (size_t c = 0; c < pack->CategoryInfos.size(); ++c) {
-			std::vector<LevelData>& levels = pack->CategoryInfos[c].LevelDatas;
-			for (size_t l = 0; l < levels.size(); ++l) {
-				NextPackIndex = static_cast<int>(p);
-				NextCategoryIndex = static_cast<int>(c);
-				NextLevelIndex = static_cast<int>(l);
-				last = std::shared_ptr<LevelData>(pack, &levels[l]);
-				if (levels[l].GameLevelNumber > passed) {
-					currentActiveLevel = GetActiveLevel(last);
-					return;
-				}
-			}
-		}
-	}
-	// Every level is completed: the last one stays the next, and the indices already point at it.
-	if (last) {
-		currentActiveLevel = GetActiveLevel(last);
+	LevelCatalogue::Position next;
+	std::shared_ptr<LevelData> level = LevelCatalogue::FirstAfter(PackInfos, PassedQuoteLevel(), next);
+	NextPackIndex = next.pack;
+	NextCategoryIndex = next.category;
+	NextLevelIndex = next.level;
+	if (level) {
+		currentActiveLevel = GetActiveLevel(level);
 	}
 }
 
 std::shared_ptr<LevelData> QuotesGameHandler::GetNextLevel() {
-	if (NextPackIndex < 0 || static_cast<size_t>(NextPackIndex) >= PackInfos.size()) {
-		return nullptr;
-	}
-	const std::shared_ptr<PackInfo>& pack = PackInfos[static_cast<size_t>(NextPackIndex)];
-	if (NextCategoryIndex < 0 || static_cast<size_t>(NextCategoryIndex) >= pack->CategoryInfos.size()) {
-		return nullptr;
-	}
-	std::vector<LevelData>& levels = pack->CategoryInfos[static_cast<size_t>(NextCategoryIndex)].LevelDatas;
-	if (NextLevelIndex < 0 || static_cast<size_t>(NextLevelIndex) >= levels.size()) {
-		return nullptr;
-	}
-	return std::shared_ptr<LevelData>(pack, &levels[static_cast<size_t>(NextLevelIndex)]);
+	return LevelCatalogue::LevelAt(PackInfos, {NextPackIndex, NextCategoryIndex, NextLevelIndex});
 }
 
 std::shared_ptr<ActiveLevel> QuotesGameHandler::MakeActiveLevel(const std::shared_ptr<LevelData>& levelData) const {
-	auto level = std::make_shared<ActiveLevel>(Category(), Mode());
-	level->levelData = levelData;
-	if (levelData->PackIndex >= 0 && static_cast<size_t>(levelData->PackIndex) < PackInfos.size()) {
-		level->packInfo = PackInfos[static_cast<size_t>(levelData->PackIndex)];
-		std::vector<CategoryInfo>& categories = level->packInfo->CategoryInfos;
-		if (levelData->CategoryIndex >= 0 && static_cast<size_t>(levelData->CategoryIndex) < categories.size()) {
-			level->categoryInfo = std::shared_ptr<CategoryInfo>(
-			    level->packInfo, &categories[static_cast<size_t>(levelData->CategoryIndex)]);
-		}
-	}
-	return level;
+	return LevelCatalogue::MakeActiveLevel(PackInfos, levelData, Category(), Mode());
 }
 
 std::shared_ptr<ActiveLevel> QuotesGameHandler::GetActiveLevel(const std::shared_ptr<LevelData>& levelData) {

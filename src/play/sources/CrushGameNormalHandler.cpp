@@ -12,6 +12,7 @@
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterBuilder.h"
 #include "play/sources/ChapterFile.h"
+#include "play/sources/LevelCatalogue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -262,17 +263,7 @@ void CrushGameNormalHandler::UseBackupLevels() {
 
 std::shared_ptr<ActiveLevel>
 CrushGameNormalHandler::MakeActiveLevel(const std::shared_ptr<LevelData>& levelData) const {
-	auto level = std::make_shared<ActiveLevel>(Category(), Mode());
-	level->levelData = levelData;
-	if (levelData->PackIndex >= 0 && static_cast<size_t>(levelData->PackIndex) < PackInfos.size()) {
-		level->packInfo = PackInfos[static_cast<size_t>(levelData->PackIndex)];
-		std::vector<CategoryInfo>& categories = level->packInfo->CategoryInfos;
-		if (levelData->CategoryIndex >= 0 && static_cast<size_t>(levelData->CategoryIndex) < categories.size()) {
-			level->categoryInfo = std::shared_ptr<CategoryInfo>(
-			    level->packInfo, &categories[static_cast<size_t>(levelData->CategoryIndex)]);
-		}
-	}
-	return level;
+	return LevelCatalogue::MakeActiveLevel(PackInfos, levelData, Category(), Mode());
 }
 
 std::shared_ptr<ActiveLevel> CrushGameNormalHandler::GetActiveLevel(const std::shared_ptr<LevelData>& levelData) {
@@ -342,46 +333,18 @@ void CrushGameNormalHandler::BackupMaxLevelPlayData() {
 
 void CrushGameNormalHandler::SetNextLevelIndices() {
 	Log::Info(_LogTag, "准备关卡数据");
-	NextPackIndex = 0;
-	NextCategoryIndex = 0;
-	NextLevelIndex = 0;
-	const int passed = PassedLevel();
-	std::shared_ptr<LevelData> last;
-	for (size_t p = 0; p < PackInfos.size(); ++p) {
-		const std::shared_ptr<PackInfo>& chapter = PackInfos[p];
-		for (size_t c = 0; c < chapter->CategoryInfos.size(); ++c) {
-			std::vector<LevelData>& levels = chapter->CategoryInfos[c].LevelDatas;
-			for (size_t l = 0; l < levels.size(); ++l) {
-				NextPackIndex = static_cast<int>(p);
-				NextCategoryIndex = static_cast<int>(c);
-				NextLevelIndex = static_cast<int>(l);
-				last = std::shared_ptr<LevelData>(chapter, &levels[l]);
-				if (levels[l].GameLevelNumber > passed) {
-					currentActiveLevel = GetActiveLevel(last);
-					return;
-				}
-			}
-		}
-	}
-	// Every level is passed: the last one stays the next, and the indices already point at it.
-	if (last) {
-		currentActiveLevel = GetActiveLevel(last);
+	LevelCatalogue::Position next;
+	std::shared_ptr<LevelData> level = LevelCatalogue::FirstAfter(PackInfos, PassedLevel(), next);
+	NextPackIndex = next.pack;
+	NextCategoryIndex = next.category;
+	NextLevelIndex = next.level;
+	if (level) {
+		currentActiveLevel = GetActiveLevel(level);
 	}
 }
 
 std::shared_ptr<LevelData> CrushGameNormalHandler::GetNextLevel() {
-	if (NextPackIndex < 0 || static_cast<size_t>(NextPackIndex) >= PackInfos.size()) {
-		return nullptr;
-	}
-	const std::shared_ptr<PackInfo>& chapter = PackInfos[static_cast<size_t>(NextPackIndex)];
-	if (NextCategoryIndex < 0 || static_cast<size_t>(NextCategoryIndex) >= chapter->CategoryInfos.size()) {
-		return nullptr;
-	}
-	std::vector<LevelData>& levels = chapter->CategoryInfos[static_cast<size_t>(NextCategoryIndex)].LevelDatas;
-	if (NextLevelIndex < 0 || static_cast<size_t>(NextLevelIndex) >= levels.size()) {
-		return nullptr;
-	}
-	return std::shared_ptr<LevelData>(chapter, &levels[static_cast<size_t>(NextLevelIndex)]);
+	return LevelCatalogue::LevelAt(PackInfos, {NextPackIndex, NextCategoryIndex, NextLevelIndex});
 }
 
 std::shared_ptr<ActiveLevel> CrushGameNormalHandler::GetMaxLevelInfo() {
