@@ -50,8 +50,6 @@ bool Allowed(const std::string& line) {
 	    "登陆FireBase API失败",
 	    // The store's catalogue factory comes with the store screens; until then the list is empty.
 	    "No default catalogue is installed",
-	    // The quotes source reads no level files yet.
-	    "读取[Quotes-Normal]关卡数据失败",
 	};
 	for (const std::string& text : allowed)
 		if (line.find(text) != std::string::npos)

@@ -100,11 +100,11 @@ Json SourceKeys() {
 	return keys;
 }
 
-// The error lines of a launch, but for the empty theme catalogue, which the shipped content does not fill yet.
+// The error lines of a launch.
 Json ErrorLines(const Launch& launch) {
 	Json errors = Json::array();
 	for (const std::string& line : launch.Lines())
-		if (line.find("[ERROR]") != std::string::npos && line.find("The theme catalogue is empty") == std::string::npos)
+		if (line.find("[ERROR]") != std::string::npos)
 			errors.push_back(line);
 	return errors;
 }
