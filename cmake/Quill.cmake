@@ -38,6 +38,12 @@ function(quill_library)
 	endif()
 endfunction()
 
+if(QUILLMOOR_SANITIZE)
+	set(QUILL_TEST_TIMEOUT 1500)
+else()
+	set(QUILL_TEST_TIMEOUT 600)
+endif()
+
 # quill_test(NAME <target> [DEPS <targets...>] [LABELS <labels...>])
 # One GoogleTest program per test folder, registered with CTest as one test.
 # The label "threads" marks programs that also run under ThreadSanitizer.
@@ -54,8 +60,9 @@ function(quill_test)
 		ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen"
 		WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
 		LABELS "${ARG_LABELS}"
-		# A hung program fails in minutes instead of holding CI to its limit.
-		TIMEOUT 600)
+		# A hung program fails in minutes instead of holding CI to its limit; sanitizers run several
+		# times slower, so their programs get longer.
+		TIMEOUT ${QUILL_TEST_TIMEOUT})
 endfunction()
 
 # quill_bench(NAME <target> [DEPS <targets...>])
