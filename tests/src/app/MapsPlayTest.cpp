@@ -53,6 +53,9 @@ protected:
 			launch.RunUntilHome();
 			launch.Settle(1);
 			UserInfo::Instance().SetPassedLevel(passed);
+			// Interstitials follow the wall clock, so a slow run (a sanitizer build) would get one over the
+			// map; with ads removed every run sees the same screens.
+			UserInfo::Instance().SetRemoveAds(true);
 			Pelkan::SaveManager::Instance().Save();
 			return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 		});
