@@ -141,8 +141,11 @@ void BM_GridSwipe(benchmark::State& benchState) {
 		if (!grid.OnGl(benchState)) {
 			return;
 		}
-		for (auto [from, to] : {std::pair{grid.ScreenOf(0, 0), grid.ScreenOf(0, COLS - 1)},
-		                        std::pair{grid.ScreenOf(0, 0), grid.ScreenOf(ROWS - 1, 0)}}) {
+		for (const auto& swipe : {std::pair{grid.ScreenOf(0, 0), grid.ScreenOf(0, COLS - 1)},
+		                          std::pair{grid.ScreenOf(0, 0), grid.ScreenOf(ROWS - 1, 0)}}) {
+			// Named copies, not bindings: a lambda may not capture a structured binding in every compiler.
+			const auto from = swipe.first;
+			const auto to = swipe.second;
 			constexpr int STEPS = 60;
 			grid.Run(STEPS + 2, [&](int frame) {
 				if (frame == 0) {

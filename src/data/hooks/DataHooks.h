@@ -11,7 +11,7 @@
 
 namespace Gridwell {
 
-class BoardData;
+struct BoardData;
 
 // What the data layer needs from the layers above it. Every slot is filled once, by the composition of
 // the scene, before the start-up driver runs; DataHooks::EmptySlots names the ones still empty, and the
