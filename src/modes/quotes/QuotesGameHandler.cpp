@@ -259,12 +259,7 @@ void QuotesGameHandler::BackupMaxLevelPlayData() {
 }
 
 std::shared_ptr<ActiveLevel> QuotesGameHandler::GetMaxLevelInfo() {
-	if (currentActiveLevel && MaxPlayLevel) {
-		return currentActiveLevel->CurrentLevelNumber() == MaxPlayLevel->CurrentLevelNumber() ? currentActiveLevel
-		                                                                                      : MaxPlayLevel;
-	}
-	const std::shared_ptr<ActiveLevel>& only = currentActiveLevel ? currentActiveLevel : MaxPlayLevel;
-	return only && only->levelSaveData ? only : nullptr;
+	return LevelCatalogue::LevelToPush(currentActiveLevel, MaxPlayLevel);
 }
 
 std::string QuotesGameHandler::GetCategoryName(const LevelData&) {

@@ -348,12 +348,7 @@ std::shared_ptr<LevelData> CrushGameNormalHandler::GetNextLevel() {
 }
 
 std::shared_ptr<ActiveLevel> CrushGameNormalHandler::GetMaxLevelInfo() {
-	if (currentActiveLevel && _MaxPlayLevel) {
-		return currentActiveLevel->CurrentLevelNumber() == _MaxPlayLevel->CurrentLevelNumber() ? currentActiveLevel
-		                                                                                       : _MaxPlayLevel;
-	}
-	const std::shared_ptr<ActiveLevel>& only = currentActiveLevel ? currentActiveLevel : _MaxPlayLevel;
-	return only && only->levelSaveData ? only : nullptr;
+	return LevelCatalogue::LevelToPush(currentActiveLevel, _MaxPlayLevel);
 }
 
 std::string CrushGameNormalHandler::GetCategoryName(const LevelData& levelData) {

@@ -47,6 +47,15 @@ std::shared_ptr<LevelData> LevelCatalogue::FirstAfter(const Packs& packs, int pa
 	return last;
 }
 
+std::shared_ptr<ActiveLevel> LevelCatalogue::LevelToPush(const std::shared_ptr<ActiveLevel>& current,
+                                                         const std::shared_ptr<ActiveLevel>& furthest) {
+	if (current && furthest) {
+		return current->CurrentLevelNumber() == furthest->CurrentLevelNumber() ? current : furthest;
+	}
+	const std::shared_ptr<ActiveLevel>& only = current ? current : furthest;
+	return only && only->levelSaveData ? only : nullptr;
+}
+
 std::shared_ptr<ActiveLevel> LevelCatalogue::MakeActiveLevel(const Packs& packs,
                                                              const std::shared_ptr<LevelData>& levelData,
                                                              GameCategory category, PlayMode mode) {

@@ -28,6 +28,10 @@ public:
 	// The first level numbered above passed, else the last level; position is set to it (0, 0, 0 with
 	// no levels).
 	static std::shared_ptr<LevelData> FirstAfter(const Packs& packs, int passed, Position& position);
+	// The level whose state goes to the cloud: the one in play when it is the furthest played, else the
+	// furthest; with only one of them, that one when it has a state.
+	static std::shared_ptr<ActiveLevel> LevelToPush(const std::shared_ptr<ActiveLevel>& current,
+	                                                const std::shared_ptr<ActiveLevel>& furthest);
 	// A new active level whose pack and category point into the catalogue.
 	static std::shared_ptr<ActiveLevel> MakeActiveLevel(const Packs& packs, const std::shared_ptr<LevelData>& level,
 	                                                    GameCategory category, PlayMode mode);
