@@ -43,6 +43,12 @@ protected:
 	RewardCollectionTest() : LaunchTest("quill-collect-") {}
 };
 
+// Runs the child's sounds on the silent mixer, which keeps the manual clock. A real mixer ends a clip in wall
+// time, so a slow save between two plays could end and clean up the first before a frame samples it.
+void SilentMixer() {
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+}
+
 // Counts the clips started since it was made, by clip id, sampled every frame.
 class SoundLog {
 public:
@@ -114,6 +120,7 @@ Json SavedProfile() {
 TEST_F(RewardCollectionTest, ACollectionCreditsAndSavesAtOnceFliesItsIconsAndClosesAfterOnePointSevenSeconds) {
 	const auto shot = folder / "collect.png";
 	Json seen = InChild([&] {
+		SilentMixer();
 		Launch launch(folder);
 		launch.RunUntilHome();
 		launch.Settle(2);
@@ -204,6 +211,7 @@ TEST_F(RewardCollectionTest, SoundsFollowTheKindsAndKeysWithoutASlotOrAStartStil
 	    {"a theme alone", {{"Theme", 1}}, true, 0, 0, 1, 0},
 	};
 	Json seen = InChild([&] {
+		SilentMixer();
 		Launch launch(folder);
 		launch.RunUntilHome();
 		launch.Settle(2);
