@@ -223,6 +223,23 @@ void GameScreenBuilder::InstallHooks() {
 		else if (type == "LettersHint")
 			controller->SetFreeLettersHintTimes(count);
 	};
+	GameViewHooks::SpendCoins = [](int coins, const std::string& reason) {
+		GameController* controller = GameController::Instance();
+		return controller && controller->SpendCoins(coins, reason);
+	};
+	GameViewHooks::AddScore = [](int score) {
+		if (GameController* controller = GameController::Instance())
+			controller->AddScore(score);
+	};
+	GameViewHooks::SetPassedLevel = [](int passedLevel) {
+		if (GameController* controller = GameController::Instance())
+			controller->SetPassedLevel(passedLevel);
+	};
+	GameViewHooks::DailyPuzzleScore = [] { return CrushGameDailyPuzzleHandler::Instance().GetCurrentScore(); };
+	GameViewHooks::LevelCompletePageWordsContainer = []() -> GameObject* {
+		UIController* ui = UIController::Instance();
+		return ui ? ui->LevelCompletePageWordsContainer() : nullptr;
+	};
 	GameViewHooks::UpdateGameData = [](const Pelkan::FirebaseEntity& entity) {
 		FireBaseManager::Instance().UpdateGameData(entity);
 	};

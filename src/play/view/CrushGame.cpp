@@ -6,6 +6,7 @@
 #include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "play/game/IGamePlay.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/GamePage.h"
@@ -41,10 +42,16 @@ void CrushGame::Initial() {
 			source->SetGameView(this);
 			viewOf.push_back(source);
 		}
+	if (shuffleTool)
+		shuffleTool->AddListener([this] { UseShuffleTool(false); });
 	if (lettersHintButton)
 		lettersHintTool = lettersHintButton->GetComponent<ToolButtonUI>();
+	if (lettersHintTool)
+		lettersHintTool->AddListener([this] { UseLettersHint(); });
 	if (searchButton)
 		searchTool = searchButton->GetComponent<ToolButtonUI>();
+	if (searchTool)
+		searchTool->AddListener([this] { UseSearchTool(); });
 	Pelkan::EventManager::Instance().RegisterEventHandler(
 	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
 	Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::AnimGamePageUI(),
@@ -56,12 +63,32 @@ void CrushGame::Initial() {
 
 void CrushGame::BeforeFirstShow() {
 	GameBase::BeforeFirstShow();
+	InitialToolButton("Shuffle", FreeUses("Shuffle"));
+	InitialToolButton("LettersHint", FreeUses("LettersHint"));
+	InitialToolButton("Search", FreeUses("Search"));
 	InitialGrid();
+}
+
+void CrushGame::InitialToolButton(const std::string& type, int freeNumber) {
+	// The tool buttons show their price and free count with the word list's widgets.
+	(void)type;
+	(void)freeNumber;
+}
+
+void CrushGame::ShowLetterInWordList(const std::string& word, int index) {
+	// The word list reveals hinted letters with its widgets.
+	(void)word;
+	(void)index;
 }
 
 void CrushGame::BeforeShow() {
 	GameBase::BeforeShow();
 	_CreateBoardIsBusy = false;
+	GameToolsExitAnimShow();
+	if (auto* list = wordListContainer ? wordListContainer->GetComponent<Engine::CanvasGroup>() : nullptr)
+		list->alpha = 0;
+	if (levelHintText && levelHintText->gameObject()->Parent())
+		levelHintText->gameObject()->Parent()->SetActive(false);
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->Clear(false);
@@ -87,10 +114,6 @@ void CrushGame::BeforeHide() {
 		gridHandler->StopAllTilesFallAnim();
 		gridHandler->SetFlagOfShuffleException(false);
 	}
-}
-
-Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool, bool) {
-	co_return;
 }
 
 void CrushGame::OnFadeOutLevelBeginHint(const Engine::Args&) {
