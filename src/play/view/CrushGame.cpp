@@ -9,9 +9,12 @@
 #include "platform/ui/Text.h"
 #include "play/game/IGamePlay.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
+#include "play/words/SelectedWordHandler.h"
+#include "play/words/WordListHandler.h"
 
 namespace Gridwell {
 
@@ -63,22 +66,16 @@ void CrushGame::Initial() {
 
 void CrushGame::BeforeFirstShow() {
 	GameBase::BeforeFirstShow();
-	InitialToolButton("Shuffle", FreeUses("Shuffle"));
-	InitialToolButton("LettersHint", FreeUses("LettersHint"));
-	InitialToolButton("Search", FreeUses("Search"));
+	CrushToolButtons::Initial(shuffleTool, "Shuffle");
+	CrushToolButtons::Initial(lettersHintTool, "LettersHint");
+	CrushToolButtons::Initial(searchTool, "Search");
+	if (wordListHandler)
+		wordListHandler->Initialize();
 	InitialGrid();
-}
-
-void CrushGame::InitialToolButton(const std::string& type, int freeNumber) {
-	// The tool buttons show their price and free count with the word list's widgets.
-	(void)type;
-	(void)freeNumber;
-}
-
-void CrushGame::ShowLetterInWordList(const std::string& word, int index) {
-	// The word list reveals hinted letters with its widgets.
-	(void)word;
-	(void)index;
+	if (gridHandler && selectedWordHandler)
+		gridHandler->OnSelectedWordChanged = [this](const std::string& letters) {
+			selectedWordHandler->SetSelectedLetters(letters);
+		};
 }
 
 void CrushGame::BeforeShow() {
@@ -89,6 +86,8 @@ void CrushGame::BeforeShow() {
 		list->alpha = 0;
 	if (levelHintText && levelHintText->gameObject()->Parent())
 		levelHintText->gameObject()->Parent()->SetActive(false);
+	if (selectedWordHandler)
+		selectedWordHandler->Clear();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->Clear(false);
@@ -101,6 +100,8 @@ void CrushGame::AfterShow() {
 	CommHelper::PlayAudio("level_begin");
 	if (levelBeginHintContainer)
 		levelBeginHintContainer->SetActive(true);
+	if (std::shared_ptr<ActiveLevel> level = CurrentLevel(); level && wordListHandler)
+		wordListHandler->Setup(*level);
 	if (renewUIRoutine.IsRunning())
 		StopCoroutine(renewUIRoutine);
 	renewUIRoutine = StartCoroutine(RenewUI());
@@ -109,11 +110,25 @@ void CrushGame::AfterShow() {
 void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
+	if (wordListHandler)
+		wordListHandler->SetAllLetterHintParticleDown();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->StopAllTilesFallAnim();
 		gridHandler->SetFlagOfShuffleException(false);
 	}
+}
+
+void CrushGame::RenewToolButton(const std::string& type, int freeNumber) {
+	ToolButtonUI* tool = type == "Shuffle"       ? shuffleTool
+	                     : type == "LettersHint" ? lettersHintTool
+	                     : type == "Search"      ? searchTool
+	                                             : nullptr;
+	if (!tool)
+		return;
+	tool->Initial(CrushToolButtons::PriceOf(type), freeNumber, false, false);
+	if (freeNumber > 0 && !tool->gameObject()->ActiveSelf())
+		tool->gameObject()->SetActive(true);
 }
 
 void CrushGame::OnFadeOutLevelBeginHint(const Engine::Args&) {

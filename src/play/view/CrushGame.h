@@ -18,6 +18,8 @@ class Text;
 
 namespace Gridwell {
 
+class WordListHandler;
+
 // The word-search view on the "Game" screen, one instance for normal levels and the daily puzzle: the play
 // mode of the level in play picks its source. It greets each level with the begin banner, drops its board
 // into the grid (the saved one, or a generated one, retried with a growing size), judges every swipe
@@ -36,6 +38,8 @@ public:
 	Engine::GameObject* lettersHintButton = nullptr;
 	Engine::Text* levelHintText = nullptr;
 
+	// The level's target words above the board.
+	WordListHandler* wordListHandler = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.
@@ -76,10 +80,6 @@ public:
 	                                 int& hintIndex);
 	static bool SelectHint(const std::string& type, const std::vector<SelectableWord>& words,
 	                       std::map<std::string, int>& letterHints, SelectableWord& hintWord, int& hintIndex);
-	// A tool button with no free use shows only from a certain progress on ("Shuffle", "LettersHint", "Search").
-	static bool ToolShownWithoutFreeUse(const std::string& type, int passedLevel, int levelNumber);
-	// The hint line's font size by its length in 16-bit units.
-	static int HintFontSize(const std::string& hint);
 
 	// Level start and completion.
 	void AfterCreateLayout();
@@ -148,8 +148,6 @@ private:
 	bool ToolRefused(const std::string& type, int price);
 	int FreeUses(const std::string& type) const;
 	void SetToolButtonsVisible();
-	void InitialToolButton(const std::string& type, int freeNumber);
-	void ShowLetterInWordList(const std::string& word, int index);
 	Engine::Routine CloneWordListToLevelCompletePage();
 	void OnWatchAdOfferClosed(bool cancelled);
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);

@@ -22,6 +22,7 @@
 #include "play/grid/GridHandler.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
+#include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
 #include "play/view/GameViewHooks.h"
 #include "play/view/ToolButtonUI.h"
@@ -48,29 +49,7 @@ Engine::CanvasGroup* GroupOf(Engine::GameObject* object) {
 	return object ? object->GetComponent<Engine::CanvasGroup>() : nullptr;
 }
 
-size_t Utf16Length(const std::string& text) {
-	size_t units = 0;
-	for (size_t i = 0; i < text.size(); ++i) {
-		const auto byte = static_cast<unsigned char>(text[i]);
-		if ((byte & 0xC0) == 0x80)
-			continue;
-		units += byte >= 0xF0 ? 2 : 1;
-	}
-	return units;
-}
-
 } // namespace
-
-int CrushGame::HintFontSize(const std::string& hint) {
-	const size_t units = Utf16Length(hint);
-	if (units <= 27)
-		return 60;
-	if (units <= 34)
-		return 50;
-	if (units <= 42)
-		return 40;
-	return 30;
-}
 
 void CrushGame::GameToolsExitAnimShow() {
 	if (watchAd)
@@ -114,7 +93,7 @@ Engine::Routine CrushGame::DelayShow() {
 			topBarLevelText->SetText(Fill("LEVEL {0}", level->CurrentLevelNumber()));
 			if (levelHintText) {
 				levelHintText->SetText(level->levelData->Hint);
-				levelHintText->SetFontSize(HintFontSize(level->levelData->Hint));
+				levelHintText->SetFontSize(CrushToolButtons::HintFontSize(level->levelData->Hint));
 			}
 			if (hintContainer)
 				hintContainer->SetActive(true);

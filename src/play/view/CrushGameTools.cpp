@@ -16,7 +16,9 @@
 #include "play/grid/GridHandler.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
+#include "play/view/CrushToolButtons.h"
 #include "play/view/GameViewHooks.h"
+#include "play/words/WordListHandler.h"
 
 namespace Gridwell {
 
@@ -202,7 +204,9 @@ void CrushGame::UseLettersHint() {
 	if (coins < 0)
 		return;
 	level->levelSaveData->letterHints = std::move(hints);
-	ShowLetterInWordList(word.word, index);
+	if (wordListHandler)
+		wordListHandler->ShowLetterAsHint(word.word, index,
+		                                  lettersHintButton ? Engine::RectTransform::Of(lettersHintButton) : nullptr);
 	CommHelper::PlayAudio("magic_hint");
 	DealWhenUseTool("LettersHint", coins);
 }
@@ -278,16 +282,6 @@ bool CrushGame::SelectHint(const std::string& type, const std::vector<Selectable
 	return true;
 }
 
-bool CrushGame::ToolShownWithoutFreeUse(const std::string& type, int passedLevel, int levelNumber) {
-	if (type == "Shuffle")
-		return passedLevel > 1 && (levelNumber == 3 || passedLevel > 2);
-	if (type == "LettersHint")
-		return passedLevel > 4 && (passedLevel > 5 || levelNumber == 6);
-	if (type == "Search")
-		return passedLevel > 7 && (levelNumber == 9 || passedLevel > 8);
-	return false;
-}
-
 void CrushGame::SetToolButtonsVisible() {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	const int passed = UserInfo::Instance().PassedLevel();
@@ -295,23 +289,8 @@ void CrushGame::SetToolButtonsVisible() {
 	for (auto [type, button] : {std::pair{"Shuffle", shuffleButton}, std::pair{"LettersHint", lettersHintButton},
 	                            std::pair{"Search", searchButton}}) {
 		if (button)
-			button->SetActive(FreeUses(type) > 0 || ToolShownWithoutFreeUse(type, passed, number));
+			button->SetActive(CrushToolButtons::Shown(type, FreeUses(type), passed, number));
 	}
-}
-
-void CrushGame::RenewToolButton(const std::string& type, int freeNumber) {
-	Engine::GameObject* button = nullptr;
-	if (type == "Shuffle")
-		button = shuffleButton;
-	else if (type == "LettersHint")
-		button = lettersHintButton;
-	else if (type == "Search")
-		button = searchButton;
-	if (!button)
-		return;
-	InitialToolButton(type, freeNumber);
-	if (freeNumber > 0 && !button->ActiveSelf())
-		button->SetActive(true);
 }
 
 } // namespace Gridwell

@@ -18,6 +18,8 @@
 #include "play/view/CrushGame.h"
 #include "play/view/GameViewHooks.h"
 #include "play/words/SelectableWords.h"
+#include "play/words/SelectedWordHandler.h"
+#include "play/words/WordListHandler.h"
 
 #include <array>
 
@@ -39,6 +41,14 @@ std::vector<std::array<int, 2>> AsPairs(const std::vector<CellPos>& cells) {
 void AddScore(int score) {
 	if (GameViewHooks::AddScore)
 		GameViewHooks::AddScore(score);
+}
+
+// Puts a copy where the original is on screen, with the original's size.
+void CopyPlacement(Engine::RectTransform* original, Engine::RectTransform* copy) {
+	Engine::Vector3 corners[4];
+	original->GetWorldCorners(corners);
+	copy->SetSizeDelta(original->Size());
+	copy->SetPosition({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0});
 }
 
 } // namespace
@@ -97,12 +107,16 @@ void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPo
 void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::vector<CellPos>& cells) {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	LevelSaveData& state = *level->levelSaveData;
+	if (selectedWordHandler)
+		selectedWordHandler->FadeOut(0);
 	if (state.foundLevelWords.count(word)) {
 		gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
 		return;
 	}
 	state.foundLevelWords.insert(word);
+	if (wordListHandler)
+		wordListHandler->NotifyWordFound(word);
 	gridHandler->NotifyWordFound(cells);
 	if (!level->IsCompleted())
 		AddScore(1);
@@ -128,6 +142,8 @@ void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::ve
 void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vector<CellPos>& cells) {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	LevelSaveData& state = *level->levelSaveData;
+	if (selectedWordHandler)
+		selectedWordHandler->FadeOut(0.5f);
 	if (state.foundExtraWords.count(word)) {
 		gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
@@ -148,6 +164,8 @@ void CrushGame::HandleInvalidWordSelected(const std::string& word, const std::ve
 		SetContinueSelectWord(false);
 		CommHelper::PlayAudio("word-invalid");
 	}
+	if (selectedWordHandler)
+		selectedWordHandler->ShakeAndFadeOut();
 	gridHandler->NotifyWordNotValid(cells);
 }
 
@@ -161,12 +179,27 @@ Engine::Routine CrushGame::CloneWordListToLevelCompletePage() {
 		Log::Info(_LogTag(), "没有完成页单词容器,不复制单词列表");
 		co_return;
 	}
-	// The engine copies no object trees: the copies are made afresh from the level's state.
+	// The engine copies no object trees: the copies are rebuilt from the finished level, in the same places.
 	if (levelHintText) {
 		Engine::GameObject* hint = Engine::RectTransform::Create("LevelHintCopy", container);
+		CopyPlacement(Engine::RectTransform::Of(levelHintText->gameObject()), Engine::RectTransform::Of(hint));
 		auto* text = hint->AddComponent<Engine::Text>();
 		text->SetText(levelHintText->text());
 		text->SetFontSize(levelHintText->fontSize());
+		text->SetColor(levelHintText->color());
+		text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+	}
+	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	if (wordListHandler && level) {
+		Engine::GameObject* copy = Engine::RectTransform::Create("WordListCopy", container);
+		CopyPlacement(Engine::RectTransform::Of(wordListHandler->gameObject()), Engine::RectTransform::Of(copy));
+		auto* list = copy->AddComponent<WordListHandler>();
+		list->letterTileTemplate = wordListHandler->letterTileTemplate;
+		list->wordStringTemplate = wordListHandler->wordStringTemplate;
+		list->tileSizes = wordListHandler->tileSizes;
+		list->maxWidth = wordListHandler->maxWidth;
+		list->Initialize();
+		list->Setup(*level);
 	}
 }
 
