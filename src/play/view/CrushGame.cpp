@@ -2,6 +2,7 @@
 
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/ObjPool.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
@@ -72,6 +73,7 @@ void CrushGame::BeforeFirstShow() {
 	if (wordListHandler)
 		wordListHandler->Initialize();
 	InitialGrid();
+	CreateAnimationContainer();
 	if (gridHandler && selectedWordHandler)
 		gridHandler->OnSelectedWordChanged = [this](const std::string& letters) {
 			selectedWordHandler->SetSelectedLetters(letters);

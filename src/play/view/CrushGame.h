@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/Ref.h"
 #include "play/board/BoardSizePolicy.h"
 #include "play/board/CreateBoardEntity.h"
 #include "play/grid/GridHandler.h"
@@ -13,11 +14,17 @@
 
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Text;
 } // namespace Engine
 
+namespace Pelkan {
+class ObjPool;
+}
+
 namespace Gridwell {
 
+class GridLetterTile;
 class WordListHandler;
 
 // The word-search view on the "Game" screen, one instance for normal levels and the daily puzzle: the play
@@ -89,6 +96,15 @@ public:
 	                                                 const std::vector<SelectableWord>& words,
 	                                                 std::map<std::string, std::set<int>>& tileHints);
 
+	// Letter flights from the grid to the word list and to the bonus button, in pooled texts.
+	Engine::RectTransform* animationContainer = nullptr;
+	std::unique_ptr<Pelkan::ObjPool> tileLetterTextPool;
+	std::unique_ptr<Pelkan::ObjPool> tileExtraWordPool;
+	void CreateAnimationContainer();
+	void CreateTileLetterTextPool(GridLetterTile* tile);
+	void LettersToWordListAnim(const std::string& word, const std::vector<CellPos>& cells);
+	void LettersToBonusWordAnim(const std::string& word, const std::vector<CellPos>& cells);
+
 	// Level start and completion.
 	void AfterCreateLayout();
 	Engine::Routine DealPopupWhenLevelStart(float delay);
@@ -158,6 +174,7 @@ private:
 	void SetToolButtonsVisible();
 	Engine::Routine CloneWordListToLevelCompletePage();
 	void OnWatchAdOfferClosed(bool cancelled);
+	Engine::Routine SwingTo(Engine::Ref<Engine::Text> flying, Engine::Ref<Engine::Text> target);
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);
 	void OnAnimGamePageUI(const Engine::Args& data);
 	void OnStopGamePlayPageRenewUI(const Engine::Args& data);

@@ -118,6 +118,7 @@ void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::ve
 		return;
 	}
 	state.foundLevelWords.insert(word);
+	LettersToWordListAnim(word, cells);
 	if (wordListHandler)
 		wordListHandler->NotifyWordFound(word);
 	if (gridHandler)
@@ -154,9 +155,13 @@ void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vect
 		if (gridHandler)
 			gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
+		// The bonus button's own shake comes with the bonus words; the view's shake stands in.
+		if (bonusWordButton)
+			ShakeContainer(Engine::RectTransform::Of(bonusWordButton), 5);
 		return;
 	}
 	state.foundExtraWords.insert(word);
+	LettersToBonusWordAnim(word, cells);
 	if (!level->IsCompleted())
 		AddScore(1);
 	CommHelper::PlayAudio("word-extra");
