@@ -2,6 +2,7 @@
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridHandler.h"
+#include "play/grid/WordLetterTile.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
@@ -79,8 +81,9 @@ Json ProblemLines(const Launch& launch) {
 	return lines;
 }
 
-TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeAndTheToolPrices) {
+TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndLiveToolCounts) {
 	const auto shot = folder / "wordlist-level2.png";
+	const auto restoredShot = folder / "wordlist-level2-restored.png";
 	InChild([&] {
 		Launch launch(folder);
 		launch.RunUntilHome();
@@ -142,7 +145,44 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeA
 		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(last));
 		launch.Frame();
 
+		// A free search from elsewhere renews its button at once.
+		const Json searchBefore = Badge(view->searchTool);
+		GameController::Instance()->SetFreeSearchTimes(3);
+		launch.Frame();
+		// An unfound slot takes the tap as a plain button: no dictionary request.
+		launch.Tap(list->wordListDic.at(level->levelData->Words.front())->gameObject());
+		const bool dictionaryAsked = launch.Logged("DictionaryPopup");
+
+		// Back to Home and in again: the list is laid out anew from the level's state, a found word as its
+		// plate and the hinted letters shown.
+		const std::string foundWord = level->levelData->Words.front();
+		const std::string hintedWord = level->levelData->Words.back();
+		level->levelSaveData->foundLevelWords.insert(foundWord);
+		level->levelSaveData->letterHints[hintedWord] = 1;
+		launch.Tap(view->backBtn->gameObject());
+		launch.Settle(0.5);
+		launch.Tap(home->playButton->gameObject());
+		launch.Settle(3.0);
+		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", false}, {"hinted", Json::array()}};
+		if (WordContainer* slot = list->wordListDic.count(foundWord) ? list->wordListDic.at(foundWord).Get() : nullptr)
+			again["plate"] = slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
+			                 slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
+		for (WordLetterTile* tile : list->GetLetterTiles(hintedWord))
+			again["hinted"].push_back(tile->shownAsHint && tile->letterTileObj->ActiveInHierarchy());
+		launch.App().RequestScreenshot(restoredShot.string());
+		launch.Frame();
+		again["shot"] = launch.App().LastScreenshotWritten();
+		// The found word's plate opens the dictionary on it.
+		if (list->wordListDic.count(foundWord))
+			launch.Tap(list->wordListDic.at(foundWord)->gameObject());
+		launch.Settle(0.5);
+		again["dictionary"] = Pelkan::PopupManager::Instance()->CheckPopupIsActive("DictionaryPopup");
+		again["tapLogged"] = launch.Logged("单词" + foundWord);
+
 		return Json{{"ready", true},
+		            {"again", again},
+		            {"searchBefore", searchBefore},
+		            {"dictionaryAsked", dictionaryAsked},
 		            {"words", words},
 		            {"slots", slots},
 		            {"inside", allInside},
@@ -170,10 +210,25 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeA
 	EXPECT_TRUE(swipe["belowBoard"]);
 	EXPECT_EQ(seen["shuffle"], (Json{{"free", "2"}}));
 	EXPECT_EQ(seen["lettersHint"], (Json{{"price", "75"}}));
-	EXPECT_EQ(seen["search"], (Json{{"price", "100"}}));
+	EXPECT_EQ(seen["searchBefore"], (Json{{"price", "100"}}));
+	EXPECT_EQ(seen["search"], (Json{{"free", "3"}}));
+	EXPECT_FALSE(seen["dictionaryAsked"]);
 	EXPECT_EQ(seen["problems"], Json::array());
 	ASSERT_TRUE(swipe["shot"]);
 	KeepShot(shot);
+
+	const Json& again = seen["again"];
+	EXPECT_TRUE(again["sameLevel"]);
+	EXPECT_TRUE(again["plate"]) << "the found word shows as its plate";
+	const size_t hintedLength = seen["words"].back().get<std::string>().size();
+	Json hinted = Json::array();
+	for (size_t i = 0; i < hintedLength; ++i)
+		hinted.push_back(i <= 1);
+	EXPECT_EQ(again["hinted"], hinted) << "letters 0 and 1 come back revealed";
+	EXPECT_TRUE(again["dictionary"]);
+	EXPECT_TRUE(again["tapLogged"]);
+	ASSERT_TRUE(again["shot"]);
+	KeepShot(restoredShot);
 }
 
 } // namespace
