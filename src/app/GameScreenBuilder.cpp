@@ -221,6 +221,9 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
 	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
+	// The bonus words' panel lies over the whole view.
+	if (auto* bonus = view->bonusWordButton->GetComponent<BonusWordsButton>())
+		bonus->BuildView(object);
 	return view;
 }
 

@@ -37,6 +37,8 @@ struct CollectRewardContext {
 	std::string SubTitle;
 	std::string Remark;
 	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
+	// The rewards were credited and saved by their opener; the collection only presents them.
+	bool Credited = false;
 };
 
 // The input of the single-reward collect popup.

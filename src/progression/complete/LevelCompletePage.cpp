@@ -106,12 +106,17 @@ void LevelCompletePage::Initialize() {
 void LevelCompletePage::BeforeShow(const Engine::Args& inData) {
 	Pelkan::Screen::BeforeShow(inData);
 	CommHelper::ChangeBackgroundMusic(Id());
-	const auto* input = Engine::ArgAt<std::shared_ptr<LevelCompletedData>>(inData, 0);
-	if (!input || !*input || !(*input)->Level) {
+	// The record comes shared or as a copy.
+	std::shared_ptr<LevelCompletedData> data;
+	if (const auto* shared = Engine::ArgAt<std::shared_ptr<LevelCompletedData>>(inData, 0))
+		data = *shared;
+	else if (const auto* copy = Engine::ArgAt<LevelCompletedData>(inData, 0))
+		data = std::make_shared<LevelCompletedData>(*copy);
+	if (!data || !data->Level) {
 		Log::Warn(_LogTag, "没有关卡完成数据");
 		return;
 	}
-	_Data = *input;
+	_Data = std::move(data);
 	playedNext = false;
 	navigating = false;
 	StartRoutine(Display());
