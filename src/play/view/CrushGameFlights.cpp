@@ -12,6 +12,7 @@
 #include "play/grid/GridLetterTile.h"
 #include "play/grid/WordLetterTile.h"
 #include "play/view/CrushGame.h"
+#include "play/words/BonusWordsButton.h"
 #include "play/words/WordListHandler.h"
 
 #include <cmath>
@@ -128,10 +129,12 @@ void CrushGame::LettersToBonusWordAnim(const std::string& word, const std::vecto
 	}
 	if (!tileExtraWordPool)
 		CreateTileLetterTextPool(tiles.front());
-	// The bonus button is the landing place; its own text container comes with the bonus words.
-	if (!tileExtraWordPool || !animationContainer || !bonusWordButton)
+	Engine::RectTransform* landing = bonusWordsButton ? bonusWordsButton->TextContainer() : nullptr;
+	if (!landing && bonusWordButton)
+		landing = Engine::RectTransform::Of(bonusWordButton);
+	if (!tileExtraWordPool || !animationContainer || !landing)
 		return;
-	const Engine::Vector3 end = bonusWordButton->GetTransform()->Position();
+	const Engine::Vector3 end = landing->Position();
 	for (size_t i = 0; i < letters.size(); ++i) {
 		Engine::Text* from = tiles[i] ? tiles[i]->LetterText() : nullptr;
 		auto* flying = tileExtraWordPool->GetObject<Engine::Text>(animationContainer);

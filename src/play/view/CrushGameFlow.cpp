@@ -120,6 +120,11 @@ void CrushGame::AfterCreateLayout() {
 	if (bonusWordsButton)
 		bonusWordsButton->gameObject()->SetActive(UserInfo::Instance().GuidContext().HasFoundExtraWords);
 	GameToolsInAnimShow();
+	const bool completed = (level && level->IsCompleted()) || CurrentPlayMode == PlayMode::DailyChallenge;
+	if (bonusWordsButton) {
+		bonusWordsButton->SetHeaderStatus(completed);
+		bonusWordsButton->Renew(completed, true);
+	}
 	if (CurrentPlayMode == PlayMode::Normal)
 		StartCoroutine(DealPopupWhenLevelStart(0.5f));
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::StartLevel(), Engine::MakeArgs(level));

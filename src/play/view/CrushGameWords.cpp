@@ -17,6 +17,7 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GameViewHooks.h"
+#include "play/words/BonusWordsButton.h"
 #include "play/words/SelectableWords.h"
 #include "play/words/SelectedWordHandler.h"
 #include "play/words/WordListHandler.h"
@@ -155,9 +156,8 @@ void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vect
 		if (gridHandler)
 			gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
-		// The bonus button's own shake comes with the bonus words; the view's shake stands in.
-		if (bonusWordButton)
-			ShakeContainer(Engine::RectTransform::Of(bonusWordButton), 5);
+		if (bonusWordsButton)
+			bonusWordsButton->Shake();
 		return;
 	}
 	state.foundExtraWords.insert(word);
@@ -166,6 +166,11 @@ void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vect
 		AddScore(1);
 	CommHelper::PlayAudio("word-extra");
 	SetMaxContinueErrorTimes(0);
+	// Counted on the dispatcher's object, so a stage still completes after the view is left.
+	if (bonusWordsButton)
+		StartCoroutine(
+		    bonusWordsButton->FoundBonusWord(level->IsCompleted() || CurrentPlayMode == PlayMode::DailyChallenge),
+		    true);
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundBonusWord(), Engine::MakeArgs(word, level));
 }
 
