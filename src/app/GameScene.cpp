@@ -4,6 +4,7 @@
 #include "app/GameController.h"
 #include "app/GameScreenBuilder.h"
 #include "app/HomePage.h"
+#include "app/LevelCompleteBuilder.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
@@ -335,6 +336,7 @@ void GameScene::BuildInterface(GameObject* services) {
 
 	BuildTopBar(root, ui);
 	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
+	LevelCompleteBuilder::BuildScreen(screens, screenManager, ui);
 	// The game views' tip bubbles lie over the screens and under the popups.
 	services->GetComponent<GuidUI>()->BuildView(Kit::Fill("Guides", root));
 
@@ -377,6 +379,7 @@ void GameScene::InstallHooks() {
 	InstallProgressionHooks();
 	InstallControllerHooks();
 	GameScreenBuilder::InstallHooks();
+	LevelCompleteBuilder::InstallHooks();
 }
 
 void GameScene::InstallModesHooks() {
