@@ -8,9 +8,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "play/game/IGamePlay.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
+#include "play/words/SelectedWordHandler.h"
+#include "play/words/WordListHandler.h"
 
 namespace Gridwell {
 
@@ -56,12 +59,23 @@ void CrushGame::Initial() {
 
 void CrushGame::BeforeFirstShow() {
 	GameBase::BeforeFirstShow();
+	CrushToolButtons::Initial(shuffleTool, "Shuffle");
+	CrushToolButtons::Initial(lettersHintTool, "LettersHint");
+	CrushToolButtons::Initial(searchTool, "Search");
+	if (wordListHandler)
+		wordListHandler->Initialize();
 	InitialGrid();
+	if (gridHandler && selectedWordHandler)
+		gridHandler->OnSelectedWordChanged = [this](const std::string& letters) {
+			selectedWordHandler->SetSelectedLetters(letters);
+		};
 }
 
 void CrushGame::BeforeShow() {
 	GameBase::BeforeShow();
 	_CreateBoardIsBusy = false;
+	if (selectedWordHandler)
+		selectedWordHandler->Clear();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->Clear(false);
@@ -74,6 +88,8 @@ void CrushGame::AfterShow() {
 	CommHelper::PlayAudio("level_begin");
 	if (levelBeginHintContainer)
 		levelBeginHintContainer->SetActive(true);
+	if (std::shared_ptr<ActiveLevel> level = CurrentLevel(); level && wordListHandler)
+		wordListHandler->Setup(*level);
 	if (renewUIRoutine.IsRunning())
 		StopCoroutine(renewUIRoutine);
 	renewUIRoutine = StartCoroutine(RenewUI());
@@ -82,11 +98,25 @@ void CrushGame::AfterShow() {
 void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
+	if (wordListHandler)
+		wordListHandler->SetAllLetterHintParticleDown();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->StopAllTilesFallAnim();
 		gridHandler->SetFlagOfShuffleException(false);
 	}
+}
+
+void CrushGame::RenewToolButton(const std::string& type, int freeNumber) {
+	ToolButtonUI* tool = type == "Shuffle"       ? shuffleTool
+	                     : type == "LettersHint" ? lettersHintTool
+	                     : type == "Search"      ? searchTool
+	                                             : nullptr;
+	if (!tool)
+		return;
+	tool->Initial(CrushToolButtons::PriceOf(type), freeNumber, false, false);
+	if (freeNumber > 0 && !tool->gameObject()->ActiveSelf())
+		tool->gameObject()->SetActive(true);
 }
 
 Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool, bool) {

@@ -17,6 +17,8 @@ class Text;
 
 namespace Gridwell {
 
+class WordListHandler;
+
 // The word-search view on the "Game" screen, one instance for normal levels and the daily puzzle: the play
 // mode of the level in play picks its source. For now it lays out the board panel, the word-list area,
 // the hint line and the tool bar, greets each level with the begin banner and drops its board into the
@@ -34,6 +36,8 @@ public:
 	Engine::GameObject* lettersHintButton = nullptr;
 	Engine::Text* levelHintText = nullptr;
 
+	// The level's target words above the board.
+	WordListHandler* wordListHandler = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.
@@ -64,7 +68,7 @@ public:
 	Engine::Routine CompleteLevelCore(std::shared_ptr<ActiveLevel> level, bool isFirstCompleted,
 	                                  bool isFromSelect) override;
 	std::vector<ToolButtonUI*> GetToolButtons() override { return {lettersHintTool, searchTool}; }
-	void RenewToolButton(const std::string& type, int freeNumber) override {}
+	void RenewToolButton(const std::string& type, int freeNumber) override;
 	std::string _LogTag() const override { return "CrushGame"; }
 	void Initial() override;
 	void BeforeFirstShow() override;
