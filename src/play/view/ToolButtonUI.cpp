@@ -54,8 +54,9 @@ void ToolButtonUI::Initial(int coin, int number, bool lock, bool clickableWhenLo
 	}
 	isLock = lock;
 	if (lock) {
-		if (canvasGroup && !clickableWhenLock)
-			canvasGroup->blocksRaycasts = false;
+		// Set either way, so a lock that allows clicks never keeps the block of an earlier call.
+		if (canvasGroup)
+			canvasGroup->blocksRaycasts = clickableWhenLock;
 		Show(lockObj, true);
 		Show(coinContainer, false);
 	} else {

@@ -79,7 +79,7 @@ Json ProblemLines(const Launch& launch) {
 	return lines;
 }
 
-TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeAndTheToolPrices) {
+TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndLiveToolCounts) {
 	const auto shot = folder / "wordlist-level2.png";
 	InChild([&] {
 		Launch launch(folder);
@@ -142,7 +142,17 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeA
 		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(last));
 		launch.Frame();
 
+		// A free search from elsewhere renews its button at once.
+		const Json searchBefore = Badge(view->searchTool);
+		GameController::Instance()->SetFreeSearchTimes(3);
+		launch.Frame();
+		// An unfound slot takes the tap as a plain button: no dictionary request.
+		launch.Tap(list->wordListDic.at(level->levelData->Words.front())->gameObject());
+		const bool dictionaryAsked = launch.Logged("DictionaryPopup");
+
 		return Json{{"ready", true},
+		            {"searchBefore", searchBefore},
+		            {"dictionaryAsked", dictionaryAsked},
 		            {"words", words},
 		            {"slots", slots},
 		            {"inside", allInside},
@@ -170,7 +180,9 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardThePreviewOfASwipeA
 	EXPECT_TRUE(swipe["belowBoard"]);
 	EXPECT_EQ(seen["shuffle"], (Json{{"free", "2"}}));
 	EXPECT_EQ(seen["lettersHint"], (Json{{"price", "75"}}));
-	EXPECT_EQ(seen["search"], (Json{{"price", "100"}}));
+	EXPECT_EQ(seen["searchBefore"], (Json{{"price", "100"}}));
+	EXPECT_EQ(seen["search"], (Json{{"free", "3"}}));
+	EXPECT_FALSE(seen["dictionaryAsked"]);
 	EXPECT_EQ(seen["problems"], Json::array());
 	ASSERT_TRUE(swipe["shot"]);
 	KeepShot(shot);
