@@ -53,7 +53,6 @@ constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 BOTTOM{0.5f, 0};
 constexpr Vector2 CENTER{0.5f, 0.5f};
 constexpr Color BADGE_COLOR = Color::FromRgb(0x2E7D32);
-constexpr Color COUNT_COLOR = Color::FromRgb(0xD84315);
 constexpr Color PREVIEW_COLOR = Color::FromRgb(0x3A4F7A);
 constexpr Color LIGHT_COLOR{1, 0.9f, 0.5f, 0.7f};
 constexpr Vector2 TOOL_SIZE{160, 160};
@@ -76,7 +75,7 @@ GameObject* Hidden(GameObject* object) {
 void AddToolParts(ToolButtonUI* button, GameObject* holder) {
 	GameObject* self = button->gameObject();
 	GameObject* lightBg = Kit::Rect("RotateLightBg", holder, CENTER, {}, {210, 210});
-	Kit::AddImage(lightBg, Kit::Icon("circle"), Color::White())->SetRaycastTarget(false);
+	Kit::AddImage(lightBg, Kit::Icon("button_gold"), Color::White())->SetRaycastTarget(false);
 	GameObject* light = Kit::Rect("RotateLight", holder, CENTER, {}, {250, 250});
 	Kit::AddImage(light, Kit::Icon("Star"), LIGHT_COLOR)->SetRaycastTarget(false);
 	lightBg->SetAsFirstSibling();
@@ -85,7 +84,7 @@ void AddToolParts(ToolButtonUI* button, GameObject* holder) {
 	button->rotateLight = Hidden(light);
 
 	GameObject* mask = Kit::Fill("MaskLayer", self);
-	Kit::AddImage(mask, Kit::Icon("circle"), Color{0, 0, 0, 0.5f})->SetRaycastTarget(false);
+	Kit::AddImage(mask, Kit::Icon("button_blue"), Color{0, 0, 0, 0.5f})->SetRaycastTarget(false);
 	button->maskLayer = Hidden(mask);
 	GameObject* lock = Kit::Rect("Lock", self, CENTER, {0, 0}, {90, 90});
 	Kit::AddImage(lock, Kit::Icon("Lock"), Color::White())->SetRaycastTarget(false);
@@ -101,7 +100,7 @@ void AddToolParts(ToolButtonUI* button, GameObject* holder) {
 	button->coinContainer = Hidden(coins);
 
 	GameObject* count = Kit::Rect("NumberContainer", self, CENTER, {56, 56}, {64, 64});
-	Kit::AddImage(count, Kit::Icon("circle"), COUNT_COLOR)->SetRaycastTarget(false);
+	Kit::AddImage(count, Kit::Icon("button_red"), Color::White())->SetRaycastTarget(false);
 	Kit::AddLabel(count, "", 40, TEXT_COLOR)->SetRaycastTarget(false);
 	button->numberContainer = Hidden(count);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridHandler.h"
+#include "play/grid/WordLetterTile.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
@@ -81,6 +82,7 @@ Json ProblemLines(const Launch& launch) {
 
 TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndLiveToolCounts) {
 	const auto shot = folder / "wordlist-level2.png";
+	const auto restoredShot = folder / "wordlist-level2-restored.png";
 	InChild([&] {
 		Launch launch(folder);
 		launch.RunUntilHome();
@@ -150,7 +152,28 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		launch.Tap(list->wordListDic.at(level->levelData->Words.front())->gameObject());
 		const bool dictionaryAsked = launch.Logged("DictionaryPopup");
 
+		// Back to Home and in again: the list is laid out anew from the level's state, a found word as its
+		// plate and the hinted letters shown.
+		const std::string foundWord = level->levelData->Words.front();
+		const std::string hintedWord = level->levelData->Words.back();
+		level->levelSaveData->foundLevelWords.insert(foundWord);
+		level->levelSaveData->letterHints[hintedWord] = 1;
+		launch.Tap(view->backBtn->gameObject());
+		launch.Settle(0.5);
+		launch.Tap(home->playButton->gameObject());
+		launch.Settle(3.0);
+		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", false}, {"hinted", Json::array()}};
+		if (WordContainer* slot = list->wordListDic.count(foundWord) ? list->wordListDic.at(foundWord).Get() : nullptr)
+			again["plate"] = slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
+			                 slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
+		for (WordLetterTile* tile : list->GetLetterTiles(hintedWord))
+			again["hinted"].push_back(tile->shownAsHint && tile->letterTileObj->ActiveInHierarchy());
+		launch.App().RequestScreenshot(restoredShot.string());
+		launch.Frame();
+		again["shot"] = launch.App().LastScreenshotWritten();
+
 		return Json{{"ready", true},
+		            {"again", again},
 		            {"searchBefore", searchBefore},
 		            {"dictionaryAsked", dictionaryAsked},
 		            {"words", words},
@@ -186,6 +209,17 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 	EXPECT_EQ(seen["problems"], Json::array());
 	ASSERT_TRUE(swipe["shot"]);
 	KeepShot(shot);
+
+	const Json& again = seen["again"];
+	EXPECT_TRUE(again["sameLevel"]);
+	EXPECT_TRUE(again["plate"]) << "the found word shows as its plate";
+	const size_t hintedLength = seen["words"].back().get<std::string>().size();
+	Json hinted = Json::array();
+	for (size_t i = 0; i < hintedLength; ++i)
+		hinted.push_back(i <= 1);
+	EXPECT_EQ(again["hinted"], hinted) << "letters 0 and 1 come back revealed";
+	ASSERT_TRUE(again["shot"]);
+	KeepShot(restoredShot);
 }
 
 } // namespace
