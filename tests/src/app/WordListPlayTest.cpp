@@ -2,6 +2,7 @@
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
@@ -171,6 +172,12 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		launch.App().RequestScreenshot(restoredShot.string());
 		launch.Frame();
 		again["shot"] = launch.App().LastScreenshotWritten();
+		// The found word's plate opens the dictionary on it.
+		if (list->wordListDic.count(foundWord))
+			launch.Tap(list->wordListDic.at(foundWord)->gameObject());
+		launch.Settle(0.5);
+		again["dictionary"] = Pelkan::PopupManager::Instance()->CheckPopupIsActive("DictionaryPopup");
+		again["tapLogged"] = launch.Logged("单词" + foundWord);
 
 		return Json{{"ready", true},
 		            {"again", again},
@@ -218,6 +225,8 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 	for (size_t i = 0; i < hintedLength; ++i)
 		hinted.push_back(i <= 1);
 	EXPECT_EQ(again["hinted"], hinted) << "letters 0 and 1 come back revealed";
+	EXPECT_TRUE(again["dictionary"]);
+	EXPECT_TRUE(again["tapLogged"]);
 	ASSERT_TRUE(again["shot"]);
 	KeepShot(restoredShot);
 }
