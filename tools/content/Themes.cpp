@@ -627,14 +627,16 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 			for (const auto& word : s->words) {
 				// Words whose everyday use the database does not list: "must" is no drink to a player.
 				static const std::set<std::string> misleading = {
-				    "must",    "will",    "may",     "might",   "shall",  "hind",    "frank",   "organs",  "elements",
-				    "main",    "gig",     "beef",    "grubby",  "turtle", "dinky",   "limber",  "hulk",    "horseback",
-				    "sticker", "hooks",   "conk",    "shunt",   "facial", "john",    "bunny",   "gob",     "bones",
-				    "string",  "despite", "yen",     "fever",   "cab",    "mate",    "feller",  "reaper",  "breaker",
-				    "chill",   "taste",   "ego",     "ruin",    "grill",  "stalls",  "wishing", "drab",    "chips",
-				    "vibes",   "caring",  "humans",  "cuckold", "stops",  "fuzz",    "mitt",    "swinger", "willies",
-				    "throes",  "morrow",  "whiff",   "min",     "sec",    "nucleus", "tissue",  "papoose", "tumbler",
-				    "mankind", "cutlery", "trouser", "cavity"};
+				    "must",     "will",      "may",     "might",   "shall",   "hind",    "frank",   "organs",
+				    "elements", "main",      "gig",     "beef",    "grubby",  "turtle",  "dinky",   "limber",
+				    "hulk",     "horseback", "sticker", "hooks",   "conk",    "shunt",   "facial",  "john",
+				    "bunny",    "gob",       "bones",   "string",  "despite", "yen",     "fever",   "cab",
+				    "mate",     "feller",    "reaper",  "breaker", "chill",   "taste",   "ego",     "ruin",
+				    "grill",    "stalls",    "wishing", "drab",    "chips",   "vibes",   "caring",  "humans",
+				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger", "willies", "throes",  "morrow",
+				    "whiff",    "min",       "sec",     "nucleus", "tissue",  "papoose", "tumbler", "mankind",
+				    "cutlery",  "trouser",   "cavity",  "website", "sadism",  "ironing", "prancer", "weenie",
+				    "wormhole", "landfill",  "tipster"};
 				int spoken = lexicon.SpokenRank(word);
 				// Nor is a word the category's own name ("clothes" under Clothes).
 				std::string lowerName = Lower(name);
