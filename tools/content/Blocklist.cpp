@@ -55,7 +55,7 @@ const std::vector<std::string>& AvoidedWords() {
 	    "terrorize", "tomahawk",  "saber",     "sabre",    "sepulcher", "shroud",    "mausoleum", "swear",
 	    "scourge",   "gallows",   "pelvis",    "belly",    "paunch",    "suck",      "bunghole",  "prostate",
 	    "rump",      "armpit",    "gonad",     "cervix",   "sphincter", "colon",     "rectal",    "scrotal",
-	    "gizzard",   "vitals"};
+	    "gizzard",   "vitals",    "ejaculate", "hooter"};
 	return words;
 }
 

@@ -61,6 +61,11 @@ LevelShape ShapeOfLevel(int n, int total, Random& random) {
 	int chapter = total > 0 ? (n - 1) * 100 / total + 1 : 1;
 	shape.maxRank = chapter <= 10 ? FIRST_BAND_RANK : (chapter <= 50 ? MIDDLE_BAND_RANK : LAST_BAND_RANK);
 	shape.firstSession = n <= FIRST_SESSION_LEVELS;
+	// Three short words are still easy, and five or six letters hold most of the things a player names first
+	// (apple, horse, shirt, banana); the first levels teach the swipe with words of four.
+	if (shape.firstSession && n > 5) {
+		shape.maxLength = std::max(shape.maxLength, n <= 20 ? 5 : 6);
+	}
 	return shape;
 }
 
@@ -109,12 +114,24 @@ int LevelBuilder::Usable(const Theme& theme, const LevelShape& shape, bool& hasL
 }
 
 bool LevelBuilder::Fits(const Theme& theme, const std::vector<LevelShape>& shapes) const {
+	// Neighbouring shapes mostly share their length and rarity: count the usable words once for each.
+	std::vector<std::tuple<int, int, int, bool>> counted; // maxLength, maxRank, usable, hasLong
 	for (const auto& shape : shapes) {
 		if (shape.firstSession && theme.familiarity < 3) {
 			return false;
 		}
 		bool hasLong = false;
-		int usable = Usable(theme, shape, hasLong);
+		int usable = 0;
+		auto known = std::find_if(counted.begin(), counted.end(), [&](const auto& entry) {
+			return std::get<0>(entry) == shape.maxLength && std::get<1>(entry) == shape.maxRank;
+		});
+		if (known != counted.end()) {
+			usable = std::get<2>(*known);
+			hasLong = std::get<3>(*known);
+		} else {
+			usable = Usable(theme, shape, hasLong);
+			counted.emplace_back(shape.maxLength, shape.maxRank, usable, hasLong);
+		}
 		// Two levels in a row share at most one word, so a category of several levels needs nearly twice a
 		// level's words.
 		int needed = shapes.size() > 1 ? 2 * shape.words - MAX_SHARED_WITH_PREVIOUS : shape.words + 1;
@@ -129,7 +146,7 @@ const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, in
 	const Theme* best = nullptr;
 	std::tuple<int, int, int, int, uint64_t> bestScore{0, 0, 0, 0, 0};
 	for (const auto& theme : themes) {
-		if (!Fits(theme, shapes)) {
+		if (themeUse[theme.key] >= MAX_NAME_USES || !Fits(theme, shapes)) {
 			continue;
 		}
 		auto last = themeLastSlot.find(theme.key);

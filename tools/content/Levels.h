@@ -37,11 +37,12 @@ struct LevelShape {
 // How often one word may stand in the levels of one product (the chapters, the daily or the backup levels),
 // how many categories of one product one theme (and so one name) may make, and how many words two
 // consecutive levels may share.
-constexpr int MAX_WORD_USES = 12;
+constexpr int MAX_WORD_USES = 14;
 constexpr int MAX_THEME_USES = 4;
 // The most categories one name stands for in one product. The builder aims at MAX_THEME_USES and goes past it
-// only where no other theme has the common words a long level needs; the shipped content holds to this.
-constexpr int MAX_NAME_USES = 28;
+// only where no other theme has the common words a long level needs, and never past this: a word may rather
+// come back a little more often than a name.
+constexpr int MAX_NAME_USES = 16;
 constexpr int MAX_SHARED_WITH_PREVIOUS = 1;
 // Where a theme runs short, its words may go this far over the use limit rather than make a category of one
 // or two levels.

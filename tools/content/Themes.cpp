@@ -89,6 +89,15 @@ std::string NameOf(const Synset& synset, const Lexicon& lexicon) {
 	return {};
 }
 
+std::string Lower(std::string text) {
+	for (char& c : text) {
+		if (c >= 'A' && c <= 'Z') {
+			c = static_cast<char>(c - 'A' + 'a');
+		}
+	}
+	return text;
+}
+
 std::string Upper(std::string text) {
 	for (char& c : text) {
 		if (c == '_') {
@@ -188,7 +197,11 @@ bool IsBanned(const Synset& synset) {
 	                                             "medicine",
 	                                             "medication",
 	                                             "soldier",
-	                                             "military_personnel"};
+	                                             "military_personnel",
+	                                             "buttocks",
+	                                             "brothel",
+	                                             "crematory",
+	                                             "kamikaze"};
 	return std::any_of(synset.words.begin(), synset.words.end(),
 	                   [](const auto& word) { return banned.contains(word); });
 }
@@ -247,6 +260,7 @@ struct Reach {
 	size_t maxSubtree;
 	size_t maxWords;
 	bool keepsMostCommon;
+	bool takesAdjectives = false;
 };
 
 } // namespace
@@ -272,7 +286,7 @@ const std::vector<PreferredRoot>& PreferredRoots() {
 	    {'n', "musical_instrument", 1, "Instruments", 3},
 	    {'n', "sport", 1, "Sports", 3},
 	    {'n', "body_part", 1, "Body Parts", 3, 5},
-	    {'n', "chromatic_color", 1, "Colors", 3},
+	    {'n', "chromatic_color", 1, "Colors", 3, 8, true},
 	    {'n', "toy", 1, "Toys", 3},
 	    {'n', "vehicle", 1, "Vehicles", 3},
 	    {'n', "building", 1, "Buildings", 3},
@@ -484,7 +498,28 @@ bool IsOddFirstSense(const WordNet& wordNet, char pos, const std::string& word, 
 } // namespace
 
 bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int rank) {
-	const auto& senses = wordNet.Senses(pos, word);
+	const auto& all = wordNet.Senses(pos, word);
+	if (rank < 0 || static_cast<size_t>(rank) >= all.size()) {
+		return false;
+	}
+	// The plant and its fruit are one meaning to a player: the cherry tree listed before the cherry does not
+	// push the fruit down, nor the banana plant the banana (the other way round, coffee is no tree).
+	std::vector<uint32_t> senses;
+	const Synset* target = wordNet.Find(pos, all[static_cast<size_t>(rank)]);
+	int partner = target != nullptr && target->lexFile == 13 ? 20 : -1;
+	for (size_t i = 0; i < all.size(); ++i) {
+		const Synset* s = wordNet.Find(pos, all[i]);
+		if (i < static_cast<size_t>(rank) && s != nullptr && s->lexFile == partner) {
+			continue;
+		}
+		senses.push_back(all[i]);
+	}
+	// Meanings the database lists first that a player would never think of first (1-based sense numbers).
+	static const std::set<std::pair<std::string, int>> oddSenses = {{"peacock", 1}, {"drone", 1}};
+	if (oddSenses.contains({word, rank + 1})) {
+		return false;
+	}
+	rank = static_cast<int>(std::find(senses.begin(), senses.end(), all[static_cast<size_t>(rank)]) - senses.begin());
 	if (rank == 0) {
 		return !IsOddFirstSense(wordNet, pos, word, senses);
 	}
@@ -505,10 +540,11 @@ bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int
 		return living.contains(first->lexFile) && living.contains(second->lexFile) &&
 		       !IsOddFirstSense(wordNet, pos, word, senses);
 	}
-	return secondTags > 0 && 2 * secondTags >= firstTags;
+	// One tagged use says little: the peacock butterfly was seen once, beside two peacocks.
+	return secondTags >= 2 && 2 * secondTags >= firstTags;
 }
 
-bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word) {
+bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word, bool adjectivesAlike) {
 	// "Quick" is an adjective to a player whatever the database files under body parts, and "felt" is
 	// what one did before it is a cloth.
 	if (wordNet.IsIrregularForm(word)) {
@@ -519,8 +555,16 @@ bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word) {
 	if (pos == 'v' && here == 0 && !wordNet.Senses('n', word).empty()) {
 		return false;
 	}
+	// Likewise an untagged word with more meanings as another part of speech: "tidy" is neat before it is
+	// a box for odds and ends.
+	auto counts = [&](char other) { return other != pos && !(adjectivesAlike && other == 'a'); };
 	for (char other : {'n', 'v', 'a', 'r'}) {
-		if (other != pos && wordNet.TagTotal(other, word) > 3 * here) {
+		if (counts(other) && here == 0 && wordNet.Senses(other, word).size() > wordNet.Senses(pos, word).size()) {
+			return false;
+		}
+	}
+	for (char other : {'n', 'v', 'a', 'r'}) {
+		if (counts(other) && wordNet.TagTotal(other, word) > 3 * here) {
 			return false;
 		}
 	}
@@ -553,6 +597,16 @@ int SenseRankUnder(const WordNet& wordNet, char pos, const std::string& word, ui
 
 namespace {
 
+bool ShareAMeaning(const WordNet& wordNet, char pos, const std::string& a, const std::string& b) {
+	const auto& senses = wordNet.Senses(pos, b);
+	for (uint32_t sense : wordNet.Senses(pos, a)) {
+		if (std::find(senses.begin(), senses.end(), sense) != senses.end()) {
+			return true;
+		}
+	}
+	return false;
+}
+
 // The theme under one broader meaning, or false when it has too few or too many words.
 bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_t offset, const std::string& name,
                const Reach& reach, Theme& theme) {
@@ -573,11 +627,20 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 			for (const auto& word : s->words) {
 				// Words whose everyday use the database does not list: "must" is no drink to a player.
 				static const std::set<std::string> misleading = {
-				    "must",     "will",      "may",     "might", "shall",  "hind",   "frank", "organs",
-				    "elements", "main",      "gig",     "beef",  "grubby", "turtle", "dinky", "limber",
-				    "hulk",     "horseback", "sticker", "hooks", "conk",   "shunt",  "facial"};
+				    "must",     "will",      "may",     "might",   "shall",   "hind",    "frank",   "organs",
+				    "elements", "main",      "gig",     "beef",    "grubby",  "turtle",  "dinky",   "limber",
+				    "hulk",     "horseback", "sticker", "hooks",   "conk",    "shunt",   "facial",  "john",
+				    "bunny",    "gob",       "bones",   "string",  "despite", "yen",     "fever",   "cab",
+				    "mate",     "feller",    "reaper",  "breaker", "chill",   "taste",   "ego",     "ruin",
+				    "grill",    "stalls",    "wishing", "drab",    "chips",   "vibes",   "caring",  "humans",
+				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger", "willies", "throes",  "morrow",
+				    "whiff",    "min",       "sec",     "nucleus", "tissue",  "papoose", "tumbler", "mankind",
+				    "cutlery",  "trouser",   "cavity",  "website", "sadism",  "ironing", "prancer", "weenie",
+				    "wormhole", "landfill",  "tipster"};
 				int spoken = lexicon.SpokenRank(word);
-				if (misleading.contains(word)) {
+				// Nor is a word the category's own name ("clothes" under Clothes).
+				std::string lowerName = Lower(name);
+				if (misleading.contains(word) || word == lowerName || word + "s" == lowerName) {
 					continue;
 				}
 				if (word.size() < 3 || word.size() > 9 || rootWords.contains(word) || !lexicon.IsFitForLevels(word) ||
@@ -587,7 +650,7 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 				// The word must mean this in one of its first senses: "boot" is footwear before it is a
 				// car's luggage space.
 				if (!IsFirstSense(wordNet, pos, word, SenseRank(wordNet, pos, word, current)) ||
-				    !IsMainlyPos(wordNet, pos, word)) {
+				    !IsMainlyPos(wordNet, pos, word, reach.takesAdjectives)) {
 					continue;
 				}
 				found.emplace(word, spoken);
@@ -595,11 +658,33 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 		}
 		if (depth < reach.depth) {
 			for (uint32_t child : s->hyponyms) {
+				// A meaning filed under several broader ones belongs to its first: a spoon is cutlery before it
+				// is a container, and a car no container at all.
+				// Foods are the exception: milk is a dairy product and a drink alike.
+				const Synset* c = wordNet.Find(pos, child);
+				if (c != nullptr && c->lexFile != 13 && c->hypernyms.size() > 1 && c->hypernyms.front() != current) {
+					continue;
+				}
 				if (seen.insert(child).second) {
 					queue.emplace_back(child, depth + 1);
 				}
 			}
 		}
+	}
+	// Two spellings of one meaning ("omelet", "omelette"; "bath", "bathtub") are one word to a player:
+	// the more common stays.
+	for (auto it = found.begin(); it != found.end();) {
+		bool variant = false;
+		for (const auto& [other, otherSpoken] : found) {
+			size_t common = 0;
+			while (common < other.size() && common < it->first.size() && other[common] == it->first[common]) {
+				++common;
+			}
+			bool rarer = otherSpoken < it->second || (otherSpoken == it->second && other < it->first);
+			variant = variant ||
+			          (other != it->first && common >= 4 && rarer && ShareAMeaning(wordNet, pos, other, it->first));
+		}
+		it = variant ? found.erase(it) : std::next(it);
 	}
 	// A plural lemma next to its singular ("eggs", "egg") would let one level ask for both.
 	for (auto it = found.begin(); it != found.end();) {
@@ -616,6 +701,7 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 	theme.key = key;
 	theme.offset = offset;
 	theme.depth = reach.depth;
+	theme.takesAdjectives = reach.takesAdjectives;
 	theme.pos = pos;
 	theme.lexFile = root.lexFile;
 	theme.name = name;
@@ -738,7 +824,7 @@ std::vector<Theme> FindThemes(const WordNet& wordNet, const Lexicon& lexicon) {
 			continue;
 		}
 		Theme theme;
-		Reach reach{preferred.depth, MAX_PREFERRED_SUBTREE, MAX_PREFERRED_WORDS, true};
+		Reach reach{preferred.depth, MAX_PREFERRED_SUBTREE, MAX_PREFERRED_WORDS, true, preferred.takesAdjectives};
 		if (MakeTheme(wordNet, lexicon, preferred.pos, senses[static_cast<size_t>(preferred.sense - 1)], preferred.name,
 		              reach, theme) &&
 		    !IsRepeat(themes, theme)) {

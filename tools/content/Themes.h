@@ -18,6 +18,7 @@ struct Theme {
 	int lexFile = 0;
 	uint32_t offset = 0;            // the broader meaning in the lexical database
 	int depth = 0;                  // its words lie at most this many steps below it
+	bool takesAdjectives = false;   // see PreferredRoot
 	int familiarity = 0;            // 3 the themes of a player's first session, 2 other preferred ones, 1 the rest
 	std::vector<std::string> words; // lower case, most common first
 	std::vector<int> ranks;         // parallel to words: spoken-frequency rank, lower is more common
@@ -32,6 +33,8 @@ struct PreferredRoot {
 	const char* name;
 	int familiarity;
 	int depth = 8; // how many steps below the root words are gathered
+	// Words also used as adjectives in the same meaning ("red") stay in: a colour is both.
+	bool takesAdjectives = false;
 };
 const std::vector<PreferredRoot>& PreferredRoots();
 
@@ -43,8 +46,9 @@ std::vector<Theme> FindThemes(const WordNet& wordNet, const Lexicon& lexicon);
 // root within depth steps, or -1 when none does.
 int SenseRankUnder(const WordNet& wordNet, char pos, const std::string& word, uint32_t root, int depth);
 
-// Whether the word is mostly used as this part of speech and is no irregular form of another word.
-bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word);
+// Whether the word is mostly used as this part of speech and is no irregular form of another word; with
+// adjectivesAlike its use as an adjective counts as the same ("red" the colour).
+bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word, bool adjectivesAlike = false);
 
 // Whether a meaning of the given 0-based rank counts as one of the word's first senses: the first, or the
 // second when the tagged corpus saw it at least half as often as the first (or saw neither).

@@ -89,7 +89,7 @@ TEST_F(ThemedContentTest, EveryLevelWordMeansItsCategoryInOneOfItsFirstSenses) {
 				EXPECT_TRUE(rank >= 0 && IsFirstSense(wordNet, theme->second.pos, lower, rank))
 				    << product << " level " << level.m << ": " << word << " under " << level.category << " (sense "
 				    << rank + 1 << ")";
-				EXPECT_TRUE(IsMainlyPos(wordNet, theme->second.pos, lower)) << word;
+				EXPECT_TRUE(IsMainlyPos(wordNet, theme->second.pos, lower, theme->second.takesAdjectives)) << word;
 			}
 		}
 	}
@@ -181,6 +181,70 @@ TEST_F(ThemedContentTest, TheFirstSessionComesFromTheMostFamiliarThemesNeverTwic
 	}
 	EXPECT_TRUE(std::adjacent_find(categories.begin(), categories.end()) == categories.end());
 	EXPECT_GE(categories.size(), 5u);
+}
+
+TEST(SenseRuleTest, WordsCountInTheMeaningAPlayerThinksOfFirst) {
+	Options defaults;
+	WordNet wordNet;
+	ASSERT_TRUE(wordNet.Load(defaults.wordNet)) << "the lexical database is not installed";
+	struct Case {
+		const char* word;
+		int sense; // 1-based, in the database's order
+		bool first;
+	};
+	const std::vector<Case> cases = {
+	    {"cherry", 3, true},   // the fruit, listed after two cherry trees
+	    {"banana", 2, true},   // the fruit, listed after the plant
+	    {"peach", 3, false},   // after the tree comes "a peach" of a person, a meaning of its own
+	    {"coffee", 2, false},  // the drink first; the tree is no first sense
+	    {"peacock", 1, false}, // listed first, yet a butterfly to nobody
+	    {"peacock", 2, true},  // the bird
+	    {"apple", 1, true},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(IsFirstSense(wordNet, 'n', c.word, c.sense - 1), c.first) << c.word << " sense " << c.sense;
+	}
+	// A colour is the same meaning as a noun and as an adjective; a box for odds and ends reads as "neat".
+	EXPECT_TRUE(IsMainlyPos(wordNet, 'n', "red", true));
+	EXPECT_FALSE(IsMainlyPos(wordNet, 'n', "red", false));
+	EXPECT_FALSE(IsMainlyPos(wordNet, 'n', "tidy", false));
+}
+
+TEST_F(ThemedContentTest, NoLevelHoldsTwoSpellingsOfOneMeaningOrItsCategorysName) {
+	Options defaults;
+	WordNet wordNet;
+	ASSERT_TRUE(wordNet.Load(defaults.wordNet)) << "the lexical database is not installed";
+	auto spellings = [&](const std::string& a, const std::string& b) {
+		size_t common = 0;
+		while (common < a.size() && common < b.size() && a[common] == b[common]) {
+			++common;
+		}
+		if (common < 4) {
+			return false;
+		}
+		for (char pos : {'n', 'v'}) {
+			const auto& senses = wordNet.Senses(pos, b);
+			for (uint32_t sense : wordNet.Senses(pos, a)) {
+				if (std::find(senses.begin(), senses.end(), sense) != senses.end()) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	for (const auto& [product, levels] : Products()) {
+		for (const auto& level : *levels) {
+			std::string name = Lower(level.category);
+			for (size_t i = 0; i < level.words.size(); ++i) {
+				std::string word = Lower(level.words[i]);
+				EXPECT_TRUE(word != name && word + "s" != name) << product << " level " << level.m << ": " << word;
+				for (size_t j = i + 1; j < level.words.size(); ++j) {
+					EXPECT_FALSE(spellings(word, Lower(level.words[j])))
+					    << product << " level " << level.m << ": " << level.words[i] << " and " << level.words[j];
+				}
+			}
+		}
+	}
 }
 
 // The opaque cells of a picture as written by the content tool (8-bit RGBA, unfiltered rows).

@@ -200,7 +200,9 @@ TEST_F(LevelMapPopupTest, ACompletedChapterExpandsAtItsFirstCategoryAndALockedOn
 }
 
 TEST_F(LevelMapPopupTest, AnotherTabOfTheOpenChapterResizesItsRowToItsLevels) {
-	LevelMapPopup* map = OpenMapAt(200);
+	// Late in a chapter most of its tabs are open, so some differ in size from the current one.
+	constexpr int passed = 220;
+	LevelMapPopup* map = OpenMapAt(passed);
 	PackListItem* chapter = Expanded(map);
 	ASSERT_TRUE(chapter);
 	// The open tab whose level count differs most from the one the chapter opened at (a locked tab
@@ -211,7 +213,7 @@ TEST_F(LevelMapPopupTest, AnotherTabOfTheOpenChapterResizesItsRowToItsLevels) {
 		const auto n = categories[k].LevelDatas.size();
 		return n > opened ? n - opened : opened - n;
 	};
-	auto isOpen = [&](size_t k) { return categories[k].LevelDatas.front().GameLevelNumber <= 201; };
+	auto isOpen = [&](size_t k) { return categories[k].LevelDatas.front().GameLevelNumber <= passed + 1; };
 	size_t other = 0;
 	for (size_t i = 0; i < categories.size(); ++i) {
 		if (isOpen(i) && distance(i) > distance(other))
