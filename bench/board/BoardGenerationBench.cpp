@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -97,11 +98,19 @@ struct Tally {
 	long retried = 0;
 	long fallbacks = 0;
 	long restarts = 0;
+	std::vector<double> boardCpuMillis;
 	long words = 0;
 	long horizontalWords = 0;
 	long letters = 0;
 	long cells = 0;
 };
+
+// The calling thread's CPU time: a board's own work, without the time the thread stood preempted.
+double ThreadCpuMilliseconds() {
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // One board for a level, through the first request and the retry policy.
 void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint32_t seed, Tally& tally) {
@@ -116,6 +125,7 @@ void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint
 		input.words.push_back(BoardData::ToBoardWord(word));
 	}
 	Clock::time_point start = Clock::now();
+	const double cpuStart = ThreadCpuMilliseconds();
 	for (;;) {
 		input.rows = request.Rows;
 		input.cols = request.Cols;
@@ -148,6 +158,7 @@ void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint
 		}
 	}
 	tally.boardMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+	tally.boardCpuMillis.push_back(ThreadCpuMilliseconds() - cpuStart);
 	tally.retried += request.RetryTimes > 0 ? 1 : 0;
 }
 
@@ -167,6 +178,9 @@ void Report(benchmark::State& state, const Tally& tally) {
 	state.counters["p90_ms"] = Percentile(tally.boardMillis, 0.9);
 	state.counters["p99_ms"] = Percentile(tally.boardMillis, 0.99);
 	state.counters["max_ms"] = Percentile(tally.boardMillis, 1.0);
+	// The same on the thread's CPU clock: on a busy machine the wall figures carry preemption.
+	state.counters["p99_cpu_ms"] = Percentile(tally.boardCpuMillis, 0.99);
+	state.counters["max_cpu_ms"] = Percentile(tally.boardCpuMillis, 1.0);
 	state.counters["attempts"] = static_cast<double>(tally.attempts);
 	state.counters["timed_out"] = static_cast<double>(tally.timedOut);
 	state.counters["proved_impossible"] = static_cast<double>(tally.provedImpossible);

@@ -44,18 +44,25 @@ std::filesystem::path ShippedResources() {
 	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
 }
 
+struct PythonLoads {
+	double meanMs = 0;
+	// The fastest load: on a busy machine the one least disturbed by other work.
+	double bestMs = 0;
+};
+
 // CPython's json.load of the same chapter files (open, read, decode, parse), in milliseconds per
-// load: the mean over as many loads as the benchmark made. Nothing when python3 is missing.
-std::optional<double> PythonJsonLoadMilliseconds(const std::filesystem::path& folder, int loads) {
+// load over as many loads as the benchmark made. Nothing when python3 is missing.
+std::optional<PythonLoads> PythonJsonLoadMilliseconds(const std::filesystem::path& folder, int loads) {
 	const std::string script = "import glob,json,sys,time\n"
 	                           "files=sorted(glob.glob(sys.argv[1]+'/Word_*.json'))\n"
-	                           "loads=int(sys.argv[2]); total=0.0\n"
+	                           "loads=int(sys.argv[2]); total=0.0; best=None\n"
 	                           "for _ in range(loads):\n"
 	                           "    start=time.perf_counter()\n"
 	                           "    for name in files:\n"
 	                           "        with open(name,encoding='utf-8') as f: json.load(f)\n"
-	                           "    total+=time.perf_counter()-start\n"
-	                           "print(len(files), total*1000/loads)\n";
+	                           "    took=time.perf_counter()-start\n"
+	                           "    total+=took; best=took if best is None else min(best,took)\n"
+	                           "print(len(files), total*1000/loads, best*1000)\n";
 	const std::filesystem::path scriptFile =
 	    std::filesystem::temp_directory_path() / ("quill-bench-json-" + std::to_string(::getpid()) + ".py");
 	{
@@ -64,11 +71,11 @@ std::optional<double> PythonJsonLoadMilliseconds(const std::filesystem::path& fo
 	}
 	const std::string command =
 	    "python3 '" + scriptFile.string() + "' '" + folder.string() + "' " + std::to_string(loads) + " 2>/dev/null";
-	std::optional<double> milliseconds;
+	std::optional<PythonLoads> milliseconds;
 	if (FILE* pipe = ::popen(command.c_str(), "r")) {
 		int files = 0;
-		double value = 0;
-		if (std::fscanf(pipe, "%d %lf", &files, &value) == 2 && files > 0) {
+		PythonLoads value;
+		if (std::fscanf(pipe, "%d %lf %lf", &files, &value.meanMs, &value.bestMs) == 3 && files > 0) {
 			milliseconds = value;
 		}
 		::pclose(pipe);
@@ -92,6 +99,7 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 	Gridwell::CrushGameNormalHandler& source = Gridwell::CrushGameNormalHandler::Instance();
 
 	double totalMs = 0;
+	double bestTotalMs = 0;
 	double readMs = 0;
 	double parseMs = 0;
 	double handOverMs = 0;
@@ -131,6 +139,7 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 		const double total = MillisecondsSince(start);
 		Engine::Task::WaitAllForTests();
 		totalMs += total;
+		bestTotalMs = bestTotalMs == 0 ? total : std::min(bestTotalMs, total);
 		parseMs += parsedAt - read;
 		handOverMs += std::max(0.0, total - parsedAt);
 		readMs += read;
@@ -144,10 +153,14 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 	state.counters["read_ms"] = readMs / iterations;
 	state.counters["parse_ms"] = parseMs / iterations;
 	state.counters["hand_over_ms"] = handOverMs / iterations;
-	if (std::optional<double> python =
+	state.counters["best_total_ms"] = bestTotalMs;
+	if (std::optional<PythonLoads> python =
 	        PythonJsonLoadMilliseconds(ShippedResources() / "LevelFiles", static_cast<int>(iterations))) {
-		state.counters["python_json_load_ms"] = *python;
-		state.counters["ratio_to_python"] = totalMs / iterations / *python;
+		state.counters["python_json_load_ms"] = python->meanMs;
+		state.counters["ratio_to_python"] = totalMs / iterations / python->meanMs;
+		// The fastest load of each side: the figure least moved by other programs on the machine.
+		state.counters["best_python_json_load_ms"] = python->bestMs;
+		state.counters["best_ratio_to_python"] = bestTotalMs / python->bestMs;
 	}
 	state.counters["longest_main_step_ms"] = longestStepMs;
 	state.counters["longest_main_step_cpu_ms"] = longestStepCpuMs;

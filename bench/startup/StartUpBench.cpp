@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -59,6 +60,14 @@ double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chro
 	return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The calling thread's own CPU time in milliseconds: its work without the time it stood preempted,
+// which on a busy machine is most of the difference between two runs.
+double ThreadCpuMilliseconds() {
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Resident memory of this process in MiB.
 double ResidentMiB() {
 	std::ifstream status("/proc/self/status");
@@ -94,10 +103,13 @@ void BM_StartUpToHome(benchmark::State& state) {
 		options.dataDir = data.string();
 		// Kept past the run: the scene's tear-down is not part of the start-up.
 		const double rssBefore = ResidentMiB();
+		const double heapBefore = HeapInUseMiB();
 		const auto engineStart = std::chrono::steady_clock::now();
 		auto* app = new Engine::App(options);
 		const double rssEngine = ResidentMiB();
+		const double heapEngine = HeapInUseMiB();
 		const auto begin = std::chrono::steady_clock::now();
+		const double cpuBegin = ThreadCpuMilliseconds();
 		Gridwell::GameScene::Compose(*app);
 		const auto composed = std::chrono::steady_clock::now();
 		const double rssComposed = ResidentMiB();
@@ -113,9 +125,12 @@ void BM_StartUpToHome(benchmark::State& state) {
 			++frames;
 		}
 		const double ms = MillisecondsBetween(begin, std::chrono::steady_clock::now());
+		const double cpuMs = ThreadCpuMilliseconds() - cpuBegin;
 		state.SetIterationTime(ms / 1000);
 		state.counters["wall_ms"] = ms;
 		state.counters["frames"] = frames;
+		// The main thread's CPU time over the same span: the game's own work, whatever the load.
+		state.counters["main_thread_cpu_ms"] = cpuMs;
 		// Where the time goes: the window and GL context (not part of wall_ms), the scene's
 		// composition, the first two frames (services, profile, sound, ads), the longest frame.
 		state.counters["engine_start_ms"] = MillisecondsBetween(engineStart, begin);
@@ -127,10 +142,17 @@ void BM_StartUpToHome(benchmark::State& state) {
 		state.counters["rss_process_MiB"] = rssBefore;
 		state.counters["rss_engine_MiB"] = rssEngine;
 		state.counters["rss_composed_MiB"] = rssComposed;
-		state.counters["rss_gl_libraries_MiB"] =
-		    ResidentOfMappingsMiB({"libLLVM", "/dri/", "libGL", "libEGL", "libgallium"});
+		const double glLibraries = ResidentOfMappingsMiB({"libLLVM", "/dri/", "libGL", "libEGL", "libgallium"});
+		state.counters["rss_gl_libraries_MiB"] = glLibraries;
+		// The heap the window and GL context took (the driver's buffers, before the game runs).
+		const double glContextHeap = heapEngine - heapBefore;
+		state.counters["heap_gl_context_MiB"] = glContextHeap;
 		state.counters["heap_in_use_MiB"] = HeapInUseMiB();
-		state.counters["rss_MiB"] = ResidentMiB();
+		const double rss = ResidentMiB();
+		state.counters["rss_MiB"] = rss;
+		// Without the headless GL stack (a software rasteriser with its compiler, on a phone the GPU
+		// driver): what the game and its other libraries hold at Home.
+		state.counters["rss_without_gl_stack_MiB"] = rss - glLibraries - glContextHeap;
 	}
 	fs::remove_all(data);
 }

@@ -93,7 +93,8 @@ void Audio::Update() {
 	double now = Time::unscaledTime();
 	std::vector<AudioSource*> due;
 	for (AudioSource* source : device.scheduled) {
-		if (source->startAt <= now) {
+		// A source whose clip still decodes on a worker starts at a later frame.
+		if (source->startAt <= now && (!source->clip() || source->clip()->DecodeDone())) {
 			due.push_back(source);
 		}
 	}

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -86,21 +87,54 @@ std::optional<double> SilentSeconds(const std::filesystem::path& file) {
 AudioClip::AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded)
     : clipName(std::move(name)), seconds(seconds), chunk(chunk), encoded(std::move(encoded)) {}
 
-Mix_Chunk* AudioClip::Chunk() const {
-	if (chunk || encoded.empty() || !Audio::Open()) {
-		return chunk;
+AudioClip::Decoded AudioClip::Decode(const std::string& bytes) {
+	SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+	Decoded decoded;
+	decoded.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+	if (!decoded.chunk) {
+		// SDL's error text is the calling thread's own.
+		decoded.error = Mix_GetError();
 	}
-	SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-	chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+	return decoded;
+}
+
+Mix_Chunk* AudioClip::Keep(Decoded decoded) const {
+	chunk = decoded.chunk;
 	if (!chunk) {
-		Console::Error("Audio: cannot decode clip \"" + clipName + "\" (" + Mix_GetError() + "); it plays silently.");
+		Console::Error("Audio: cannot decode clip \"" + clipName + "\" (" + decoded.error + "); it plays silently.");
 	}
-	// Decoded or not, the bytes are not needed again: a clip that failed once stays silent.
-	std::string().swap(encoded);
 	return chunk;
 }
 
+Mix_Chunk* AudioClip::Chunk() const {
+	if (decoding.valid()) {
+		return Keep(decoding.get());
+	}
+	if (chunk || encoded.empty() || !Audio::Open()) {
+		return chunk;
+	}
+	// Decoded or not, the bytes are not needed again: a clip that failed once stays silent.
+	const std::string bytes = std::move(encoded);
+	encoded.clear();
+	return Keep(Decode(bytes));
+}
+
+void AudioClip::DecodeInBackground() const {
+	if (chunk || encoded.empty() || decoding.valid() || !Audio::Open()) {
+		return;
+	}
+	decoding = std::async(std::launch::async, [bytes = std::move(encoded)] { return Decode(bytes); });
+	encoded.clear();
+}
+
+bool AudioClip::DecodeDone() const {
+	return !decoding.valid() || decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 AudioClip::~AudioClip() {
+	if (decoding.valid()) {
+		chunk = decoding.get().chunk;
+	}
 	if (chunk) {
 		Mix_FreeChunk(chunk);
 	}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -25,19 +26,33 @@ public:
 	const std::string& name() const { return clipName; }
 	// Seconds.
 	double length() const { return seconds; }
-	// The samples, decoded on first use; null with the silent back end or when they cannot be decoded.
+	// The samples, decoded on first use (or waited for, when a decode runs); null with the silent back
+	// end or when they cannot be decoded.
 	Mix_Chunk* Chunk() const;
 	// Whether the samples are decoded (and held) now.
 	bool HasSamples() const { return chunk != nullptr; }
+	// Starts decoding on a worker thread when the samples are still to be decoded: seconds of music
+	// take a frame or more, which a looping sound can wait for without the main thread stalling.
+	void DecodeInBackground() const;
+	// Whether Chunk returns without waiting for a decode on a worker.
+	bool DecodeDone() const;
 
 private:
+	struct Decoded {
+		Mix_Chunk* chunk = nullptr;
+		std::string error;
+	};
+
 	AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded = {});
+	static Decoded Decode(const std::string& bytes);
+	Mix_Chunk* Keep(Decoded decoded) const;
 
 	std::string clipName;
 	double seconds;
 	mutable Mix_Chunk* chunk;
 	// The file's bytes until they are decoded.
 	mutable std::string encoded;
+	mutable std::future<Decoded> decoding;
 };
 
 } // namespace Engine

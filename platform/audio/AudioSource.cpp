@@ -34,6 +34,16 @@ void AudioSource::SetVolume(float value) {
 void AudioSource::Play() {
 	Stop();
 	Audio::Open();
+	if (looping && audioClip) {
+		// A loop (music) waits the frames its decode takes rather than holding up the main thread.
+		audioClip->DecodeInBackground();
+		if (!audioClip->DecodeDone()) {
+			waiting = true;
+			startAt = Time::unscaledTime();
+			Audio::Schedule(this);
+			return;
+		}
+	}
 	StartNow();
 }
 
@@ -44,6 +54,9 @@ void AudioSource::PlayDelayed(double seconds) {
 	}
 	Stop();
 	Audio::Open();
+	if (looping && audioClip) {
+		audioClip->DecodeInBackground();
+	}
 	waiting = true;
 	startAt = Time::unscaledTime() + seconds;
 	Audio::Schedule(this);

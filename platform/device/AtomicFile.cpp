@@ -110,7 +110,25 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 	size_t filled = 0;
 	for (;;) {
 		if (filled == bytes.size()) {
+			// Full at the size it had: a small read tells the end from growth without doubling
+			// (and zero-filling) every file just to see nothing more comes.
+			char probe[512];
+			ssize_t more = ::read(fd, probe, sizeof probe);
+			while (more < 0 && errno == EINTR) {
+				more = ::read(fd, probe, sizeof probe);
+			}
+			if (more == 0) {
+				break;
+			}
+			if (more < 0) {
+				::close(fd);
+				Console::Error("ReadFile: reading " + path.string() + " failed");
+				return std::nullopt;
+			}
 			bytes.resize(std::max<size_t>(bytes.size() * 2, 4096));
+			std::copy(probe, probe + more, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
+			filled += static_cast<size_t>(more);
+			continue;
 		}
 		const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
 		if (count < 0 && errno == EINTR) {

@@ -10,6 +10,25 @@ namespace Engine {
 ImageData::ImageData(int width, int height, std::vector<uint8_t> rgba)
     : width(width), height(height), rgba(std::move(rgba)) {}
 
+ImageData::ImageData(int width, int height, std::function<std::vector<uint8_t>()> draw)
+    : width(width), height(height), draw(std::move(draw)), drawnLater(true) {}
+
+const std::vector<uint8_t>& ImageData::Pixels() const {
+	if (drawnLater) {
+		std::call_once(drawing, [this] {
+			rgba = draw();
+			rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+			draw = nullptr;
+			drawn = true;
+		});
+	}
+	return rgba;
+}
+
+bool ImageData::HasPixels() const {
+	return !drawnLater || drawn;
+}
+
 std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
 	SDL_Surface* loaded = IMG_Load(file.string().c_str());
 	if (!loaded) {
@@ -36,7 +55,7 @@ std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
 
 const Texture* ImageData::TextureFor(Renderer& renderer) const {
 	if (rendererSerial != renderer.Serial()) {
-		texture = renderer.CreateTexture(width, height, rgba.data());
+		texture = renderer.CreateTexture(width, height, Pixels().data());
 		rendererSerial = renderer.Serial();
 	}
 	return texture.get();

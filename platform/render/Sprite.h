@@ -2,9 +2,12 @@
 
 #include "platform/render/Renderer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ namespace Engine {
 class ImageData {
 public:
 	ImageData(int width, int height, std::vector<uint8_t> rgba);
+	// Pixels made by the function when first asked for (by Pixels or a first draw), so an image that
+	// is never shown costs only its size. The function must give width * height * 4 bytes.
+	ImageData(int width, int height, std::function<std::vector<uint8_t>()> draw);
 	// Null, with a log line, when the file is missing or not an image (PNG or JPG).
 	static std::shared_ptr<ImageData> Load(const std::filesystem::path& file);
 
@@ -23,14 +29,20 @@ public:
 	// A label for logs and lookups (a file name without extension); empty unless set.
 	const std::string& name() const { return label; }
 	void SetName(std::string value) { label = std::move(value); }
-	const std::vector<uint8_t>& Pixels() const { return rgba; }
+	const std::vector<uint8_t>& Pixels() const;
+	// Whether the pixels are made (and held) now.
+	bool HasPixels() const;
 	// The texture for this renderer, uploaded on first use; null when the upload fails.
 	const Texture* TextureFor(Renderer& renderer) const;
 
 private:
 	int width;
 	int height;
-	std::vector<uint8_t> rgba;
+	mutable std::vector<uint8_t> rgba;
+	mutable std::function<std::vector<uint8_t>()> draw;
+	const bool drawnLater = false;
+	mutable std::once_flag drawing;
+	mutable std::atomic<bool> drawn{false};
 	std::string label;
 	mutable std::shared_ptr<Texture> texture;
 	mutable uint64_t rendererSerial = 0;

@@ -99,11 +99,18 @@ void DrawGlyph(std::vector<uint8_t>& pixels, const SpriteSheet::Shape& shape) {
 
 } // namespace
 
-std::shared_ptr<ImageData> SpriteSheet::Draw(const Shape& shape) {
-	const int w = std::clamp(shape.width, 1, 4096), h = std::clamp(shape.height, 1, 4096);
-	Shape s = shape;
-	s.width = w;
-	s.height = h;
+namespace {
+
+// The shape's size as drawn: at least one pixel, at most 4096 a side.
+SpriteSheet::Shape Clamped(const SpriteSheet::Shape& shape) {
+	SpriteSheet::Shape s = shape;
+	s.width = std::clamp(shape.width, 1, 4096);
+	s.height = std::clamp(shape.height, 1, 4096);
+	return s;
+}
+
+std::vector<uint8_t> PixelsOf(const SpriteSheet::Shape& s) {
+	const int w = s.width, h = s.height;
 	std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
 	for (int y = 0; y < h; ++y) {
 		for (int x = 0; x < w; ++x) {
@@ -125,7 +132,14 @@ std::shared_ptr<ImageData> SpriteSheet::Draw(const Shape& shape) {
 	if (!s.glyph.empty()) {
 		DrawGlyph(pixels, s);
 	}
-	return std::make_shared<ImageData>(w, h, std::move(pixels));
+	return pixels;
+}
+
+} // namespace
+
+std::shared_ptr<ImageData> SpriteSheet::Draw(const Shape& shape) {
+	const Shape s = Clamped(shape);
+	return std::make_shared<ImageData>(s.width, s.height, PixelsOf(s));
 }
 
 std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::filesystem::path& file) {
@@ -221,7 +235,10 @@ std::shared_ptr<const Sprite> SpriteSheet::Get(const std::string& name) {
 	}
 	std::shared_ptr<const ImageData> image;
 	if (found->shape) {
-		image = Draw(*found->shape);
+		// Drawn when first shown: a sheet's shapes (every theme's, say) are mostly never on screen.
+		const Shape shape = Clamped(*found->shape);
+		image = std::make_shared<ImageData>(shape.width, shape.height,
+		                                    std::function<std::vector<uint8_t>()>([shape] { return PixelsOf(shape); }));
 	} else if (std::optional<std::filesystem::path> file = SafeJoin(folder, found->image, true)) {
 		image = ImageData::Load(*file);
 	} else {

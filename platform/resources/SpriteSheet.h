@@ -16,7 +16,8 @@ namespace Engine {
 // "radius", "fill", "gradient": {"from", "to", "direction": "vertical" | "horizontal"}, "stroke",
 // "strokeWidth", "glyph", "glyphColor", "glyphScale"}). Either may add "border": [left, bottom, right,
 // top] for 9-slicing and "pivot": [x, y]; a rounded rectangle slices at its corners by default.
-// Colours are "#RRGGBB" or "#RRGGBBAA". Shapes are drawn into pixels when the entry is first asked for.
+// Colours are "#RRGGBB" or "#RRGGBBAA". Shapes are drawn into pixels when the sprite is first drawn
+// or its pixels are read.
 class SpriteSheet {
 public:
 	// Null, with a log line, when the file is missing or not a sheet.
@@ -30,7 +31,7 @@ public:
 	// Null, with a log line, when there is no such entry or its image is missing.
 	std::shared_ptr<const Sprite> Get(const std::string& name);
 
-	// Draws a shape entry into pixels (used by Get; public for tests).
+	// Draws a shape entry into pixels at once (Get defers the same drawing until first use).
 	struct Shape {
 		std::string kind;
 		int width = 64;

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Engine;
@@ -76,6 +78,35 @@ TEST_P(AudioTest, ClipsLoadFromOggAndWavWithTheirLengths) {
 	EXPECT_FALSE(oggClip->HasSamples());
 	EXPECT_EQ(oggClip->Chunk() != nullptr, Real());
 	EXPECT_EQ(oggClip->HasSamples(), Real());
+}
+
+// Music is seconds of samples: a loop decodes on a worker and starts at a later frame, counting as
+// playing from the call on; a clip dropped while it decodes waits for the worker.
+TEST_P(AudioTest, AnOggLoopDecodesOffTheMainThreadAndPlaysFromTheCallOn) {
+	auto clip = AudioClip::Load(OGG);
+	ASSERT_TRUE(clip);
+	AudioSource source;
+	source.SetClip(clip);
+	source.SetLoop(true);
+	source.Play();
+	EXPECT_TRUE(source.IsPlaying());
+	for (int frame = 0; frame < 400 && Real() && !clip->HasSamples(); ++frame) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		Frame(0.016);
+	}
+	EXPECT_EQ(clip->HasSamples(), Real());
+	Frame(0.016);
+	EXPECT_TRUE(source.IsPlaying());
+	source.Stop();
+	EXPECT_FALSE(source.IsPlaying());
+
+	auto dropped = AudioClip::Load(OGG);
+	auto other = std::make_unique<AudioSource>();
+	other->SetClip(dropped);
+	other->SetLoop(true);
+	other->Play();
+	other.reset();
+	dropped.reset();
 }
 
 TEST_P(AudioTest, AnOggClipThatCannotBeDecodedPlaysSilentlyWithOneLogLine) {

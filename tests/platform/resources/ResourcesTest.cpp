@@ -125,7 +125,14 @@ TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 
 	auto dot = Resources::LoadSprite("Images/Icons/Dot");
 	ASSERT_TRUE(dot);
+	// A shape is drawn when its pixels are first needed; its size is known before.
+	EXPECT_FALSE(dot->Image()->HasPixels());
+	EXPECT_EQ(dot->rect().width, 32);
 	EXPECT_EQ(PixelAt(*dot->Image(), 16, 16)[1], 255);
+	EXPECT_TRUE(dot->Image()->HasPixels());
+	EXPECT_EQ(dot->Image()->Pixels(), SpriteSheet::Draw({.kind = "circle", .width = 32, .height = 32,
+	                                                      .fill = Color::FromRgb(0x00FF00)})
+	                                      ->Pixels());
 	EXPECT_EQ(PixelAt(*dot->Image(), 16, 16)[3], 255);
 	EXPECT_EQ(PixelAt(*dot->Image(), 0, 0)[3], 0);
 
