@@ -160,7 +160,8 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		launch.Settle(2);
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 		TapCentre(launch, home->playButton->gameObject());
-		launch.Settle(1);
+		// The tool bar fades in once the board has dropped in.
+		launch.Settle(3);
 		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
 		CrushGame* view = page->crushGame;
 		Json result{{"screen", launch.CurrentScreen()}, {"buttonBeforeAd", view->watchAd->ActiveSelf()}};
