@@ -368,3 +368,132 @@ TEST_F(LevelCompleteRoadTest,
 
 } // namespace
 } // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// Opens a normal level by its number, as the chapter map does.
+bool OpenLevel(Launch& launch, int number) {
+	// From Home, as the map is there.
+	if (launch.CurrentScreen() != "Home") {
+		Pelkan::ScreenManager::Instance()->Show("Home", {});
+		launch.Settle(0.3);
+	}
+	auto parameters = std::make_shared<GameParameters>();
+	parameters->Data = GameController::Instance()->GetLevelDataByLevelNum(number);
+	parameters->Source = "Home";
+	Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+	launch.Settle(1.2);
+	std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+	return level && level->CurrentLevelNumber() == number;
+}
+
+bool EndsCategory(int number) {
+	std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(number);
+	return !data || data->IsLastLevelInCategory;
+}
+
+class LevelCompleteTimingTest : public QuillTest::LaunchTest {
+protected:
+	LevelCompleteTimingTest() : LaunchTest("quill-complete-timing-") {}
+};
+
+TEST_F(LevelCompleteTimingTest, AFirstCompletionShowsNextAfterTheBarsWithOrWithoutTheListAndLaterForAPendingTheme) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		int first = 3;
+		while (EndsCategory(first) || EndsCategory(first + 1) || EndsCategory(first + 2))
+			++first;
+		GameController::Instance()->SetPassedLevel(first - 1);
+		launch.Settle(1);
+		Json times = Json::object();
+		for (const char* kind : {"list", "noList", "theme"}) {
+			const int number = first + static_cast<int>(times.size());
+			if (!OpenLevel(launch, number))
+				return Json{{"error", std::string("level did not open for ") + kind}};
+			ThemeContext pending;
+			if (std::string(kind) == "theme") {
+				// A theme still ten levels away.
+				auto theme = std::make_shared<Theme>();
+				theme->Name = "Far";
+				theme->StartLevel = number - 2;
+				theme->UnlockLevel = number + 10;
+				pending = ThemeContext{true, theme};
+			}
+			user.SetThemeContext(pending);
+			CompleteLikeTheView(false, std::string(kind) != "noList");
+			times[kind] = NextTimes(launch, 8);
+			times[kind]["themeBar"] = Page()->themeProgressContainer->ActiveSelf();
+			times[kind]["caption"] = Page()->playNextButton->Text();
+			launch.Tap(Page()->playNextButton->gameObject());
+			launch.Settle(0.5);
+		}
+		return Json{{"times", times}, {"first", first}, {"problems", launch.Problems()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	const Json& times = seen["times"];
+	// 0.5 s of word-list slide, 1.0 s before the category bar, 0.5 s and 0.8 s of the theme step, 0.1 s of sound.
+	EXPECT_NEAR(times["list"]["shown"].get<double>(), 2.9, 0.03) << times;
+	EXPECT_NEAR(times["list"]["interactable"].get<double>(), 3.6, 0.03) << times;
+	EXPECT_NEAR(times["noList"]["shown"].get<double>(), 2.4, 0.03) << times;
+	EXPECT_NEAR(times["noList"]["interactable"].get<double>(), 3.1, 0.03) << times;
+	// 3.3 s after the bars start: the theme bar's 0.8 s, 0.5 s, the 0.5 s sweep, 0.4 s and the 0.1 s of sound.
+	EXPECT_NEAR(times["theme"]["shown"].get<double>(), 0.5 + 3.3, 0.03) << times;
+	EXPECT_FALSE(times["list"]["themeBar"].get<bool>());
+	EXPECT_TRUE(times["theme"]["themeBar"].get<bool>());
+	EXPECT_EQ(times["list"]["caption"], "LEVEL " + std::to_string(seen["first"].get<int>() + 1));
+	ExpectNoPageErrors(seen["problems"]);
+}
+
+TEST_F(LevelCompleteTimingTest, TheWelcomeGiftFollowsOnlyAFirstCompletionOfLevelEightBelowTwoHundredCoins) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		GameController::Instance()->SetPassedLevel(7);
+		launch.Settle(1);
+		Pelkan::Popup* gift = Pelkan::PopupManager::Instance()->GetPopupById("FreeRewardPopup");
+		Json offered = Json::object();
+		struct Case {
+			const char* name;
+			int coins;
+			bool replay;
+		};
+		for (const Case& c : {Case{"150", 150, false}, Case{"replay", 150, true}, Case{"200", 200, false}}) {
+			if (!OpenLevel(launch, 8))
+				return Json{{"error", "level 8 did not open"},
+				            {"screen", launch.CurrentScreen()},
+				            {"level", GameController::Instance()->CurrentActiveLevel()
+				                          ? GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber()
+				                          : -1},
+				            {"case", c.name}};
+			GameController::Instance()->CurrentActiveLevel()->SetIsCompleted(false);
+			user.SetCoins(c.coins);
+			user.SetThemeContext({});
+			CompleteLikeTheView(c.replay);
+			Json times = NextTimes(launch, 8);
+			offered[c.name] = gift->IsActive;
+			if (gift->IsActive)
+				gift->Hide(true, {});
+			launch.Settle(0.5);
+			launch.Tap(Page()->playNextButton->gameObject());
+			launch.Settle(0.5);
+		}
+		return Json{{"offered", offered}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_TRUE(seen["offered"]["150"].get<bool>());
+	EXPECT_FALSE(seen["offered"]["replay"].get<bool>());
+	EXPECT_FALSE(seen["offered"]["200"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
