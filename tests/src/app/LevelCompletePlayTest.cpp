@@ -32,6 +32,9 @@
 #include "play/game/ExtensionMethod.h"
 #include "play/game/GameRecords.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "play/words/BonusWordsButton.h"
 #include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 #include "tests/support/TestCloudServer.h"
@@ -493,6 +496,107 @@ TEST_F(LevelCompleteTimingTest, TheWelcomeGiftFollowsOnlyAFirstCompletionOfLevel
 	EXPECT_TRUE(seen["offered"]["150"].get<bool>());
 	EXPECT_FALSE(seen["offered"]["replay"].get<bool>());
 	EXPECT_FALSE(seen["offered"]["200"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class BonusWordsPlayTest : public QuillTest::LaunchTest {
+protected:
+	BonusWordsPlayTest() : LaunchTest("quill-bonus-play-") {}
+};
+
+BonusWordsButton* BonusButton() {
+	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+	return page->crushGame->bonusWordsButton;
+}
+
+// A new bonus word as the word-search view hands it on: added to the level's found bonus words, then told.
+void FindBonusWord(const std::string& word) {
+	std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+	level->levelSaveData->foundExtraWords.insert(word);
+	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundBonusWord(), Engine::MakeArgs(word, level));
+}
+
+TEST_F(BonusWordsPlayTest, TheTenthWordPaysItsStageAndSavesAtOnceWhileReplaysLeaveTheStagesAlone) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		GameController::Instance()->SetPassedLevel(3);
+		launch.Settle(1);
+		if (!OpenLevel(launch, 4))
+			return Json{{"error", "level 4 did not open"}};
+		const int coins = user.Coins();
+		for (int i = 0; i < 10; ++i) {
+			FindBonusWord("BONUS" + std::to_string(i));
+			launch.Frame();
+		}
+		const ToolContext at10 = user.ToolContext();
+		Json paid{{"coins", user.Coins() - coins},
+		          {"savedStage",
+		           SavedRecord("UserInfo").is_object() ? SavedRecord("UserInfo").value("ToolContext", Json()) : Json()},
+		          {"stage", at10.CurrentBounsStage},
+		          {"count", at10.CurrentBounsWordsCount},
+		          {"times", at10.FoundBounsWordsTimes}};
+		launch.Settle(3.5);
+		auto* collect = Pelkan::PopupManager::Instance()->GetPopupById("ToolsContainerPopup");
+		paid["collectionShown"] = collect->IsActive;
+		launch.Settle(3);
+		paid["afterCollection"] = user.Coins() - coins;
+
+		// The same words in a level completed before only count on the button.
+		GameController::Instance()->CurrentActiveLevel()->SetIsCompleted(true);
+		BonusButton()->Renew(true, true);
+		FindBonusWord("REPLAYED");
+		launch.Settle(1);
+		Json replay{{"stage", user.ToolContext().CurrentBounsStage},
+		            {"count", user.ToolContext().CurrentBounsWordsCount},
+		            {"times", user.ToolContext().FoundBounsWordsTimes},
+		            {"shown", BonusButton()->currentText->text()}};
+
+		// A shake asked for during a shake is ignored, so the button comes back to its place.
+		auto* rect = Engine::RectTransform::Of(BonusButton()->gameObject());
+		const float x0 = rect->anchoredPosition().x;
+		BonusButton()->Shake();
+		launch.Frame();
+		launch.Frame();
+		launch.Frame();
+		BonusButton()->Shake();
+		launch.Settle(1.5);
+		return Json{{"paid", paid}, {"replay", replay}, {"drift", rect->anchoredPosition().x - x0}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	const Json& paid = seen["paid"];
+	EXPECT_EQ(paid["coins"], 25) << "the stage pays with its tenth word";
+	EXPECT_EQ(paid["stage"], 1);
+	EXPECT_EQ(paid["count"], 0);
+	EXPECT_EQ(paid["times"], 10);
+	const Json saved =
+	    paid["savedStage"].is_string() ? Json::parse(paid["savedStage"].get<std::string>()) : paid["savedStage"];
+	ASSERT_TRUE(saved.is_object()) << seen.dump();
+	EXPECT_EQ(saved.value("CurrentBounsStage", -1), 1) << "saved before the burst";
+	EXPECT_TRUE(paid["collectionShown"].get<bool>());
+	EXPECT_EQ(paid["afterCollection"], 25) << "the collection presents the stage's coins without paying them again";
+	EXPECT_EQ(seen["replay"]["stage"], 1);
+	EXPECT_EQ(seen["replay"]["count"], 0);
+	EXPECT_EQ(seen["replay"]["times"], 10);
+	EXPECT_EQ(seen["replay"]["shown"], "11");
+	EXPECT_FLOAT_EQ(seen["drift"].get<float>(), 0);
+}
+
+TEST(BonusWordsButton, StageTargetsGrowByTheTable) {
+	const std::pair<int, int> table[] = {{0, 10},    {1, 20},    {2, 30},    {3, 40},    {4, 50},
+	                                     {8, 50},    {9, 60},    {15, 60},   {16, 70},   {30, 70},
+	                                     {31, 80},   {50, 80},   {51, 90},   {100, 90},  {101, 120},
+	                                     {150, 120}, {151, 150}, {300, 150}, {301, 200}, {5000, 200}};
+	for (const auto& [stage, words] : table)
+		EXPECT_EQ(BonusWordsButton::GetCurrentDestionNum(stage), words) << "stage " << stage;
 }
 
 } // namespace
