@@ -213,6 +213,8 @@ Engine::Routine LevelCompletePage::Display() {
 	SetOn(themeProgressContainer, false);
 	SetTopButtonsEnabled(false);
 
+	if (!tileList.empty())
+		tileList.front()->Parent()->SetActive(IsDaily());
 	if (IsDaily()) {
 		levelTitle->gameObject()->SetActive(false);
 		playNextButton->SetText("NEXT");

@@ -327,6 +327,12 @@ TEST_F(LevelCompleteRoadTest,
 		Json beforeNext{{"coins", user.Coins() - coins},
 		                {"piggy", PiggyBankManager::Instance().Context.CurrentCoin - piggyCoins},
 		                {"active", ThemeManager::Instance()->ActiveTheme() == theme}};
+		const fs::path shot = folder / "level-complete-page.png";
+		launch.App().RequestScreenshot(shot.string());
+		launch.Frame();
+		beforeNext["shot"] = launch.App().LastScreenshotWritten();
+		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+			fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
 		launch.Tap(next->gameObject());
 		launch.Settle(0.5);
 		const std::string halfway = launch.CurrentScreen();
@@ -361,6 +367,7 @@ TEST_F(LevelCompleteRoadTest,
 	EXPECT_EQ(seen["beforeNext"]["coins"], 50) << "the collection only presented what was paid";
 	EXPECT_EQ(seen["beforeNext"]["piggy"], 25);
 	EXPECT_TRUE(seen["beforeNext"]["active"].get<bool>());
+	EXPECT_TRUE(seen["beforeNext"]["shot"].get<bool>());
 	EXPECT_EQ(seen["halfway"], "LevelCompletePage") << "a category's end fades out before the next level";
 	EXPECT_EQ(seen["screen"], "Game");
 	EXPECT_EQ(seen["opened"], level + 1);
