@@ -79,6 +79,7 @@
 #include "play/view/GameViewHooks.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
 #include "progression/social/Rate.h"
 #include "progression/social/SynchronizePopup.h"
@@ -354,6 +355,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
+	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
