@@ -137,7 +137,9 @@ void BonusWordsButton::Initial(std::function<int()> getCurrentBoundsWordsCount) 
 			        if (!self || !level || !*level)
 				        return;
 			        const bool completed = (*level)->IsCompleted() || (*level)->PlayMode == PlayMode::DailyChallenge;
-			        self->Run(self->FoundBonusWord(completed));
+			        // On the dispatcher's object: hiding the button must not cut a paid stage's burst short.
+			        if (Pelkan::InvokeOnMainThread* host = Pelkan::InvokeOnMainThread::Instance())
+				        host->StartCoroutine(self->FoundBonusWord(completed));
 		        })));
 		hooked = true;
 	}

@@ -550,9 +550,12 @@ TEST_F(BonusWordsPlayTest, TheTenthWordPaysItsStageAndSavesAtOnceWhileReplaysLea
 		          {"stage", at10.CurrentBounsStage},
 		          {"count", at10.CurrentBounsWordsCount},
 		          {"times", at10.FoundBounsWordsTimes}};
-		launch.Settle(3.5);
 		auto* collect = Pelkan::PopupManager::Instance()->GetPopupById("ToolsContainerPopup");
-		paid["collectionShown"] = collect->IsActive;
+		paid["collectionShown"] = RunUntil(launch, 6, [collect] { return collect->IsActive; });
+		Json active = Json::array();
+		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
+			active.push_back(popup->Id());
+		paid["activePopups"] = active;
 		launch.Settle(3);
 		paid["afterCollection"] = user.Coins() - coins;
 
@@ -588,7 +591,7 @@ TEST_F(BonusWordsPlayTest, TheTenthWordPaysItsStageAndSavesAtOnceWhileReplaysLea
 	    paid["savedStage"].is_string() ? Json::parse(paid["savedStage"].get<std::string>()) : paid["savedStage"];
 	ASSERT_TRUE(saved.is_object()) << seen.dump();
 	EXPECT_EQ(saved.value("CurrentBounsStage", -1), 1) << "saved before the burst";
-	EXPECT_TRUE(paid["collectionShown"].get<bool>());
+	EXPECT_TRUE(paid["collectionShown"].get<bool>()) << paid;
 	EXPECT_EQ(paid["afterCollection"], 25) << "the collection presents the stage's coins without paying them again";
 	EXPECT_EQ(seen["replay"]["stage"], 1);
 	EXPECT_EQ(seen["replay"]["count"], 0);
