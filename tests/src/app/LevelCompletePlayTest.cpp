@@ -19,6 +19,7 @@
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/PreferenceStore.h"
@@ -81,7 +82,7 @@ std::shared_ptr<LevelCompletedData> CompleteLikeTheView(bool replay, bool withWo
 		level->SetIsCompleted(true);
 	const bool first = !level->IsCompleted();
 	level->SetIsCompleted(true);
-	if (first && controller.PassedLevel() < level->CurrentLevelNumber())
+	if (first && level->PlayMode == PlayMode::Normal && controller.PassedLevel() < level->CurrentLevelNumber())
 		controller.SetPassedLevel(level->CurrentLevelNumber());
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::LevelCompelted(), Engine::MakeArgs(level, first));
 	Engine::GameObject* container = UIController::Instance()->levelCompletePageWordsContainer;
@@ -607,6 +608,64 @@ TEST(BonusWordsButton, StageTargetsGrowByTheTable) {
 	                                     {150, 120}, {151, 150}, {300, 150}, {301, 200}, {5000, 200}};
 	for (const auto& [stage, words] : table)
 		EXPECT_EQ(BonusWordsButton::GetCurrentDestionNum(stage), words) << "stage " << stage;
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFiveSecondsAfterTheSlide) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo::Instance().SetRemoveAds(true);
+		launch.Settle(1);
+		CrushGameDailyPuzzleHandler::Instance().InitialDate(Engine::DateTime(2026, 9, 14));
+		auto parameters = std::make_shared<GameParameters>();
+		parameters->PlayMode = PlayMode::DailyChallenge;
+		parameters->Source = "Home";
+		Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+		launch.Settle(1.5);
+		std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+		if (!level || level->PlayMode != PlayMode::DailyChallenge)
+			return Json{{"error", "the daily level did not open"}};
+		int completedEvents = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    Pelkan::EventId::DailyPuzzleCompleted(),
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
+		        [&completedEvents](const Engine::Args&) { ++completedEvents; })));
+		CompleteLikeTheView(false);
+		double home = -1;
+		bool nextShown = false;
+		std::string month, day;
+		for (int frame = 1; frame <= 8 * 60 && home < 0; ++frame) {
+			launch.Frame();
+			nextShown = nextShown || Page()->playNextButton->ActiveSelf();
+			if (Page()->dailyPuzzleDateContainer->ActiveSelf()) {
+				month = Page()->dailyPuzzleMonthText->text();
+				day = Page()->dailyPuzzleDayText->text();
+			}
+			if (launch.CurrentScreen() == "Home")
+				home = frame / 60.0;
+		}
+		return Json{{"home", home},
+		            {"nextShown", nextShown},
+		            {"month", month},
+		            {"day", day},
+		            {"completedEvents", completedEvents},
+		            {"dailyPopupAsked", launch.Logged("DailyPuzzleMainPopup")}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_NEAR(seen["home"].get<double>(), 0.5 + 5.0, 0.03) << seen;
+	EXPECT_FALSE(seen["nextShown"].get<bool>()) << "a daily level never shows Next";
+	EXPECT_EQ(seen["month"], "Sept");
+	EXPECT_EQ(seen["day"], "14");
+	EXPECT_EQ(seen["completedEvents"], 1);
+	EXPECT_TRUE(seen["dailyPopupAsked"].get<bool>()) << "the daily popup is asked for at the head of the queue";
 }
 
 } // namespace
