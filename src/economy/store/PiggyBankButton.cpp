@@ -34,6 +34,9 @@ PiggyBankButton* PiggyBankButton::Build(GameObject* parent) {
 	auto* button =
 	    Kit::MakeButton<PiggyBankButton>("PiggyBankButton", parent, {1, 0.5f}, {-110, 0}, {170, 150}, "", "", 0);
 	GameObject* self = button->gameObject();
+	// The button's own face is its containers.
+	if (auto* face = self->GetComponent<Engine::Image>())
+		face->SetColor(Engine::Color{1, 1, 1, 0});
 	button->UiContainer = Kit::Fill("UiContainer", self);
 	button->defaultContainer = Kit::Fill("Default", button->UiContainer);
 	Kit::AddImage(button->defaultContainer, Kit::Icon("Coin"), Engine::Color::FromRgb(0xF4A6C0));

@@ -4,6 +4,7 @@
 #include "core/controls/RadisProgressBar.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ViewKit.h"
@@ -136,7 +137,9 @@ void BonusWordsButton::Initial(std::function<int()> getCurrentBoundsWordsCount) 
 			        if (!self || !level || !*level)
 				        return;
 			        const bool completed = (*level)->IsCompleted() || (*level)->PlayMode == PlayMode::DailyChallenge;
-			        self->StartCoroutine(self->FoundBonusWord(completed));
+			        // On the dispatcher's object: hiding the button must not cut a paid stage's burst short.
+			        if (Pelkan::InvokeOnMainThread* host = Pelkan::InvokeOnMainThread::Instance())
+				        host->StartCoroutine(self->FoundBonusWord(completed));
 		        })));
 		hooked = true;
 	}
@@ -212,7 +215,7 @@ Engine::Routine BonusWordsButton::FoundBonusWord(bool levelCompleted) {
 		_BonusWordsCount += 1;
 		Renew(true, false);
 		if (!_AnimFlag)
-			StartCoroutine(Pulse());
+			Run(Pulse());
 		co_return;
 	}
 	// Counted with the word, so leaving in the next half second loses nothing.
@@ -223,7 +226,7 @@ Engine::Routine BonusWordsButton::FoundBonusWord(bool levelCompleted) {
 	if (!stageCompleted) {
 		Renew(false, false);
 		if (!_AnimFlag)
-			StartCoroutine(Pulse());
+			Run(Pulse());
 		co_return;
 	}
 	ShowProgress(1);
@@ -336,7 +339,7 @@ void BonusWordsButton::Hide() {
 }
 
 void BonusWordsButton::Shake() {
-	StartCoroutine(ShakeRoutine());
+	Run(ShakeRoutine());
 }
 
 Engine::Routine BonusWordsButton::ShakeRoutine() {
@@ -353,6 +356,15 @@ Engine::Routine BonusWordsButton::ShakeRoutine() {
 		co_await Engine::Wait::Seconds(0.05);
 	}
 	_ContainerShaking = false;
+}
+
+void BonusWordsButton::Run(Engine::Routine routine) {
+	// A word found while the button is still hidden must count all the same.
+	if (gameObject()->ActiveInHierarchy()) {
+		StartCoroutine(std::move(routine));
+	} else if (Pelkan::InvokeOnMainThread* host = Pelkan::InvokeOnMainThread::Instance()) {
+		host->StartCoroutine(std::move(routine));
+	}
 }
 
 void BonusWordsButton::SetParticleDown() {

@@ -80,6 +80,7 @@ public:
 	static constexpr const char* _LogTag = "BonusWordsButton";
 
 private:
+	void Run(Engine::Routine routine);
 	Engine::Routine ShakeRoutine();
 	Engine::Routine Pulse();
 	void ShowProgress(float progress);

@@ -213,6 +213,8 @@ Engine::Routine LevelCompletePage::Display() {
 	SetOn(themeProgressContainer, false);
 	SetTopButtonsEnabled(false);
 
+	if (!tileList.empty())
+		tileList.front()->Parent()->SetActive(IsDaily());
 	if (IsDaily()) {
 		levelTitle->gameObject()->SetActive(false);
 		playNextButton->SetText("NEXT");
@@ -363,7 +365,7 @@ Engine::Routine LevelCompletePage::AnimTheme(bool isCategoryCompleted, double de
 		if (isCategoryCompleted)
 			co_return;
 		co_await Engine::Wait::Seconds(delay);
-		PiggyStep();
+		PiggyStep(false);
 		co_return;
 	}
 	const std::shared_ptr<Theme> theme = context.CurrentTheme;
@@ -386,7 +388,7 @@ Engine::Routine LevelCompletePage::AnimTheme(bool isCategoryCompleted, double de
 	co_await ProgressSweep(themeProgressBar, progress.Done, progress.Total);
 	co_await Engine::Wait::Seconds(0.4);
 	if (_Paid.passedLevel != context.UnlockLevel()) {
-		PiggyStep();
+		PiggyStep(false);
 		co_return;
 	}
 
@@ -420,15 +422,20 @@ void LevelCompletePage::AfterThemeClosed() {
 	SetOn(GiftBgParticle, true);
 	SetOn(ThemeBgParticle, true);
 	SetOn(BoxOpenedParticle, IsCategoryLastLevel());
-	PiggyStep();
+	PiggyStep(true);
 }
 
-void LevelCompletePage::PiggyStep() {
+void LevelCompletePage::PiggyStep(bool afterThemeReward) {
 	const bool running = ProgressionHooks::PiggyBankHasValid && ProgressionHooks::PiggyBankHasValid();
-	if (running && piggyBankButton) {
-		piggyBankButton->AfterPaidLevel(_Paid.piggyCoins, [this](bool pigShow) { StartRoutine(DelayAudio(pigShow)); });
+	if (!afterThemeReward || (running && piggyBankButton)) {
+		auto delayAudio = [this](bool pigShow) { StartRoutine(DelayAudio(pigShow)); };
+		if (piggyBankButton)
+			piggyBankButton->AfterPaidLevel(_Paid.piggyCoins, delayAudio);
+		else
+			delayAudio(false);
 		return;
 	}
+	// After the theme's reward without a running bank: Next comes quietly.
 	SetNextInteractable(false);
 	playNextButton->SetActive(true, false);
 	StartRoutine(DealPopup());

@@ -114,7 +114,8 @@ private:
 	void ResumeDailyPuzzleUI();
 	void CollectTheme();
 	void AfterThemeClosed();
-	void PiggyStep();
+	// The piggy bank's hand-off, then Next; after the theme reward a bank that does not run skips the win sound.
+	void PiggyStep(bool afterThemeReward);
 	// Shows the single-reward popup; goes on at once when it cannot be shown (the reward is already paid).
 	void ShowReward(const std::shared_ptr<struct SingRewardEntity>& entity, std::function<void()> closed);
 

@@ -121,7 +121,8 @@ void LevelCompletePage::BuildView() {
 		part->AddComponent<Engine::CanvasGroup>();
 		part->SetActive(false);
 	}
-	GameObject* tiles = Kit::Rect("Tiles", self, TOP, {0, -420}, {760, 130});
+	// In the level title's place, which the daily mode hides.
+	GameObject* tiles = Kit::Rect("Tiles", self, TOP, {0, -600}, {760, 130});
 	const std::string word = "SOLVED";
 	for (size_t i = 0; i < word.size(); ++i) {
 		GameObject* tile = Kit::Rect(std::string("Tile") + word[i], tiles, {0, 0.5f},
@@ -130,6 +131,7 @@ void LevelCompletePage::BuildView() {
 		Kit::AddLabel(tile, std::string(1, word[i]), 76, TILE_TEXT_COLOR);
 		tileList.push_back(tile);
 	}
+	tiles->SetActive(false);
 
 	playNextButton = Kit::MakeButton<EdgeLightButton>("PlayNextButton", self, BOTTOM, {0, 300}, {620, 200},
 	                                                  Kit::Icon("button_green"), "", 0);

@@ -19,6 +19,7 @@
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/PreferenceStore.h"
@@ -32,6 +33,9 @@
 #include "play/game/ExtensionMethod.h"
 #include "play/game/GameRecords.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "play/words/BonusWordsButton.h"
 #include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 #include "tests/support/TestCloudServer.h"
@@ -78,7 +82,7 @@ std::shared_ptr<LevelCompletedData> CompleteLikeTheView(bool replay, bool withWo
 		level->SetIsCompleted(true);
 	const bool first = !level->IsCompleted();
 	level->SetIsCompleted(true);
-	if (first && controller.PassedLevel() < level->CurrentLevelNumber())
+	if (first && level->PlayMode == PlayMode::Normal && controller.PassedLevel() < level->CurrentLevelNumber())
 		controller.SetPassedLevel(level->CurrentLevelNumber());
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::LevelCompelted(), Engine::MakeArgs(level, first));
 	Engine::GameObject* container = UIController::Instance()->levelCompletePageWordsContainer;
@@ -324,6 +328,12 @@ TEST_F(LevelCompleteRoadTest,
 		Json beforeNext{{"coins", user.Coins() - coins},
 		                {"piggy", PiggyBankManager::Instance().Context.CurrentCoin - piggyCoins},
 		                {"active", ThemeManager::Instance()->ActiveTheme() == theme}};
+		const fs::path shot = folder / "level-complete-page.png";
+		launch.App().RequestScreenshot(shot.string());
+		launch.Frame();
+		beforeNext["shot"] = launch.App().LastScreenshotWritten();
+		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+			fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
 		launch.Tap(next->gameObject());
 		launch.Settle(0.5);
 		const std::string halfway = launch.CurrentScreen();
@@ -358,12 +368,304 @@ TEST_F(LevelCompleteRoadTest,
 	EXPECT_EQ(seen["beforeNext"]["coins"], 50) << "the collection only presented what was paid";
 	EXPECT_EQ(seen["beforeNext"]["piggy"], 25);
 	EXPECT_TRUE(seen["beforeNext"]["active"].get<bool>());
+	EXPECT_TRUE(seen["beforeNext"]["shot"].get<bool>());
 	EXPECT_EQ(seen["halfway"], "LevelCompletePage") << "a category's end fades out before the next level";
 	EXPECT_EQ(seen["screen"], "Game");
 	EXPECT_EQ(seen["opened"], level + 1);
 	EXPECT_GE(seen["patches"], 1) << "Next patched the player's cloud record";
 	EXPECT_EQ(seen["savedPassed"], level);
 	ExpectNoPageErrors(seen["problems"]);
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// Opens a normal level by its number, as the chapter map does.
+bool OpenLevel(Launch& launch, int number) {
+	// From Home, as the map is there.
+	if (launch.CurrentScreen() != "Home") {
+		Pelkan::ScreenManager::Instance()->Show("Home", {});
+		launch.Settle(0.3);
+	}
+	auto parameters = std::make_shared<GameParameters>();
+	parameters->Data = GameController::Instance()->GetLevelDataByLevelNum(number);
+	parameters->Source = "Home";
+	Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+	launch.Settle(1.2);
+	std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+	return level && level->CurrentLevelNumber() == number;
+}
+
+bool EndsCategory(int number) {
+	std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(number);
+	return !data || data->IsLastLevelInCategory;
+}
+
+class LevelCompleteTimingTest : public QuillTest::LaunchTest {
+protected:
+	LevelCompleteTimingTest() : LaunchTest("quill-complete-timing-") {}
+};
+
+TEST_F(LevelCompleteTimingTest, AFirstCompletionShowsNextAfterTheBarsWithOrWithoutTheListAndLaterForAPendingTheme) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		int first = 3;
+		while (EndsCategory(first) || EndsCategory(first + 1) || EndsCategory(first + 2))
+			++first;
+		GameController::Instance()->SetPassedLevel(first - 1);
+		launch.Settle(1);
+		Json times = Json::object();
+		for (const char* kind : {"list", "noList", "theme"}) {
+			const int number = first + static_cast<int>(times.size());
+			if (!OpenLevel(launch, number))
+				return Json{{"error", std::string("level did not open for ") + kind}};
+			ThemeContext pending;
+			if (std::string(kind) == "theme") {
+				// A theme still ten levels away.
+				auto theme = std::make_shared<Theme>();
+				theme->Name = "Far";
+				theme->StartLevel = number - 2;
+				theme->UnlockLevel = number + 10;
+				pending = ThemeContext{true, theme};
+			}
+			user.SetThemeContext(pending);
+			CompleteLikeTheView(false, std::string(kind) != "noList");
+			times[kind] = NextTimes(launch, 8);
+			times[kind]["themeBar"] = Page()->themeProgressContainer->ActiveSelf();
+			times[kind]["caption"] = Page()->playNextButton->Text();
+			launch.Tap(Page()->playNextButton->gameObject());
+			launch.Settle(0.5);
+		}
+		return Json{{"times", times}, {"first", first}, {"problems", launch.Problems()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	const Json& times = seen["times"];
+	// 0.5 s of word-list slide, 1.0 s before the category bar, 0.5 s and 0.8 s of the theme step, 0.1 s of sound.
+	EXPECT_NEAR(times["list"]["shown"].get<double>(), 2.9, 0.03) << times;
+	EXPECT_NEAR(times["list"]["interactable"].get<double>(), 3.6, 0.03) << times;
+	EXPECT_NEAR(times["noList"]["shown"].get<double>(), 2.4, 0.03) << times;
+	EXPECT_NEAR(times["noList"]["interactable"].get<double>(), 3.1, 0.03) << times;
+	// 3.3 s after the bars start: the theme bar's 0.8 s, 0.5 s, the 0.5 s sweep, 0.4 s and the 0.1 s of sound.
+	EXPECT_NEAR(times["theme"]["shown"].get<double>(), 0.5 + 3.3, 0.03) << times;
+	EXPECT_FALSE(times["list"]["themeBar"].get<bool>());
+	EXPECT_TRUE(times["theme"]["themeBar"].get<bool>());
+	EXPECT_EQ(times["list"]["caption"], "LEVEL " + std::to_string(seen["first"].get<int>() + 1));
+	ExpectNoPageErrors(seen["problems"]);
+}
+
+TEST_F(LevelCompleteTimingTest, TheWelcomeGiftFollowsOnlyAFirstCompletionOfLevelEightBelowTwoHundredCoins) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		GameController::Instance()->SetPassedLevel(7);
+		launch.Settle(1);
+		Pelkan::Popup* gift = Pelkan::PopupManager::Instance()->GetPopupById("FreeRewardPopup");
+		Json offered = Json::object();
+		struct Case {
+			const char* name;
+			int coins;
+			bool replay;
+		};
+		for (const Case& c : {Case{"150", 150, false}, Case{"replay", 150, true}, Case{"200", 200, false}}) {
+			if (!OpenLevel(launch, 8))
+				return Json{{"error", "level 8 did not open"},
+				            {"screen", launch.CurrentScreen()},
+				            {"level", GameController::Instance()->CurrentActiveLevel()
+				                          ? GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber()
+				                          : -1},
+				            {"case", c.name}};
+			GameController::Instance()->CurrentActiveLevel()->SetIsCompleted(false);
+			user.SetCoins(c.coins);
+			user.SetThemeContext({});
+			CompleteLikeTheView(c.replay);
+			Json times = NextTimes(launch, 8);
+			offered[c.name] = gift->IsActive;
+			if (gift->IsActive)
+				gift->Hide(true, {});
+			launch.Settle(0.5);
+			launch.Tap(Page()->playNextButton->gameObject());
+			launch.Settle(0.5);
+		}
+		return Json{{"offered", offered}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_TRUE(seen["offered"]["150"].get<bool>());
+	EXPECT_FALSE(seen["offered"]["replay"].get<bool>());
+	EXPECT_FALSE(seen["offered"]["200"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class BonusWordsPlayTest : public QuillTest::LaunchTest {
+protected:
+	BonusWordsPlayTest() : LaunchTest("quill-bonus-play-") {}
+};
+
+BonusWordsButton* BonusButton() {
+	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+	return page->crushGame->bonusWordsButton;
+}
+
+// A new bonus word as the word-search view hands it on: added to the level's found bonus words, then told.
+void FindBonusWord(const std::string& word) {
+	std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+	level->levelSaveData->foundExtraWords.insert(word);
+	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundBonusWord(), Engine::MakeArgs(word, level));
+}
+
+TEST_F(BonusWordsPlayTest, TheTenthWordPaysItsStageAndSavesAtOnceWhileReplaysLeaveTheStagesAlone) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		GameController::Instance()->SetPassedLevel(3);
+		launch.Settle(1);
+		if (!OpenLevel(launch, 4))
+			return Json{{"error", "level 4 did not open"}};
+		const int coins = user.Coins();
+		for (int i = 0; i < 10; ++i) {
+			FindBonusWord("BONUS" + std::to_string(i));
+			launch.Frame();
+		}
+		const ToolContext at10 = user.ToolContext();
+		Json paid{{"coins", user.Coins() - coins},
+		          {"savedStage",
+		           SavedRecord("UserInfo").is_object() ? SavedRecord("UserInfo").value("ToolContext", Json()) : Json()},
+		          {"stage", at10.CurrentBounsStage},
+		          {"count", at10.CurrentBounsWordsCount},
+		          {"times", at10.FoundBounsWordsTimes}};
+		auto* collect = Pelkan::PopupManager::Instance()->GetPopupById("ToolsContainerPopup");
+		paid["collectionShown"] = RunUntil(launch, 6, [collect] { return collect->IsActive; });
+		Json active = Json::array();
+		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
+			active.push_back(popup->Id());
+		paid["activePopups"] = active;
+		launch.Settle(3);
+		paid["afterCollection"] = user.Coins() - coins;
+
+		// The same words in a level completed before only count on the button.
+		GameController::Instance()->CurrentActiveLevel()->SetIsCompleted(true);
+		BonusButton()->Renew(true, true);
+		FindBonusWord("REPLAYED");
+		launch.Settle(1);
+		Json replay{{"stage", user.ToolContext().CurrentBounsStage},
+		            {"count", user.ToolContext().CurrentBounsWordsCount},
+		            {"times", user.ToolContext().FoundBounsWordsTimes},
+		            {"shown", BonusButton()->currentText->text()}};
+
+		// A shake asked for during a shake is ignored, so the button comes back to its place.
+		auto* rect = Engine::RectTransform::Of(BonusButton()->gameObject());
+		const float x0 = rect->anchoredPosition().x;
+		BonusButton()->Shake();
+		launch.Frame();
+		launch.Frame();
+		launch.Frame();
+		BonusButton()->Shake();
+		launch.Settle(1.5);
+		return Json{{"paid", paid}, {"replay", replay}, {"drift", rect->anchoredPosition().x - x0}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	const Json& paid = seen["paid"];
+	EXPECT_EQ(paid["coins"], 25) << "the stage pays with its tenth word";
+	EXPECT_EQ(paid["stage"], 1);
+	EXPECT_EQ(paid["count"], 0);
+	EXPECT_EQ(paid["times"], 10);
+	const Json saved =
+	    paid["savedStage"].is_string() ? Json::parse(paid["savedStage"].get<std::string>()) : paid["savedStage"];
+	ASSERT_TRUE(saved.is_object()) << seen.dump();
+	EXPECT_EQ(saved.value("CurrentBounsStage", -1), 1) << "saved before the burst";
+	EXPECT_TRUE(paid["collectionShown"].get<bool>()) << paid;
+	EXPECT_EQ(paid["afterCollection"], 25) << "the collection presents the stage's coins without paying them again";
+	EXPECT_EQ(seen["replay"]["stage"], 1);
+	EXPECT_EQ(seen["replay"]["count"], 0);
+	EXPECT_EQ(seen["replay"]["times"], 10);
+	EXPECT_EQ(seen["replay"]["shown"], "11");
+	EXPECT_FLOAT_EQ(seen["drift"].get<float>(), 0);
+}
+
+TEST(BonusWordsButton, StageTargetsGrowByTheTable) {
+	const std::pair<int, int> table[] = {{0, 10},    {1, 20},    {2, 30},    {3, 40},    {4, 50},
+	                                     {8, 50},    {9, 60},    {15, 60},   {16, 70},   {30, 70},
+	                                     {31, 80},   {50, 80},   {51, 90},   {100, 90},  {101, 120},
+	                                     {150, 120}, {151, 150}, {300, 150}, {301, 200}, {5000, 200}};
+	for (const auto& [stage, words] : table)
+		EXPECT_EQ(BonusWordsButton::GetCurrentDestionNum(stage), words) << "stage " << stage;
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFiveSecondsAfterTheSlide) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo::Instance().SetRemoveAds(true);
+		launch.Settle(1);
+		CrushGameDailyPuzzleHandler::Instance().InitialDate(Engine::DateTime(2026, 9, 14));
+		auto parameters = std::make_shared<GameParameters>();
+		parameters->PlayMode = PlayMode::DailyChallenge;
+		parameters->Source = "Home";
+		Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+		launch.Settle(1.5);
+		std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+		if (!level || level->PlayMode != PlayMode::DailyChallenge)
+			return Json{{"error", "the daily level did not open"}};
+		int completedEvents = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    Pelkan::EventId::DailyPuzzleCompleted(),
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
+		        [&completedEvents](const Engine::Args&) { ++completedEvents; })));
+		CompleteLikeTheView(false);
+		double home = -1;
+		bool nextShown = false;
+		std::string month, day;
+		for (int frame = 1; frame <= 8 * 60 && home < 0; ++frame) {
+			launch.Frame();
+			nextShown = nextShown || Page()->playNextButton->ActiveSelf();
+			if (Page()->dailyPuzzleDateContainer->ActiveSelf()) {
+				month = Page()->dailyPuzzleMonthText->text();
+				day = Page()->dailyPuzzleDayText->text();
+			}
+			if (launch.CurrentScreen() == "Home")
+				home = frame / 60.0;
+		}
+		return Json{{"home", home},
+		            {"nextShown", nextShown},
+		            {"month", month},
+		            {"day", day},
+		            {"completedEvents", completedEvents},
+		            {"dailyPopupAsked", launch.Logged("DailyPuzzleMainPopup")}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_NEAR(seen["home"].get<double>(), 0.5 + 5.0, 0.03) << seen;
+	EXPECT_FALSE(seen["nextShown"].get<bool>()) << "a daily level never shows Next";
+	EXPECT_EQ(seen["month"], "Sept");
+	EXPECT_EQ(seen["day"], "14");
+	EXPECT_EQ(seen["completedEvents"], 1);
+	EXPECT_TRUE(seen["dailyPopupAsked"].get<bool>()) << "the daily popup is asked for at the head of the queue";
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(ServiceLoaderTest, BringsTheServicesUpInOrderAndShowsHomeAfterTheFloor) {
 	    "正在从列表移除不可购买的商品",  // catalogue adjustment
 	    "当前用户ID为:",                 // user id
 	    "正在初始化广告 ...",            // ads
-	    "存钱罐未启用",                  // piggy bank
+	    "未达到金猪商品展示最小关卡",                  // piggy bank
 	    "自动上报内购事件",              // social account
 	    "正在初始化界面...",             // UI start-up inside the game controller's
 	    "初始化界面完成",                // Home shown
