@@ -37,6 +37,8 @@ struct CollectRewardContext {
 	std::string SubTitle;
 	std::string Remark;
 	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
+	// The sender credited and saved the rewards already; the collection only shows them.
+	bool Credited = false;
 };
 
 // The reward row of the collection popup: per credited key ("Coin", "Shuffle", "LettersHint", "Search") a

@@ -149,7 +149,8 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 				slot.NumberText->SetText(std::to_string(Current(key)));
 		if (animContainer)
 			animContainer->gameObject()->SetActive(true);
-		Credit(context);
+		if (!context.Credited)
+			Credit(context);
 		// Saved at once: a quit before the close must not lose a reward whose origin is already spent.
 		Pelkan::SaveManager::Instance().Save();
 		std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards(context.Rewards.begin(),
@@ -312,7 +313,7 @@ void ToolsContainerPopup::ProcessWhenFailedDisplay(const Engine::Args& parameter
 	Log::Warn(_LogTag, "弹窗无法展示,直接收集奖励");
 	try {
 		const auto* context = Engine::ArgAt<std::shared_ptr<CollectRewardContext>>(parameters, 0);
-		if (context && *context) {
+		if (context && *context && !(*context)->Credited) {
 			auto coins = (*context)->Rewards.find("Coin");
 			if (coins != (*context)->Rewards.end() && coins->second && coins->second->RewardQuantity > 0 &&
 			    GameViewHooks::GiveCoins)

@@ -1,0 +1,295 @@
+#include "Launch.h"
+#include "app/GameController.h"
+#include "app/HomePage.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/KvText.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
+#include "modes/daily/ComplexDailyPuzzleButton.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/daily/DailyPuzzleButton.h"
+#include "modes/daily/DailyPuzzleItem.h"
+#include "modes/daily/DailyPuzzleMainPopup.h"
+#include "platform/base/Format.h"
+#include "platform/base/WallClock.h"
+#include "platform/device/PreferenceStore.h"
+#include "platform/scene/GameObject.h"
+#include "play/game/GameRecords.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+// A time site on 127.0.0.1 whose date header says 23:30 GMT on 27 December; the device sits eight hours
+// ahead, so the player's day is the 28th.
+class TimeSite {
+public:
+	TimeSite() {
+		server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+			res.set_header("Date", "Sun, 27 Dec 2026 23:30:00 GMT");
+			res.set_content("ok", "text/plain");
+		});
+		port = server.bind_to_any_port("127.0.0.1");
+		thread = std::thread([this] { server.listen_after_bind(); });
+		while (!server.is_running())
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	~TimeSite() {
+		server.stop();
+		thread.join();
+	}
+	std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+private:
+	httplib::Server server;
+	std::thread thread;
+	int port = 0;
+};
+
+const Engine::DateTime TODAY(2026, 12, 28);
+
+// The daily puzzle through the composed game: Home's button, today's level, the calendar with its
+// milestones, a past day bought with coins and what a restart keeps.
+class DailyPuzzlePlayTest : public QuillTest::LaunchTest {
+protected:
+	DailyPuzzlePlayTest() : LaunchTest("quill-daily-play-") {}
+
+	static Launch::Options Options(const TimeSite& site) {
+		::setenv("TZ", "CST-8", 1);
+		::tzset();
+		Engine::WallClock::SetSource(
+		    [] { return Engine::DateTime(2026, 12, 27, 23, 30, 0, 0, Engine::DateTimeKind::Utc); });
+		Launch::Options options;
+		const std::string url = site.Url();
+		options.beforeCompose = [url] { ConfigHelper::Instance().NetTimeUrl = url; };
+		return options;
+	}
+
+	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
+	static DailyPuzzleMainPopup* Calendar() {
+		return static_cast<DailyPuzzleMainPopup*>(
+		    Pelkan::PopupManager::Instance()->GetPopupById("DailyPuzzleMainPopup"));
+	}
+	// The errors of a launch and the warnings of the daily puzzle's own classes; the popups other features
+	// have not built yet and the offline cloud warn on every launch and are left out.
+	static Json Problems(const Launch& launch) {
+		Json found = Json::array();
+		for (const std::string& line : launch.Problems()) {
+			const bool missingPopup =
+			    line.find("[PopupManager]") != std::string::npos &&
+			    (line.find("[GuidPopup]") != std::string::npos || line.find("[DailyRewardPopup]") != std::string::npos);
+			const bool ours = line.find("[DailyPuzzle") != std::string::npos ||
+			                  line.find("[CrushGameDailyPuzzleHandler]") != std::string::npos ||
+			                  line.find("[HomePage]") != std::string::npos;
+			if ((line.find("[ERROR]") != std::string::npos && !missingPopup) || ours)
+				found.push_back(line);
+		}
+		return found;
+	}
+	static bool Shown(Engine::GameObject* object) { return object && object->ActiveInHierarchy(); }
+
+	static Json ButtonState(DailyPuzzleButton* button) {
+		return Json{{"shown", Shown(button->gameObject())},
+		            {"day", button->dayText->Text()},
+		            {"lit", Shown(button->lightStar)},
+		            {"badge", Shown(button->newIcon)}};
+	}
+
+	static Json GameState(Launch& launch) {
+		GameController* controller = GameController::Instance();
+		auto level = controller && controller->GamePlay ? controller->GamePlay->CurrentActiveLevel() : nullptr;
+		return Json{
+		    {"screen", launch.CurrentScreen()},
+		    {"daily", controller && controller->GamePlay && controller->GamePlay->Mode() == PlayMode::DailyChallenge},
+		    {"level", level ? level->CurrentLevelNumber() : 0}};
+	}
+
+	static Json SavedGameRecord() {
+		Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
+		if (!saved.is_object() || !saved.contains("save_data_grid"))
+			return Json();
+		const Json& record = saved["save_data_grid"];
+		return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
+	}
+
+	static bool Shoot(Launch& launch, const std::filesystem::path& file) {
+		launch.App().RequestScreenshot(file.string());
+		launch.Frame();
+		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+			std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+			                           std::filesystem::copy_options::overwrite_existing);
+		return launch.App().LastScreenshotWritten();
+	}
+};
+
+TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndARestart) {
+	const int todayKey = CrushGameDailyPuzzleHandler::GetKey(TODAY);
+	const int pastKey = CrushGameDailyPuzzleHandler::GetKey(TODAY.AddDays(-2));
+	const int boughtKey = CrushGameDailyPuzzleHandler::GetKey(TODAY.AddDays(-3));
+
+	// Level 35 hides the button; 36 shows it once the date is in.
+	Json first = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		const bool hiddenAtStart = !Shown(Home()->dailyPuzzleButton->gameObject());
+		UserInfo::Instance().SetPassedLevel(36);
+		UserInfo::Instance().SetRemoveAds(true);
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"hiddenAtStart", hiddenAtStart}, {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	EXPECT_TRUE(first["hiddenAtStart"].get<bool>());
+
+	Json play = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		HomePage* home = Home();
+		Json button = ButtonState(home->dailyPuzzleButton);
+		const bool shot = Shoot(launch, folder / "daily-home.png");
+		launch.Tap(home->dailyPuzzleButton->gameObject());
+		launch.Settle(1.5);
+		Json game = GameState(launch);
+		// Leaving the level keeps it, and two days of the month are then marked done for the calendar.
+		Pelkan::ScreenManager::Instance()->Show("Home");
+		launch.Settle(1);
+		auto& history = UserInfo::Instance().GameContext().DailyPuzzleHistory();
+		history.insert(todayKey);
+		history.insert(pastKey);
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"button", button},
+		            {"shot", shot},
+		            {"game", game},
+		            {"first", UserInfo::Instance().GameContext().FirstDailypuzzleLevelNumber()},
+		            {"passed", UserInfo::Instance().PassedLevel()},
+		            {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(play.contains("died")) << play.dump();
+	EXPECT_EQ(play["button"], (Json{{"shown", true}, {"day", "28"}, {"lit", false}, {"badge", true}}));
+	EXPECT_TRUE(play["shot"].get<bool>());
+	EXPECT_EQ(play["game"], (Json{{"screen", "Game"}, {"daily", true}, {"level", todayKey}}));
+	EXPECT_EQ(play["first"], todayKey);
+	EXPECT_EQ(play["passed"], 36);
+	EXPECT_EQ(play["problems"], Json::array());
+
+	// Never shown before, the calendar pays the first milestone the month has reached, once.
+	Json calendar = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		HomePage* home = Home();
+		Json button = ButtonState(home->dailyPuzzleButton);
+		const int coins = UserInfo::Instance().Coins();
+		launch.Tap(home->dailyPuzzleButton->gameObject());
+		launch.Settle(6);
+		DailyPuzzleMainPopup* popup = Calendar();
+		Json cells = Json::object();
+		for (int day : {25, 26, 27, 28})
+			cells[std::to_string(day)] = popup->_Items.at(day)->StartNum;
+		const bool shot = Shoot(launch, folder / "daily-calendar.png");
+		Json paid = Json{{"coins", UserInfo::Instance().Coins() - coins},
+		                 {"record", SavedGameRecord().value("DailyPuzzlePaidMilestones", Json())},
+		                 {"milestone1", Shown(popup->rewards[0]->getedIcon)},
+		                 {"milestone2", Shown(popup->rewards[1]->getedIcon)}};
+		Json looks = Json::array();
+		auto look = [&](int day) {
+			launch.Tap(popup->_Items.at(day)->gameObject());
+			launch.Settle(0.4);
+			looks.push_back({day,
+			                 Shown(popup->playDailyPuzzleButton->gameObject())
+			                     ? static_cast<int>(popup->playDailyPuzzleButton->Status())
+			                     : -1,
+			                 Shown(popup->playButton->gameObject()) ? popup->playButton->Text()->Text() : ""});
+		};
+		look(26);
+		look(25);
+		const int beforeBuy = UserInfo::Instance().Coins();
+		launch.Tap(popup->playDailyPuzzleButton->gameObject());
+		launch.Settle(1.5);
+		Json bought = GameState(launch);
+		const int spent = beforeBuy - UserInfo::Instance().Coins();
+		// Back out of the bought day: the calendar offers it free for the rest of the run.
+		Pelkan::ScreenManager::Instance()->Show("Home");
+		launch.Settle(1);
+		Json homeAfter = ButtonState(home->dailyPuzzleButton);
+		Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
+		launch.Settle(1);
+		look(25);
+		return Json{{"button", button},
+		            {"title", popup->titleText->Text()},
+		            {"cells", cells},
+		            {"shot", shot},
+		            {"paid", paid},
+		            {"looks", looks},
+		            {"bought", bought},
+		            {"spent", spent},
+		            {"homeAfter", homeAfter},
+		            {"coins", UserInfo::Instance().Coins()},
+		            {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(calendar.contains("died")) << calendar.dump();
+	EXPECT_EQ(calendar["button"], (Json{{"shown", true}, {"day", "28"}, {"lit", true}, {"badge", false}}));
+	EXPECT_EQ(calendar["title"], "Dec 2026");
+	EXPECT_EQ(calendar["cells"], (Json{{"25", -1}, {"26", 1}, {"27", -1}, {"28", 1}}));
+	EXPECT_TRUE(calendar["shot"].get<bool>());
+	EXPECT_EQ(calendar["paid"]["coins"], 15);
+	EXPECT_EQ(calendar["paid"]["record"], (Json{{"Month", "2026-12"}, {"Paid", {1}}}));
+	EXPECT_TRUE(calendar["paid"]["milestone1"].get<bool>());
+	EXPECT_FALSE(calendar["paid"]["milestone2"].get<bool>());
+	// A completed day offers the next regular level; an open past day costs coins, then is free.
+	EXPECT_EQ(calendar["looks"], (Json{{26, -1, "LEVEL 37"}, {25, 1, ""}, {25, 0, ""}}));
+	EXPECT_EQ(calendar["bought"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
+	EXPECT_EQ(calendar["spent"], 25);
+	// With today done, Home offers the unfinished day of this month.
+	EXPECT_EQ(calendar["homeAfter"], (Json{{"shown", true}, {"day", "25"}, {"lit", false}, {"badge", true}}));
+	EXPECT_EQ(calendar["problems"], Json::array());
+
+	// A restart keeps the coins, the history and the paid milestone, and brings back the unfinished day.
+	Json restart = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		const int coins = UserInfo::Instance().Coins();
+		Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
+		launch.Settle(4);
+		const auto& history = UserInfo::Instance().GameContext().DailyPuzzleHistory();
+		Json button = ButtonState(Home()->dailyPuzzleButton);
+		launch.Tap(Calendar()->closeButton);
+		launch.Settle(1);
+		launch.Tap(Home()->dailyPuzzleButton->gameObject());
+		launch.Settle(1.5);
+		return Json{{"coins", coins},
+		            {"paidAgain", UserInfo::Instance().Coins() - coins},
+		            {"history", Json(std::vector<int>(history.begin(), history.end()))},
+		            {"button", button},
+		            {"game", GameState(launch)},
+		            {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(restart.contains("died")) << restart.dump();
+	EXPECT_EQ(restart["coins"], calendar["coins"]);
+	EXPECT_EQ(restart["paidAgain"], 0);
+	EXPECT_EQ(restart["history"], (Json{pastKey, todayKey}));
+	EXPECT_EQ(restart["button"]["day"], "25");
+	EXPECT_EQ(restart["game"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
+	EXPECT_EQ(restart["problems"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
