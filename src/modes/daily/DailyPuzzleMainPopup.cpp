@@ -222,7 +222,11 @@ void DailyPuzzleMainPopup::BeforeShow(const Engine::Args& inData) {
 		auto cell = _Items.find(offered.Day());
 		if (cell != _Items.end())
 			Click(cell->second, false);
-		RenewMilestones(Daily().GetCurrentMonthScore());
+		// The cells stay as built; the count and the bar follow days completed since.
+		const int total = Daily().GetCurrentMonthScore();
+		ScoreText->SetText(std::to_string(total));
+		progressBar->SetValue(CalculateProgress(total), total > 0);
+		RenewMilestones(total);
 		PayOwedMilestones(0);
 	}
 }

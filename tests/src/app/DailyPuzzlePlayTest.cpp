@@ -1,6 +1,8 @@
 #include "Launch.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
+#include "core/controls/ProgressBar.h"
+#include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvText.h"
@@ -16,11 +18,14 @@
 #include "platform/base/WallClock.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "play/game/GameRecords.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -289,6 +294,109 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 	EXPECT_EQ(restart["button"]["day"], "25");
 	EXPECT_EQ(restart["game"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
 	EXPECT_EQ(restart["problems"], Json::array());
+}
+
+// The milestones are decided from the month's completed days and the saved record of those paid: a day
+// completed through the level-complete page's event runs the animation and pays at its end, a calendar
+// shown later pays what is owed at once, and nothing is paid twice.
+TEST_F(DailyPuzzlePlayTest, MilestonesPayFromTheMonthsDaysOnceEach) {
+	Json seen = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		UserInfo& user = UserInfo::Instance();
+		user.SetRemoveAds(true);
+		auto& daily = CrushGameDailyPuzzleHandler::Instance();
+		daily.InitialDate(TODAY);
+		auto& history = user.GameContext().DailyPuzzleHistory();
+		auto popups = Pelkan::PopupManager::Instance();
+		Json steps = Json::array();
+		// Each step completes the given days of December, then shows the calendar as the level-complete
+		// page's Next does (with its completion event when the last day is today) and lets it finish.
+		auto step = [&](std::vector<int> days, bool completedToday) {
+			for (int day : days)
+				history.insert(CrushGameDailyPuzzleHandler::GetKey(Engine::DateTime(2026, 12, day)));
+			const int coins = user.Coins();
+			if (completedToday)
+				Pelkan::EventManager::Instance().SendEvent("DailyPuzzleCompleted");
+			popups->Insert("DailyPuzzleMainPopup");
+			launch.Settle(1.2);
+			const std::string during = Calendar()->ScoreText->Text();
+			// Until the animation has given touches back and the reward popups have closed.
+			auto busy = [&] {
+				auto* group = Calendar()->gameObject()->GetComponent<Engine::CanvasGroup>();
+				return !group->interactable || Shown(popups->GetPopupById("CollectRewardPopup")->gameObject()) ||
+				       Shown(popups->GetPopupById("ToolsContainerPopup")->gameObject());
+			};
+			for (int i = 0; i < 40 && busy(); ++i)
+				launch.Settle(0.25);
+			Json record = SavedGameRecord().value("DailyPuzzlePaidMilestones", Json());
+			steps.push_back(
+			    {{"paid", user.Coins() - coins},
+			     {"during", during},
+			     {"score", Calendar()->ScoreText->Text()},
+			     {"bar",
+			      std::round(static_cast<double>(Calendar()->progressBar->fillImage->fillAmount()) * 1000) / 1000},
+			     {"record", record.value("Paid", Json::array())},
+			     {"calendarShown", Shown(Calendar()->gameObject())}});
+			launch.Tap(Calendar()->closeButton);
+			launch.Settle(0.6);
+		};
+		step({1, 2, 3}, false);
+		step({4}, false);
+		step({28}, true);
+		step({5}, false);
+		user.HasPurchaseVip = true;
+		step({6, 7, 8, 9}, false);
+		// An open past day: the ad look below the price, the coin look from it; with no ad ready the ad
+		// look only says so.
+		Json looks = Json::array();
+		popups->Insert("DailyPuzzleMainPopup");
+		launch.Settle(1);
+		for (int coins : {24, 25}) {
+			user.SetCoins(coins);
+			launch.Tap(Calendar()->_Items.at(12)->gameObject());
+			launch.Tap(Calendar()->_Items.at(11)->gameObject());
+			launch.Settle(0.4);
+			looks.push_back(static_cast<int>(Calendar()->playDailyPuzzleButton->Status()));
+		}
+		user.SetCoins(24);
+		launch.Tap(Calendar()->_Items.at(12)->gameObject());
+		launch.Tap(Calendar()->_Items.at(11)->gameObject());
+		launch.Settle(0.4);
+		launch.Tap(Calendar()->playDailyPuzzleButton->gameObject());
+		launch.Settle(0.5);
+		return Json{{"steps", steps},
+		            {"looks", looks},
+		            {"adToast", launch.Logged("Reward Ad is loading...")},
+		            {"afterAd", launch.CurrentScreen()},
+		            {"coinsAfterAd", user.Coins()},
+		            {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	const Json& steps = seen["steps"];
+	ASSERT_EQ(steps.size(), 5u) << seen.dump();
+	EXPECT_EQ(steps[0]["paid"], 15);
+	EXPECT_EQ(steps[0]["record"], (Json{1}));
+	EXPECT_EQ(steps[1]["paid"], 0);
+	EXPECT_EQ(steps[1]["bar"], 0.225);
+	// Today's completion, the 5th day, counts on from 4 in the animation and pays 75 at its end.
+	EXPECT_EQ(steps[2]["during"], "4");
+	EXPECT_EQ(steps[2]["score"], "5");
+	EXPECT_EQ(steps[2]["bar"], 0.28);
+	EXPECT_EQ(steps[2]["paid"], 75);
+	EXPECT_EQ(steps[2]["record"], (Json{1, 5}));
+	EXPECT_EQ(steps[3]["paid"], 0);
+	// Doubled for the VIP.
+	EXPECT_EQ(steps[4]["paid"], 200);
+	EXPECT_EQ(steps[4]["record"], (Json{1, 5, 10}));
+	EXPECT_EQ(steps[4]["bar"], 0.5);
+	EXPECT_EQ(seen["looks"], (Json{2, 1}));
+	EXPECT_TRUE(seen["adToast"].get<bool>());
+	EXPECT_EQ(seen["afterAd"], "Home");
+	EXPECT_EQ(seen["coinsAfterAd"], 24);
+	EXPECT_EQ(seen["problems"], Json::array());
 }
 
 } // namespace
