@@ -6,6 +6,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvText.h"
+#include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
@@ -20,7 +21,14 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "play/game/GameRecords.h"
+#include "play/grid/GridHandler.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "tests/support/HeadlessUi.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -64,6 +72,37 @@ private:
 };
 
 const Engine::DateTime TODAY(2026, 12, 28);
+
+using CellPos = std::pair<int, int>;
+
+// Presses the first cell, drags through the others and lets go, a few frames per cell.
+void Swipe(Launch& launch, GridHandler& grid, const std::vector<CellPos>& cells) {
+	auto at = [&](const CellPos& cell) {
+		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
+	};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
+	launch.Frame();
+	for (size_t i = 1; i < cells.size(); ++i) {
+		for (int step = 1; step <= 3; ++step) {
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
+			launch.Frame();
+		}
+	}
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
+	launch.Frame();
+}
+
+// The cells of a selectable word in letter order.
+std::vector<CellPos> CellsOf(const SelectableWord& word) {
+	const int n = static_cast<int>(word.word.size());
+	std::vector<CellPos> cells;
+	for (int k = 0; k < n; ++k) {
+		const int offset = word.isReversed ? n - 1 - k : k;
+		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
+		                                : CellPos{word.startRow, word.startCol + offset});
+	}
+	return cells;
+}
 
 // The daily puzzle through the composed game: Home's button, today's level, the calendar with its
 // milestones, a past day bought with coins and what a restart keeps.
@@ -397,6 +436,106 @@ TEST_F(DailyPuzzlePlayTest, MilestonesPayFromTheMonthsDaysOnceEach) {
 	EXPECT_EQ(seen["afterAd"], "Home");
 	EXPECT_EQ(seen["coinsAfterAd"], 24);
 	EXPECT_EQ(seen["problems"], Json::array());
+}
+
+// Today's daily level swiped to its end through the grid, then the calendar's completion animation.
+TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirstMilestone) {
+	Json seeded = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1);
+		UserInfo::Instance().SetPassedLevel(36);
+		UserInfo::Instance().SetRemoveAds(true);
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	const int todayKey = CrushGameDailyPuzzleHandler::GetKey(TODAY);
+
+	Json seen = InChild([&] {
+		TimeSite site;
+		Launch launch(folder, Options(site));
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		bool completedSent = false;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    "DailyPuzzleCompleted", [&completedSent](const Engine::Args&) { completedSent = true; });
+		launch.Tap(Home()->dailyPuzzleButton->gameObject());
+		launch.Settle(4);
+		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+		CrushGame* view = page->crushGame;
+		std::shared_ptr<ActiveLevel> level = GameController::Instance()->GamePlay->CurrentActiveLevel();
+		Json opened{
+		    {"level", level ? level->CurrentLevelNumber() : 0},
+		    {"topBar", view->topBarLevelText ? view->topBarLevelText->text() : ""},
+		    {"hintShown", view->levelHintText && Shown(view->levelHintText->gameObject()->Parent())},
+		    {"levelOneWords",
+		     level && level->levelData->Words == CrushGameDailyPuzzleHandler::Instance().LevelDictionary.at(1)->Words}};
+		for (int guard = 0; level && guard < 20 && !level->IsCompleted(); ++guard) {
+			const auto& words = level->levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			Swipe(launch, *view->gridHandler, CellsOf(words.front()));
+			launch.Settle(1.2);
+		}
+		launch.Settle(3);
+		const auto& history = UserInfo::Instance().GameContext().DailyPuzzleHistory();
+		Json finished{{"completed", level && level->IsCompleted()},
+		              {"passed", UserInfo::Instance().PassedLevel()},
+		              {"history", Json(std::vector<int>(history.begin(), history.end()))},
+		              {"pageSent", completedSent}};
+		// The level-complete page's Next after a daily level: Home with the calendar first. Until that page
+		// is part of the game, its two daily lines are played here.
+		const bool pageMissing = !Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage");
+		if (pageMissing) {
+			Pelkan::EventManager::Instance().SendEvent("DailyPuzzleCompleted");
+			Pelkan::ScreenManager::Instance()->Show("Home");
+			Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
+		}
+		const int coins = UserInfo::Instance().Coins();
+		launch.Settle(1.2);
+		DailyPuzzleMainPopup* calendar = Calendar();
+		const std::string during = calendar->ScoreText->Text();
+		auto* group = calendar->gameObject()->GetComponent<Engine::CanvasGroup>();
+		auto* popups = Pelkan::PopupManager::Instance();
+		for (int i = 0;
+		     i < 40 && (!group->interactable || Shown(popups->GetPopupById("CollectRewardPopup")->gameObject()) ||
+		                Shown(popups->GetPopupById("ToolsContainerPopup")->gameObject()));
+		     ++i)
+			launch.Settle(0.25);
+		Json animated{
+		    {"screen", launch.CurrentScreen()},
+		    {"star", calendar->_Items.at(TODAY.Day())->StartNum},
+		    {"during", during},
+		    {"score", calendar->ScoreText->Text()},
+		    {"bar", std::round(static_cast<double>(calendar->progressBar->fillImage->fillAmount()) * 1000) / 1000},
+		    {"paid", UserInfo::Instance().Coins() - coins},
+		    {"record", SavedGameRecord().value("DailyPuzzlePaidMilestones", Json())}};
+		Json problems = Json::array();
+		for (const Json& line : Problems(launch))
+			if (!pageMissing || line != "[ERROR][ScreenManager] 页面[LevelCompletePage]不存在")
+				problems.push_back(line);
+		return Json{{"opened", opened}, {"finished", finished}, {"animated", animated}, {"problems", problems}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["opened"]["level"], todayKey);
+	EXPECT_EQ(seen["opened"]["topBar"], "28 Dec");
+	EXPECT_FALSE(seen["opened"]["hintShown"].get<bool>());
+	EXPECT_TRUE(seen["opened"]["levelOneWords"].get<bool>()) << "the first daily ever is daily level 1";
+	EXPECT_TRUE(seen["finished"]["completed"].get<bool>()) << seen.dump();
+	EXPECT_EQ(seen["finished"]["passed"], 36);
+	EXPECT_EQ(seen["finished"]["history"], (Json{todayKey}));
+	EXPECT_EQ(seen["animated"]["screen"], "Home");
+	EXPECT_EQ(seen["animated"]["star"], 1);
+	EXPECT_EQ(seen["animated"]["during"], "0");
+	EXPECT_EQ(seen["animated"]["score"], "1");
+	EXPECT_EQ(seen["animated"]["bar"], 0.06);
+	EXPECT_EQ(seen["animated"]["paid"], 15);
+	EXPECT_EQ(seen["animated"]["record"], (Json{{"Month", "2026-12"}, {"Paid", {1}}}));
+	EXPECT_EQ(seen["problems"], Json::array()) << seen.dump();
 }
 
 } // namespace
