@@ -23,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/board/BoardData.h"
 #include "play/game/GameRecords.h"
 #include "play/grid/GridHandler.h"
 #include "play/sources/ActiveLevel.h"
@@ -160,6 +161,28 @@ protected:
 		    {"level", level ? level->CurrentLevelNumber() : 0}};
 	}
 
+	static CrushGame* GameView() {
+		return static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+	}
+	// The board and the found words of a level.
+	static Json Kept(const ActiveLevel& level) {
+		const LevelSaveData& state = *level.levelSaveData;
+		return Json{{"found", state.foundLevelWords}, {"board", state.boardData ? state.boardData->Serialize() : ""}};
+	}
+	// Swipes the level's whole words one after another until it is completed.
+	static void PlayToTheEnd(Launch& launch, ActiveLevel& level) {
+		for (int guard = 0; guard < 20 && !level.IsCompleted(); ++guard) {
+			const auto& words = level.levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			Swipe(launch, *GameView()->gridHandler, CellsOf(words.front()));
+			launch.Settle(1.2);
+		}
+		launch.Settle(3);
+	}
+
 	static Json SavedGameRecord() {
 		Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
 		if (!saved.is_object() || !saved.contains("save_data_grid"))
@@ -265,16 +288,23 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		look(25);
 		const int beforeBuy = UserInfo::Instance().Coins();
 		launch.Tap(popup->playDailyPuzzleButton->gameObject());
-		launch.Settle(1.5);
+		launch.Settle(4);
 		Json bought = GameState(launch);
 		const int spent = beforeBuy - UserInfo::Instance().Coins();
-		// Back out of the bought day: the calendar offers it free for the rest of the run.
-		Pelkan::ScreenManager::Instance()->Show("Home");
+		// One word found, then back out of the bought day with the game's back button: the calendar comes
+		// up and offers the day free for the rest of the run.
+		CrushGame* view = GameView();
+		std::shared_ptr<ActiveLevel> level = GameController::Instance()->GamePlay->CurrentActiveLevel();
+		Swipe(launch, *view->gridHandler, CellsOf(level->levelSaveData->SelectableWords.front()));
+		launch.Settle(1.2);
+		Json kept = Kept(*level);
+		launch.Tap(view->backButton);
+		launch.Settle(1.5);
+		const bool calendarAfterBack = Shown(popup->gameObject());
+		look(25);
+		launch.Tap(popup->closeButton);
 		launch.Settle(1);
 		Json homeAfter = ButtonState(home->dailyPuzzleButton);
-		Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
-		launch.Settle(1);
-		look(25);
 		return Json{{"button", button},
 		            {"title", popup->titleText->Text()},
 		            {"cells", cells},
@@ -284,6 +314,8 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		            {"bought", bought},
 		            {"spent", spent},
 		            {"homeAfter", homeAfter},
+		            {"kept", kept},
+		            {"calendarAfterBack", calendarAfterBack},
 		            {"coins", UserInfo::Instance().Coins()},
 		            {"problems", Problems(launch)}};
 	});
@@ -300,6 +332,8 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 	EXPECT_EQ(calendar["looks"], (Json{{26, -1, "LEVEL 37"}, {25, 1, ""}, {25, 0, ""}}));
 	EXPECT_EQ(calendar["bought"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
 	EXPECT_EQ(calendar["spent"], 25);
+	EXPECT_TRUE(calendar["calendarAfterBack"].get<bool>());
+	EXPECT_EQ(calendar["kept"]["found"].size(), 1u);
 	// With today done, Home offers the unfinished day of this month.
 	EXPECT_EQ(calendar["homeAfter"], (Json{{"shown", true}, {"day", "25"}, {"lit", false}, {"badge", true}}));
 	EXPECT_EQ(calendar["problems"], Json::array());
@@ -318,20 +352,39 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		launch.Tap(Calendar()->closeButton);
 		launch.Settle(1);
 		launch.Tap(Home()->dailyPuzzleButton->gameObject());
-		launch.Settle(1.5);
+		launch.Settle(4);
+		Json game = GameState(launch);
+		std::shared_ptr<ActiveLevel> level = GameController::Instance()->GamePlay->CurrentActiveLevel();
+		Json kept = Kept(*level);
+		PlayToTheEnd(launch, *level);
+		// The level-complete page's daily lines, until that page is part of the game.
+		Pelkan::EventManager::Instance().SendEvent("DailyPuzzleCompleted");
+		Pelkan::ScreenManager::Instance()->Show("Home");
+		Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
+		launch.Settle(6);
+		Json problems = Json::array();
+		for (const Json& line : Problems(launch))
+			if (line != "[ERROR][ScreenManager] 页面[LevelCompletePage]不存在")
+				problems.push_back(line);
 		return Json{{"coins", coins},
 		            {"paidAgain", UserInfo::Instance().Coins() - coins},
 		            {"history", Json(std::vector<int>(history.begin(), history.end()))},
 		            {"button", button},
-		            {"game", GameState(launch)},
-		            {"problems", Problems(launch)}};
+		            {"game", game},
+		            {"kept", kept},
+		            {"completed", level->IsCompleted()},
+		            {"boughtStar", Calendar()->_Items.at(25)->StartNum},
+		            {"problems", problems}};
 	});
 	ASSERT_FALSE(restart.contains("died")) << restart.dump();
 	EXPECT_EQ(restart["coins"], calendar["coins"]);
 	EXPECT_EQ(restart["paidAgain"], 0);
-	EXPECT_EQ(restart["history"], (Json{pastKey, todayKey}));
+	EXPECT_EQ(restart["history"], (Json{boughtKey, pastKey, todayKey}));
 	EXPECT_EQ(restart["button"]["day"], "25");
 	EXPECT_EQ(restart["game"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
+	EXPECT_EQ(restart["kept"], calendar["kept"]) << "the board and the found word come back";
+	EXPECT_TRUE(restart["completed"].get<bool>());
+	EXPECT_EQ(restart["boughtStar"], 1);
 	EXPECT_EQ(restart["problems"], Json::array());
 }
 
@@ -472,16 +525,8 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		    {"hintShown", view->levelHintText && Shown(view->levelHintText->gameObject()->Parent())},
 		    {"levelOneWords",
 		     level && level->levelData->Words == CrushGameDailyPuzzleHandler::Instance().LevelDictionary.at(1)->Words}};
-		for (int guard = 0; level && guard < 20 && !level->IsCompleted(); ++guard) {
-			const auto& words = level->levelSaveData->SelectableWords;
-			if (words.empty()) {
-				launch.Settle(1.5);
-				continue;
-			}
-			Swipe(launch, *view->gridHandler, CellsOf(words.front()));
-			launch.Settle(1.2);
-		}
-		launch.Settle(3);
+		if (level)
+			PlayToTheEnd(launch, *level);
 		const auto& history = UserInfo::Instance().GameContext().DailyPuzzleHistory();
 		Json finished{{"completed", level && level->IsCompleted()},
 		              {"passed", UserInfo::Instance().PassedLevel()},
