@@ -4,6 +4,7 @@
 #include "app/GameController.h"
 #include "app/GameScreenBuilder.h"
 #include "app/HomePage.h"
+#include "app/LevelCompleteBuilder.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
@@ -329,6 +330,7 @@ void GameScene::BuildInterface(GameObject* services) {
 
 	BuildTopBar(root, ui);
 	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
+	LevelCompleteBuilder::BuildScreen(screens, screenManager, ui);
 
 	GameObject* popups = Kit::Fill("Popups", root);
 	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
@@ -367,6 +369,7 @@ void GameScene::InstallHooks() {
 	InstallProgressionHooks();
 	InstallControllerHooks();
 	GameScreenBuilder::InstallHooks();
+	LevelCompleteBuilder::InstallHooks();
 }
 
 void GameScene::InstallModesHooks() {

@@ -81,6 +81,8 @@ void CrushGame::UseShuffleTool(bool isAutoTrigger) {
 		if (ToolRefused("Shuffle", ConfigHelper::Instance().CoinCostPerShuffle()))
 			return;
 	}
+	if (!gridHandler)
+		return;
 	if (gridHandler->IsShuffling()) {
 		Log::Info(_LogTag(), "当前正在Shuffle, 不支持重复Shuffle");
 		return;
@@ -173,7 +175,8 @@ void CrushGame::UseSearchTool() {
 	if (coins < 0)
 		return;
 	level->levelSaveData->tileHints = std::move(hints);
-	gridHandler->ShowHint(word, index, true, searchButton ? Engine::RectTransform::Of(searchButton) : nullptr);
+	if (gridHandler)
+		gridHandler->ShowHint(word, index, true, searchButton ? Engine::RectTransform::Of(searchButton) : nullptr);
 	CommHelper::PlayAudio("magic_hint_tap");
 	DealWhenUseTool("Search", coins);
 }

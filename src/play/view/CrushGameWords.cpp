@@ -110,14 +110,16 @@ void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::ve
 	if (selectedWordHandler)
 		selectedWordHandler->FadeOut(0);
 	if (state.foundLevelWords.count(word)) {
-		gridHandler->NotifyWordAlreadyFound(cells);
+		if (gridHandler)
+			gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
 		return;
 	}
 	state.foundLevelWords.insert(word);
 	if (wordListHandler)
 		wordListHandler->NotifyWordFound(word);
-	gridHandler->NotifyWordFound(cells);
+	if (gridHandler)
+		gridHandler->NotifyWordFound(cells);
 	if (!level->IsCompleted())
 		AddScore(1);
 	CommHelper::PlayAudio("word-correct");
@@ -127,15 +129,17 @@ void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::ve
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundLevelWord(),
 	                                           Engine::MakeArgs(word, level, reversed));
 	if (ExtensionMethod::CheckCompleted(*level)) {
-		gridHandler->NotifyLevelCompleted();
+		if (gridHandler)
+			gridHandler->NotifyLevelCompleted();
 		StartCoroutine(CloneWordListToLevelCompletePage());
 		CompleteLevel(level, true);
 		return;
 	}
 	UpdateSelectableWords();
-	if (!state.SelectableWords.empty())
-		gridHandler->UpdateTileHints(false);
-	else
+	if (!state.SelectableWords.empty()) {
+		if (gridHandler)
+			gridHandler->UpdateTileHints(false);
+	} else
 		UseShuffleTool(true);
 }
 
@@ -145,7 +149,8 @@ void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vect
 	if (selectedWordHandler)
 		selectedWordHandler->FadeOut(0.5f);
 	if (state.foundExtraWords.count(word)) {
-		gridHandler->NotifyWordAlreadyFound(cells);
+		if (gridHandler)
+			gridHandler->NotifyWordAlreadyFound(cells);
 		CommHelper::PlayAudio("word-already-found");
 		return;
 	}
@@ -166,7 +171,8 @@ void CrushGame::HandleInvalidWordSelected(const std::string& word, const std::ve
 	}
 	if (selectedWordHandler)
 		selectedWordHandler->ShakeAndFadeOut();
-	gridHandler->NotifyWordNotValid(cells);
+	if (gridHandler)
+		gridHandler->NotifyWordNotValid(cells);
 }
 
 Engine::Routine CrushGame::CloneWordListToLevelCompletePage() {

@@ -3,8 +3,15 @@
 #include "core/framework/CheckedNumber.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 
 namespace Gridwell {
+
+GroupLeaderboardParameters GroupLeaderboardManager::StartParameters() {
+	const ConfigHelper& config = ConfigHelper::Instance();
+	return GroupLeaderboardParameters{config.GroupLeaderboardStartLevel, config.GroupLeaderboardValidTime,
+	                                  config.GroupLeaderboardTotalUsers, config.GroupLeaderboardRenewInterval};
+}
 
 void GroupLeaderboardManager::Initial(const GroupLeaderboardParameters& parameters) {
 	Parameters = parameters;

@@ -19,6 +19,8 @@ class GroupLeaderboardManager : public Pelkan::SingleInstanceBase<GroupLeaderboa
 public:
 	// Registers and loads its record; starts from the start level on, a new tournament only below 450.
 	void Initial(const GroupLeaderboardParameters& parameters);
+	// From the settings.
+	static GroupLeaderboardParameters StartParameters();
 	// Whether a start popup was queued; only once started.
 	bool CheckHasPopup(std::function<void()> callBack);
 
