@@ -81,6 +81,14 @@ public:
 	static bool SelectHint(const std::string& type, const std::vector<SelectableWord>& words,
 	                       std::map<std::string, int>& letterHints, SelectableWord& hintWord, int& hintIndex);
 
+	// Daily puzzle: the cells a new or repeated bonus word shares with selectable words become clues in
+	// tileHints and show on their tiles.
+	void TrigSpyglassAnim(const std::string& extraWord, const std::vector<CellPos>& gridCellPositions);
+	// The clue cells collected, in the bonus word's order; tileHints gains their letters.
+	static std::vector<CellPos> CollectSpyglassClues(const std::string& extraWord, const std::vector<CellPos>& cells,
+	                                                 const std::vector<SelectableWord>& words,
+	                                                 std::map<std::string, std::set<int>>& tileHints);
+
 	// Level start and completion.
 	void AfterCreateLayout();
 	Engine::Routine DealPopupWhenLevelStart(float delay);

@@ -181,15 +181,15 @@ Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel> level,
 			co_await Engine::Wait::NextFrame();
 		CommHelper::PlayAudio("game_win");
 	}
-	LevelCompletedData data;
-	data.Level = level;
-	data.IsFirstCompleted = isFirstCompleted;
-	data.IsLastLevel = level->CurrentLevelNumber() == play->MaxLevelNumber();
+	auto data = std::make_shared<LevelCompletedData>();
+	data->Level = level;
+	data->IsFirstCompleted = isFirstCompleted;
+	data->IsLastLevel = level->CurrentLevelNumber() == play->MaxLevelNumber();
 	for (const std::string& word : level->levelData->Words)
 		if (level->levelSaveData->foundLevelWords.count(word))
-			data.FoundWords.push_back(word);
+			data->FoundWords.push_back(word);
 	if (level->PlayMode == PlayMode::DailyChallenge)
-		data.DailyPuzzleStar =
+		data->DailyPuzzleStar =
 		    ClampDailyPuzzleStar(GameViewHooks::DailyPuzzleScore ? GameViewHooks::DailyPuzzleScore() : 0);
 	AfterLevelCompleted(level, isFirstCompleted);
 	// No cup or quest star flies yet, so the page never waits for one.

@@ -285,6 +285,40 @@ bool CrushGame::SelectHint(const std::string& type, const std::vector<Selectable
 	return true;
 }
 
+std::vector<CellPos> CrushGame::CollectSpyglassClues(const std::string& extraWord, const std::vector<CellPos>& cells,
+                                                     const std::vector<SelectableWord>& words,
+                                                     std::map<std::string, std::set<int>>& tileHints) {
+	const std::u16string letters = BoardData::ToBoardWord(extraWord);
+	std::vector<CellPos> clues;
+	for (size_t i = 0; i < letters.size() && i < cells.size(); ++i) {
+		for (const SelectableWord& word : words) {
+			const std::u16string wordLetters = BoardData::ToBoardWord(word.word);
+			int shared = -1;
+			for (int j = 0; j < static_cast<int>(wordLetters.size()) && shared < 0; ++j)
+				if (wordLetters[j] == letters[i] && GridHandler::GetHintTileRowCol(word, j) == cells[i])
+					shared = j;
+			if (shared < 0)
+				continue;
+			if (tileHints[word.word].insert(shared).second)
+				clues.push_back(cells[i]);
+			break;
+		}
+	}
+	return clues;
+}
+
+void CrushGame::TrigSpyglassAnim(const std::string& extraWord, const std::vector<CellPos>& gridCellPositions) {
+	std::shared_ptr<LevelSaveData> state = CurrentLevelState();
+	if (!state)
+		return;
+	// The spyglass widget comes with the tutorials; its clues are kept and shown on the tiles now.
+	const std::vector<CellPos> clues =
+	    CollectSpyglassClues(extraWord, gridCellPositions, state->SelectableWords, state->tileHints);
+	Log::Info(_LogTag(), Fill("奖励单词{0}揭示了{1}个线索", extraWord, clues.size()));
+	if (!clues.empty() && gridHandler)
+		gridHandler->UpdateTileHints(true);
+}
+
 void CrushGame::SetToolButtonsVisible() {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	const int passed = UserInfo::Instance().PassedLevel();

@@ -90,6 +90,8 @@ void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPo
 	if (isLevelWord) {
 		HandleWordInLevelSelected(word, cells);
 	} else if (isBonusWord) {
+		if (CurrentPlayMode == PlayMode::DailyChallenge)
+			TrigSpyglassAnim(word, cells);
 		HandleBonusWordSelected(word, cells);
 		UserInfo& user = UserInfo::Instance();
 		const bool guideCellsFree = CurrentPlayMode != PlayMode::DailyChallenge || _GuideDicWordPos.empty();

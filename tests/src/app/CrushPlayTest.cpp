@@ -19,6 +19,8 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "play/words/WordListHandler.h"
+#include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,10 @@ Launch::Options HeldBoards() {
 CrushGame* View() {
 	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
 	return page ? page->crushGame : nullptr;
+}
+
+LevelCompletePage* CompletePage() {
+	return static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
 }
 
 HomePage* Home() {
@@ -181,6 +187,16 @@ Json LevelState(const LevelSaveData& state) {
 	            {"board", state.boardData ? state.boardData->Serialize() : ""}};
 }
 
+// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
+bool Shoot(Launch& launch, const std::filesystem::path& file) {
+	launch.App().RequestScreenshot(file.string());
+	launch.Frame();
+	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+		                           std::filesystem::copy_options::overwrite_existing);
+	return launch.App().LastScreenshotWritten();
+}
+
 // Home's play button, then time for the board to drop in and the tools to fade in.
 CrushGame* PlayFromHome(Launch& launch) {
 	Tap(launch, Home()->playButton->gameObject());
@@ -276,14 +292,41 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 			if (event["category"] == 5)
 				result["endPlay"] = event["parameters"];
 		result["tools"] = ToolUses(launch);
-		launch.Settle(0.9);
+		// The page comes 1.1 s after "LevelCompelted".
+		for (int frame = 0; frame < 60 && order.back() != "LevelCompelted"; ++frame)
+			launch.Frame();
 		result["order"] = order;
+		launch.Settle(1.0);
 		result["screenBeforePage"] = launch.CurrentScreen();
-		launch.Settle(0.4);
+		launch.Settle(0.2);
 		result["screen"] = launch.CurrentScreen();
+		Engine::GameObject* copies = CompletePage()->wordsContainer;
+		auto* list = copies->ChildCount() > 2 ? copies->GetChild(2)->GetComponent<WordListHandler>() : nullptr;
+		result["copiedWords"] = list ? list->wordListDic.size() : 0;
+		result["copiedHint"] = copies->ChildCount() > 1 && copies->GetChild(1)->GetComponent<Engine::Text>() &&
+		                       copies->GetChild(1)->GetComponent<Engine::Text>()->text() == level->levelData->Hint;
+		launch.Settle(1.5);
+		result["pageShot"] = Shoot(launch, folder / "crush-level-complete.png");
+
+		// Next opens level 3 once it takes presses; back from it, Home offers level 3.
+		EdgeLightButton* next = CompletePage()->playNextButton;
+		for (int frame = 0; frame < 600 && !(next->ActiveSelf() && next->Interactable()); ++frame)
+			launch.Frame();
+		Tap(launch, next->gameObject());
+		launch.Settle(2.0);
+		result["next"] = {launch.CurrentScreen(), view->CurrentLevel()->CurrentLevelNumber()};
+		Tap(launch, view->backButton);
+		launch.Settle(1.0);
+		result["home"] = {launch.CurrentScreen(), Home()->playButton->Text()};
 		result["errorLines"] = Errors(launch);
 		launch.Pause();
 		return result;
+	});
+	Json relaunched = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(1.0);
+		return Json{{"play", Home()->playButton->Text()}, {"passed", UserInfo::Instance().PassedLevel()}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_EQ(seen["level"], 2);
@@ -320,7 +363,14 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 	EXPECT_EQ(seen["endPlay"]["BounsWordsCount"], "1");
 	EXPECT_EQ(seen["screenBeforePage"], "Game");
 	EXPECT_EQ(seen["screen"], "LevelCompletePage");
+	EXPECT_EQ(seen["copiedWords"], 3) << "the page shows the finished word list";
+	EXPECT_TRUE(seen["copiedHint"]);
+	EXPECT_TRUE(seen["pageShot"]);
+	EXPECT_EQ(seen["next"], Json({"Game", 3}));
+	EXPECT_EQ(seen["home"], Json({"Home", "LEVEL 3"}));
 	EXPECT_EQ(seen["errorLines"], Json::array());
+	EXPECT_EQ(relaunched["play"], "LEVEL 3") << relaunched.dump();
+	EXPECT_EQ(relaunched["passed"], 2);
 }
 
 TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
@@ -337,9 +387,11 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 		launch.Settle(1.5);
 		Tap(launch, view->lettersHintButton);
 		Tap(launch, view->searchButton);
-		launch.Settle(0.5);
+		launch.Settle(1.5);
+		Json result = LevelState(state);
+		result["shot"] = Shoot(launch, folder / "crush-mid-level.png");
 		launch.Pause();
-		return LevelState(state);
+		return result;
 	});
 	Json back = InChild([&] {
 		Launch launch(folder);
@@ -354,6 +406,7 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 	});
 	ASSERT_FALSE(left.contains("died")) << left.dump();
 	EXPECT_EQ(left["found"], Json({"TANK"}));
+	EXPECT_TRUE(left["shot"]);
 	EXPECT_EQ(left["letterHints"].size(), 1u);
 	EXPECT_EQ(left["tileHints"].size(), 1u);
 	EXPECT_EQ(back["level"], 2) << back.dump();

@@ -84,6 +84,32 @@ TEST(CrushGameHints, TheLettersHintFinishesOneWordBeforeItStartsTheNextInListOrd
 	EXPECT_FALSE(CrushGame::SelectHint("LettersHint", {}, none, word, index));
 }
 
+TEST(CrushGameHints, ABonusWordTurnsTheCellsItSharesWithSelectableWordsIntoClues) {
+	// SEA runs up column 0 from the bottom; SHE crosses it at S (0,0) along the bottom row.
+	const std::vector<SelectableWord> words = {Word("SEA", 0, 0, true), Word("HEN", 1, 1)};
+	const std::vector<CellPos> she = {{0, 0}, {0, 1}, {0, 2}};
+	struct Case {
+		const char* name;
+		std::map<std::string, std::set<int>> before;
+		std::vector<CellPos> clues;
+		std::map<std::string, std::set<int>> after;
+	};
+	const std::vector<Case> cases = {
+	    {"a new clue", {}, {{0, 0}}, {{"SEA", {0}}}},
+	    {"added to a word's clues", {{"SEA", {2}}}, {{0, 0}}, {{"SEA", {0, 2}}}},
+	    {"a letter already shown gives nothing", {{"SEA", {0}}}, {}, {{"SEA", {0}}}},
+	};
+	for (const Case& c : cases) {
+		auto hints = c.before;
+		EXPECT_EQ(CrushGame::CollectSpyglassClues("SHE", she, words, hints), c.clues) << c.name;
+		EXPECT_EQ(hints, c.after) << c.name;
+	}
+	std::map<std::string, std::set<int>> none;
+	EXPECT_TRUE(CrushGame::CollectSpyglassClues("HEN", {{5, 0}, {5, 1}, {5, 2}}, words, none).empty())
+	    << "no shared cell, no clue";
+	EXPECT_TRUE(none.empty());
+}
+
 TEST(CrushGameCompletion, TheWinSoundWaitsOnlyAfterASwipeAndInNormalPlayOnlyTheFirstTime) {
 	struct Case {
 		PlayMode mode;
@@ -228,6 +254,17 @@ TEST_F(CrushGameJudgingTest, ASwipeIsALevelWordABonusWordOrAWrongOne) {
 		EXPECT_EQ(score, c.score) << c.name;
 		EXPECT_EQ(view->MaxContinueErrorTimes(), c.errors) << c.name;
 	}
+}
+
+TEST_F(CrushGameJudgingTest, InTheDailyPuzzleABonusWordLeavesCluesOnTheWordsItCrosses) {
+	source.mode = PlayMode::DailyChallenge;
+	view->CurrentPlayMode = PlayMode::DailyChallenge;
+	std::shared_ptr<ActiveLevel> level = Start(false);
+	level->levelSaveData->SelectableWords = {Word("SEA", 0, 0, true)};
+	view->OnWordSelected("SHE", {{0, 0}, {0, 1}, {0, 2}});
+	EXPECT_EQ(level->levelSaveData->tileHints, (std::map<std::string, std::set<int>>{{"SEA", {0}}}));
+	EXPECT_EQ(level->levelSaveData->foundExtraWords, std::set<std::string>{"SHE"});
+	EXPECT_EQ(score, 1);
 }
 
 TEST_F(CrushGameJudgingTest, AFoundWordTellsWhetherItWasSwipedUpOrLeftAndTheLastOneEndsTheLevel) {
