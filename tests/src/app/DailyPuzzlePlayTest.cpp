@@ -1,6 +1,7 @@
 #include "Launch.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
+#include "core/controls/EdgeLightButton.h"
 #include "core/controls/ProgressBar.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
@@ -29,6 +30,7 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 
 #include <gtest/gtest.h>
@@ -128,17 +130,18 @@ protected:
 		    Pelkan::PopupManager::Instance()->GetPopupById("DailyPuzzleMainPopup"));
 	}
 	// The errors of a launch and the warnings of the daily puzzle's own classes; the popups other features
-	// have not built yet and the offline cloud warn on every launch and are left out.
+	// have not built yet, the piggy bank without its product and the offline cloud are left out.
 	static Json Problems(const Launch& launch) {
 		Json found = Json::array();
 		for (const std::string& line : launch.Problems()) {
 			const bool missingPopup =
 			    line.find("[PopupManager]") != std::string::npos &&
 			    (line.find("[GuidPopup]") != std::string::npos || line.find("[DailyRewardPopup]") != std::string::npos);
+			const bool noPiggyProduct = line.find("[PiggyBankManager] 无有效商品") != std::string::npos;
 			const bool ours = line.find("[DailyPuzzle") != std::string::npos ||
 			                  line.find("[CrushGameDailyPuzzleHandler]") != std::string::npos ||
 			                  line.find("[HomePage]") != std::string::npos;
-			if ((line.find("[ERROR]") != std::string::npos && !missingPopup) || ours)
+			if ((line.find("[ERROR]") != std::string::npos && !missingPopup && !noPiggyProduct) || ours)
 				found.push_back(line);
 		}
 		return found;
@@ -181,6 +184,21 @@ protected:
 			launch.Settle(1.2);
 		}
 		launch.Settle(3);
+	}
+
+	// Follows the level-complete page of a daily level, which moves on by itself as its Next does, until
+	// Home is current; answers the caption its Next showed.
+	static std::string ThroughThePage(Launch& launch) {
+		auto* page =
+		    static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
+		std::string caption;
+		for (int i = 0; i < 120 && launch.CurrentScreen() != "Home"; ++i) {
+			if (launch.CurrentScreen() == "LevelCompletePage")
+				caption = page->playNextButton->Text();
+			launch.Frame();
+			launch.Frame();
+		}
+		return caption;
 	}
 
 	static Json SavedGameRecord() {
@@ -357,15 +375,8 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		std::shared_ptr<ActiveLevel> level = GameController::Instance()->GamePlay->CurrentActiveLevel();
 		Json kept = Kept(*level);
 		PlayToTheEnd(launch, *level);
-		// The level-complete page's daily lines, until that page is part of the game.
-		Pelkan::EventManager::Instance().SendEvent("DailyPuzzleCompleted");
-		Pelkan::ScreenManager::Instance()->Show("Home");
-		Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
+		const std::string next = ThroughThePage(launch);
 		launch.Settle(6);
-		Json problems = Json::array();
-		for (const Json& line : Problems(launch))
-			if (line != "[ERROR][ScreenManager] 页面[LevelCompletePage]不存在")
-				problems.push_back(line);
 		return Json{{"coins", coins},
 		            {"paidAgain", UserInfo::Instance().Coins() - coins},
 		            {"history", Json(std::vector<int>(history.begin(), history.end()))},
@@ -374,7 +385,8 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		            {"kept", kept},
 		            {"completed", level->IsCompleted()},
 		            {"boughtStar", Calendar()->_Items.at(25)->StartNum},
-		            {"problems", problems}};
+		            {"next", next},
+		            {"problems", Problems(launch)}};
 	});
 	ASSERT_FALSE(restart.contains("died")) << restart.dump();
 	EXPECT_EQ(restart["coins"], calendar["coins"]);
@@ -384,6 +396,7 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 	EXPECT_EQ(restart["game"], (Json{{"screen", "Game"}, {"daily", true}, {"level", boughtKey}}));
 	EXPECT_EQ(restart["kept"], calendar["kept"]) << "the board and the found word come back";
 	EXPECT_TRUE(restart["completed"].get<bool>());
+	EXPECT_EQ(restart["next"], "NEXT");
 	EXPECT_EQ(restart["boughtStar"], 1);
 	EXPECT_EQ(restart["problems"], Json::array());
 }
@@ -531,16 +544,10 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		Json finished{{"completed", level && level->IsCompleted()},
 		              {"passed", UserInfo::Instance().PassedLevel()},
 		              {"history", Json(std::vector<int>(history.begin(), history.end()))},
-		              {"pageSent", completedSent}};
-		// The level-complete page's Next after a daily level: Home with the calendar first. Until that page
-		// is part of the game, its two daily lines are played here.
-		const bool pageMissing = !Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage");
-		if (pageMissing) {
-			Pelkan::EventManager::Instance().SendEvent("DailyPuzzleCompleted");
-			Pelkan::ScreenManager::Instance()->Show("Home");
-			Pelkan::PopupManager::Instance()->Insert("DailyPuzzleMainPopup");
-		}
+		              {"completedSent", completedSent}};
+		// Next after a daily level: Home with the calendar first.
 		const int coins = UserInfo::Instance().Coins();
+		const std::string next = ThroughThePage(launch);
 		launch.Settle(1.2);
 		DailyPuzzleMainPopup* calendar = Calendar();
 		const std::string during = calendar->ScoreText->Text();
@@ -559,11 +566,11 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		    {"bar", std::round(static_cast<double>(calendar->progressBar->fillImage->fillAmount()) * 1000) / 1000},
 		    {"paid", UserInfo::Instance().Coins() - coins},
 		    {"record", SavedGameRecord().value("DailyPuzzlePaidMilestones", Json())}};
-		Json problems = Json::array();
-		for (const Json& line : Problems(launch))
-			if (!pageMissing || line != "[ERROR][ScreenManager] 页面[LevelCompletePage]不存在")
-				problems.push_back(line);
-		return Json{{"opened", opened}, {"finished", finished}, {"animated", animated}, {"problems", problems}};
+		return Json{{"opened", opened},
+		            {"finished", finished},
+		            {"next", next},
+		            {"animated", animated},
+		            {"problems", Problems(launch)}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_EQ(seen["opened"]["level"], todayKey);
@@ -573,6 +580,8 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 	EXPECT_TRUE(seen["finished"]["completed"].get<bool>()) << seen.dump();
 	EXPECT_EQ(seen["finished"]["passed"], 36);
 	EXPECT_EQ(seen["finished"]["history"], (Json{todayKey}));
+	EXPECT_TRUE(seen["finished"]["completedSent"].get<bool>());
+	EXPECT_EQ(seen["next"], "NEXT");
 	EXPECT_EQ(seen["animated"]["screen"], "Home");
 	EXPECT_EQ(seen["animated"]["star"], 1);
 	EXPECT_EQ(seen["animated"]["during"], "0");
