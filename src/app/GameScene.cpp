@@ -77,10 +77,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/board/BoardData.h"
+#include "play/guide/GuidPopup.h"
 #include "play/guide/GuidUI.h"
+#include "play/guide/PlayHelpPopup.h"
 #include "play/view/GameViewHooks.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
 #include "progression/social/Rate.h"
 #include "progression/social/SynchronizePopup.h"
@@ -331,6 +334,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	BuildTopBar(root, ui);
 	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
 	LevelCompleteBuilder::BuildScreen(screens, screenManager, ui);
+	// The game views' tip bubbles lie over the screens and under the popups.
+	services->GetComponent<GuidUI>()->BuildView(Kit::Fill("Guides", root));
 
 	GameObject* popups = Kit::Fill("Popups", root);
 	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
@@ -352,6 +357,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
 	AddPopup<DailyPuzzleMainPopup>(popups, "DailyPuzzleMainPopup", popupManager);
+	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
+	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
+	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();

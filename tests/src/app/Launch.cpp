@@ -6,6 +6,7 @@
 #include "core/pages/ILoadProgress.h"
 #include "core/pages/LoaderHelper.h"
 #include "core/pages/ScreenManager.h"
+#include "data/profile/UserInfo.h"
 #include "platform/base/Console.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
@@ -189,6 +190,37 @@ Launch::Launch(const std::filesystem::path& dataDir, Options options) : state(st
 Launch::~Launch() {
 	Pelkan::LoaderHelper::UnRegister("TestRecorder");
 	Pelkan::EventLog::Instance().OnEvent.RemoveToken(state->eventToken);
+}
+
+bool AllowedProblem(const std::string& line) {
+	static const std::vector<std::string> allowed = {
+	    // No sound card on a test machine: sounds play silently.
+	    "Audio: no audio device",
+	    // The offline default ships no certificates, so the backend cannot log in.
+	    "登陆FireBase API失败",
+	    // The store's catalogue factory comes with the store screens; until then the list is empty.
+	    "No default catalogue is installed",
+	};
+	for (const std::string& text : allowed)
+		if (line.find(text) != std::string::npos)
+			return true;
+	return false;
+}
+
+void SkipHomeGuides() {
+	Gridwell::GuidContext& guide = Gridwell::UserInfo::Instance().GuidContext();
+	guide.HasTipPlayQuotes = true;
+	guide.HasTipPlayDailupuzzle = true;
+	guide.HasTipQuest = true;
+	guide.HasTipChangeTheme = true;
+}
+
+std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems) {
+	std::vector<std::string> unexpected;
+	for (const std::string& line : problems)
+		if (!AllowedProblem(line))
+			unexpected.push_back(line);
+	return unexpected;
 }
 
 void Launch::Frame() {
