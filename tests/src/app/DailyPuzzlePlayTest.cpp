@@ -233,6 +233,10 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		const bool hiddenAtStart = !Shown(Home()->dailyPuzzleButton->gameObject());
 		UserInfo::Instance().SetPassedLevel(36);
 		UserInfo::Instance().SetRemoveAds(true);
+		// The quotes mode and the themes were introduced at their own levels; Home introduces the daily
+		// button next.
+		UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
+		UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"hiddenAtStart", hiddenAtStart}, {"problems", Problems(launch)}};
 	});
@@ -513,6 +517,10 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		launch.Settle(1);
 		UserInfo::Instance().SetPassedLevel(36);
 		UserInfo::Instance().SetRemoveAds(true);
+		// The quotes mode and the themes were introduced at their own levels; Home introduces the daily
+		// button next.
+		UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
+		UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 	});
