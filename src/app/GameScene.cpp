@@ -57,6 +57,8 @@
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
+#include "modes/daily/DailyPuzzleButton.h"
+#include "modes/daily/DailyPuzzleMainPopup.h"
 #include "modes/hooks/ModesHooks.h"
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
@@ -172,12 +174,7 @@ HomePage* BuildHome(GameObject* screens) {
 	GameObject* modes = Row("Modes", object, -310, 140, 40);
 	home->quotesButton =
 	    Button<KvButton>("QuotesButton", modes, CENTER, {}, {300, 120}, Kit::Icon("button_blue"), "QUOTES", 48);
-	home->dailyPuzzleButton =
-	    Button<KvButton>("DailyPuzzleButton", modes, CENTER, {}, {300, 120}, Kit::Icon("button_gold"), "DAILY", 48);
-	GameObject* day = Kit::Rect("Day", home->dailyPuzzleButton->gameObject(), {1, 1}, {-10, -10}, {70, 70});
-	Kit::AddImage(day, Kit::Icon("Calendar"), Color::White());
-	Kit::AddLabel(day, "", 30, Color::FromRgb(0x3B2A1A));
-	home->dailyPuzzleDay = day->GetChild(0);
+	home->dailyPuzzleButton = DailyPuzzleButton::Build(modes, {300, 120});
 
 	// Features.
 	// Shown buttons stay centred in their row whichever of them are hidden.
@@ -359,6 +356,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
+	AddPopup<DailyPuzzleMainPopup>(popups, "DailyPuzzleMainPopup", popupManager);
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
 	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
@@ -387,6 +385,25 @@ void GameScene::InstallModesHooks() {
 	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
 		if (UIController* ui = UIController::Instance())
 			ui->ChangeTheme(theme);
+	};
+	ModesHooks::ShowCreditedRewards = [](const std::string& title,
+	                                     const std::vector<std::pair<std::string, int>>& rewards,
+	                                     const std::string& remark, std::function<void()> closed) {
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Title = title;
+		for (const auto& reward : rewards)
+			entity->Rewards[reward.first] = reward.second;
+		entity->SubTitle = RewardText::SubTitle(entity->Rewards);
+		entity->Remark = remark;
+		entity->Credited = true;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Show(
+			    "CollectRewardPopup",
+			    [closed](bool, const Engine::Args&) {
+				    if (closed)
+					    closed();
+			    },
+			    Engine::MakeArgs(entity));
 	};
 }
 

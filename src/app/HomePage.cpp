@@ -18,6 +18,7 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/daily/DailyPuzzleButton.h"
 #include "modes/maps/MapButon.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
@@ -242,6 +243,8 @@ void HomePage::OnDestroy() {
 	auto& facebook = Pelkan::FacebookAccount::Instance();
 	facebook.OnLoginSuccess.RemoveToken(loginSuccessToken);
 	facebook.OnLoginFailed.RemoveToken(loginFailedToken);
+	if (dailyLoadedToken != 0)
+		CrushGameDailyPuzzleHandler::Instance().LoadLevelsCompletedAction().RemoveToken(dailyLoadedToken);
 	if (packToken != 0)
 		if (GameController* controller = GameController::Instance())
 			controller->MainGamePlay().AfterLoadLevelPackN().RemoveToken(packToken);
@@ -271,13 +274,20 @@ void HomePage::SetDailyPuzzleStatus() {
 		return;
 	}
 	auto& daily = CrushGameDailyPuzzleHandler::Instance();
-	// Only a parsed source is set to the date here; the click sets it once the start-up worker is done.
-	if (!daily.IsInitialized() && daily.LoadLevelsCompleted())
+	// The button shows the day the source offers, so it waits for the start-up parse rather than have
+	// the source parse the files a second time on the main thread.
+	if (!daily.LoadLevelsCompleted()) {
+		ShowButton(dailyPuzzleButton, false, false);
+		if (dailyLoadedToken == 0)
+			dailyLoadedToken = daily.LoadLevelsCompletedAction().Add(Engine::Delegate<>(std::function<void()>([this] {
+				CrushGameDailyPuzzleHandler::Instance().LoadLevelsCompletedAction().RemoveToken(dailyLoadedToken);
+				dailyLoadedToken = 0;
+				SetDailyPuzzleStatus();
+			})));
+		return;
+	}
+	if (!daily.IsInitialized())
 		daily.InitialDate(*user.NetDate);
-	DailyPuzzleDate = user.NetDate->Date();
-	if (dailyPuzzleDay)
-		if (auto* text = dailyPuzzleDay->GetComponent<Engine::Text>())
-			text->SetText(std::to_string(DailyPuzzleDate->Day()));
 	ShowButton(dailyPuzzleButton, true, true);
 }
 
@@ -399,7 +409,7 @@ Engine::Routine HomePage::WaitForDailyLevels() {
 		Log::DebugLog(_LogTag, "等待初始化...");
 		co_await Engine::Wait::Seconds(0.2);
 	}
-	const Engine::DateTime day = DailyPuzzleDate.value_or(Engine::DateTime::Today());
+	const Engine::DateTime day = dailyPuzzleButton->CurrentDate;
 	if (daily.HasCompleted(day)) {
 		Popups()->Insert("DailyPuzzleMainPopup");
 	} else {

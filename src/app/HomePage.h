@@ -17,6 +17,7 @@ class GameObject;
 
 namespace Gridwell {
 
+class DailyPuzzleButton;
 class EdgeLightButton;
 class KvButton;
 class MapButon;
@@ -31,15 +32,13 @@ public:
 	// Scene references.
 	EdgeLightButton* playButton = nullptr;
 	KvButton* quotesButton = nullptr;
-	KvButton* dailyPuzzleButton = nullptr;
+	DailyPuzzleButton* dailyPuzzleButton = nullptr;
 	KvButton* changeThemeButton = nullptr;
 	KvButton* facebookLogin = nullptr;
 	KvButton* questButton = nullptr;
 	KvButton* groupLeaderboardButton = nullptr;
 	MapButon* mapButon = nullptr;
 	KvButton* moreGamesButton = nullptr;
-	// The small text of the daily-puzzle button: the day shown.
-	Engine::GameObject* dailyPuzzleDay = nullptr;
 	Engine::GameObject* wordLogo = nullptr;
 	Engine::GameObject* appName = nullptr;
 	Engine::Ease easeType2 = Engine::Ease::InOutSine;
@@ -67,8 +66,6 @@ public:
 	bool _EnablePlayMainLevel = false;
 	bool _MainLevelButtonLoading = false;
 	bool _DailyPuzzleButtonLoading = false;
-	// The day the daily-puzzle button shows.
-	std::optional<Engine::DateTime> DailyPuzzleDate;
 
 	static constexpr const char* _LogTag = "HomePage";
 
@@ -96,6 +93,8 @@ private:
 	Engine::RoutineHandle renewRoutine;
 	Engine::RoutineHandle titleRoutine;
 	uint64_t packToken = 0;
+	// The daily source's completed parse, awaited before the daily button shows.
+	uint64_t dailyLoadedToken = 0;
 	uint64_t loginSuccessToken = 0;
 	uint64_t loginFailedToken = 0;
 };

@@ -92,6 +92,7 @@ Engine::Routine CollectRewardPopup::Display(std::shared_ptr<MultiRewardEntity> e
 	context->Title = entity->Title;
 	context->SubTitle = entity->SubTitle;
 	context->Remark = entity->Remark;
+	context->Credited = entity->Credited;
 	if (auto* popups = Pelkan::PopupManager::Instance())
 		popups->Show("ToolsContainerPopup", Engine::MakeArgs(context));
 	Hide(false, {});

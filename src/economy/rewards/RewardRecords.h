@@ -19,6 +19,8 @@ struct MultiRewardEntity {
 	std::string Remark;
 	RewardBundle Rewards;
 	bool RemoveAds = false;
+	// The sender credited and saved the rewards already; the popups only show them.
+	bool Credited = false;
 };
 
 // The analytics texts the popups derive from their rewards.

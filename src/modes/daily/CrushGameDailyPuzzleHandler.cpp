@@ -47,6 +47,10 @@ DateTime Today() {
 	return net ? net->Date() : CommHelper::Today().Date();
 }
 
+std::string MonthText(const DateTime& date) {
+	return Engine::Format::DateText(date).substr(0, 7);
+}
+
 bool HasBoard(const std::shared_ptr<LevelSaveData>& state) {
 	return state && state->boardData && state->boardData->rows > 0 && state->boardData->cols > 0;
 }
@@ -281,6 +285,19 @@ bool CrushGameDailyPuzzleHandler::CanPlay(const DateTime& date) const {
 	return has;
 }
 
+bool CrushGameDailyPuzzleHandler::IsMilestonePaid(int starCount) const {
+	return paidMonth == MonthText(currentDate) && paidMilestones.contains(starCount);
+}
+
+void CrushGameDailyPuzzleHandler::MarkMilestonePaid(int starCount) {
+	const std::string month = MonthText(currentDate);
+	if (paidMonth != month) {
+		paidMonth = month;
+		paidMilestones.clear();
+	}
+	paidMilestones.insert(starCount);
+}
+
 int CrushGameDailyPuzzleHandler::GetCurrentScore() const {
 	return HasCompleted(currentDate) ? 1 : -1;
 }
@@ -457,6 +474,9 @@ Json CrushGameDailyPuzzleHandler::GetSaveData() {
 		data["DailyPuzzleBackupId"] = std::to_string(_BackupLevelData->LevelNumber);
 		data["DailyPuzzleBackupData"] = _BackupLevelData->LevelDatailData->Save();
 	}
+	if (!paidMonth.empty()) {
+		data["DailyPuzzlePaidMilestones"] = Json{{"Month", paidMonth}, {"Paid", paidMilestones}};
+	}
 	return data;
 }
 
@@ -486,6 +506,24 @@ bool CrushGameDailyPuzzleHandler::LoadData(const Json& record) {
 			}
 		} else {
 			Log::Info(_LogTag, "没有备份数据");
+		}
+		auto paid = record.find("DailyPuzzlePaidMilestones");
+		if (paid != record.end() && paid->is_object()) {
+			const std::string month = ExtensionHelper::Parse(*paid, "Month", std::string());
+			auto list = paid->find("Paid");
+			if (month.size() == 7 && list != paid->end() && list->is_array()) {
+				paidMonth = month;
+				paidMilestones.clear();
+				for (const Json& value : *list) {
+					if (value.is_number_integer()) {
+						paidMilestones.insert(value.get<int>());
+					}
+				}
+			} else {
+				Log::Error(_LogTag,
+				           "The saved record of paid daily milestones is unreadable, so none counts as paid: " +
+				               paid->dump());
+			}
 		}
 		auto legacy = record.find("HistoryScore");
 		if (legacy != record.end() && legacy->is_object()) {
@@ -523,6 +561,8 @@ void CrushGameDailyPuzzleHandler::ResetForTests() {
 	isInitialized = false;
 	_SetOverflowLevelData = false;
 	overflowBaseKey = 0;
+	paidMonth.clear();
+	paidMilestones.clear();
 	_MaxLevelNumber = -1;
 	loadLevelsCompleted = false;
 	parsePending = false;

@@ -40,6 +40,10 @@ public:
 	void Reset();
 	const Engine::DateTime& CurrentDate() const { return currentDate; }
 	const std::set<int>& HistoryRecords() const;
+	// The calendar's star milestones (by their count of days) already paid in the current day's month; a
+	// record of an earlier month counts as none paid. Saved with the daily keys.
+	bool IsMilestonePaid(int starCount) const;
+	void MarkMilestonePaid(int starCount);
 
 	// Identity.
 	GameCategory Category() const override { return GameCategory::Crush; }
@@ -107,6 +111,9 @@ private:
 	Engine::DateTime currentDate;
 	bool isInitialized = false;
 	bool _SetOverflowLevelData = false;
+	// Paid milestones and the month ("yyyy-MM") they were paid in.
+	std::string paidMonth;
+	std::set<int> paidMilestones;
 	// The key the extension ran for, so a catalogue that arrives later is extended the same way.
 	int overflowBaseKey = 0;
 	int _MaxLevelNumber = -1;

@@ -252,5 +252,43 @@ TEST_F(CrushGameDailyPuzzleHandlerTest, ADayPreparedBeforeTheStartUpParseReadsTh
 	EXPECT_EQ(source.LevelDictionary[700], source.LevelDictionary[100]);
 }
 
+TEST_F(CrushGameDailyPuzzleHandlerTest, PaidMilestonesRoundTripAndCountOnlyInTheirMonth) {
+	WriteSixHundred();
+	MarkSomeDayDone();
+	const DateTime december(2026, 12, 28);
+	source.InitialDate(december);
+	source.MarkMilestonePaid(1);
+	source.MarkMilestonePaid(5);
+	const Json saved = source.GetSaveData();
+	EXPECT_EQ(saved["DailyPuzzlePaidMilestones"], Json::parse(R"({"Month":"2026-12","Paid":[1,5]})"));
+
+	struct Case {
+		const char* name;
+		Json record;
+		DateTime day;
+		std::vector<int> paid;
+	};
+	const std::vector<Case> cases = {
+	    {"saved this month", saved, december, {1, 5}},
+	    {"saved last month", saved, DateTime(2027, 1, 2), {}},
+	    {"a record that is no object", {{"DailyPuzzlePaidMilestones", "1,5"}}, december, {}},
+	    {"a month of the wrong shape", {{"DailyPuzzlePaidMilestones", {{"Month", "12"}, {"Paid", {1}}}}}, december, {}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		source.ResetForTests();
+		ASSERT_TRUE(source.LoadData(c.record));
+		source.InitialDate(c.day);
+		std::vector<int> paid;
+		for (int milestone : {1, 5, 10, 15, 25})
+			if (source.IsMilestonePaid(milestone))
+				paid.push_back(milestone);
+		EXPECT_EQ(paid, c.paid);
+	}
+	// After an unreadable record a payment starts a fresh one.
+	source.MarkMilestonePaid(10);
+	EXPECT_EQ(source.GetSaveData()["DailyPuzzlePaidMilestones"], Json::parse(R"({"Month":"2026-12","Paid":[10]})"));
+}
+
 } // namespace
 } // namespace Gridwell
