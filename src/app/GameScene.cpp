@@ -56,6 +56,9 @@
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreButton.h"
+#include "economy/store/StoreHooks.h"
+#include "economy/store/StorePopup.h"
+#include "online/cloud/FireBaseManager.h"
 #include "modes/hooks/ModesHooks.h"
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
@@ -66,6 +69,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
+#include "platform/sdk/StorePanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -360,6 +364,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
 	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
+	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -368,6 +373,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	ui.loaderPage = BuildLoader(canvasObject);
 	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
+	Engine::RectTransform::Create("StoreLayer")->AddComponent<Engine::StorePanels>();
 }
 
 void GameScene::InstallHooks() {
@@ -471,12 +477,21 @@ void GameScene::InstallDataHooks() {
 			if (!product)
 				continue;
 			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
+				if (product->RemoveAds)
+					Pelkan::Log::Info(CommHelper::_LogTag, "已购买去除广告");
 				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
 				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+			} else if (product->Id == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+				Pelkan::Log::Info(CommHelper::_LogTag,
+				                  "已购买商品中包含去除广告,因此不再单独展示去除广告商品,商品" + product->Id + "(" +
+				                      product->ProductId + ")从列表移除");
 				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
 			}
 		}
+	};
+	ConfigHelper::Instance().DefaultCatalogue = [] { return ProductEntity::DefaultCatalogue(); };
+	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
+		FireBaseManager::Instance().UpdateUserInfo(key, members);
 	};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {

@@ -25,6 +25,8 @@ struct RewardEntity {
 	bool RemoveAds = false;
 	std::shared_ptr<const Engine::Sprite> Sprite;
 	std::function<void()> AfterAnimCompleted;
+	// Handed on to the collection: runs right after the credit, before its save.
+	std::function<void()> Credited;
 	// Where the reward showed, the start of its collection flight; set by the popup that hands it on and
 	// used at once by the collection.
 	Engine::RectTransform* CollectAnimTrans = nullptr;
@@ -37,6 +39,8 @@ struct CollectRewardContext {
 	std::string SubTitle;
 	std::string Remark;
 	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
+	// Runs right after the credit, before the save that holds it (a bought grant leaves that save).
+	std::function<void()> Credited;
 };
 
 // The reward row of the collection popup: per credited key ("Coin", "Shuffle", "LettersHint", "Search") a

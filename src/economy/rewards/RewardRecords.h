@@ -34,6 +34,8 @@ struct MultiRewardEntity {
 	std::string Remark;
 	RewardBundle Rewards;
 	bool RemoveAds = false;
+	// Handed on to the collection: runs right after the credit, before its save.
+	std::function<void()> Credited;
 };
 
 // The analytics texts the popups derive from their rewards.

@@ -3,9 +3,13 @@
 #include "core/framework/SingleInstanceBase.h"
 #include "data/save/ISaveable.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Gridwell {
+
+class ProductEntity;
 
 struct PiggyBankParameters {
 	int StartLevel = 0;
@@ -24,6 +28,11 @@ public:
 	std::string SaveId() const override { return "PiggyBankManager"; }
 	nlohmann::ordered_json GetSaveData() override;
 
+	// The product to sell, its coins set to the bank's content; none when the bank is idle or bought.
+	std::shared_ptr<ProductEntity> GetProduct();
+	void AfterPurchased();
+	bool HasPurchased = false;
+
 	PiggyBankParameters Parameters;
 	int Coins = 0;
 	bool HasStart = false;
@@ -32,6 +41,7 @@ public:
 
 private:
 	bool isRegistered = false;
+	uint64_t purchaseHandler = 0;
 };
 
 } // namespace Gridwell

@@ -1,11 +1,26 @@
 #include "economy/store/StoreButton.h"
 
+#include "core/framework/CheckedNumber.h"
+#include "core/framework/EventManager.h"
+#include "core/pages/PopupManager.h"
+#include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 
 namespace Gridwell {
+
+void StoreButton::Awake() {
+	KvButton::Awake();
+	AddListener([] {
+		Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
+		if (popups && popups->GetTop() && popups->GetTop()->Id() == "StorePopup")
+			return;
+		Pelkan::EventManager::Instance().SendEvent("OpenStore");
+		CommHelper::OpenStore(true, nullptr);
+	});
+}
 
 void StoreButton::SetActive(bool show, bool playAnim) {
 	KvButton::SetActive(show, playAnim);
@@ -26,7 +41,12 @@ void StoreButton::ShowStoreSaleImage(std::optional<bool> show) {
 	const int times = parts.size() > 1 ? Engine::Format::ParseInt(parts[1]).value_or(10) : 10;
 	const UserInfo& user = UserInfo::Instance();
 	const bool neverPaid = user.Costs() <= Engine::Decimal();
-	saleImage->SetActive(neverPaid && user.PassedLevel() >= level && openStoreTimes <= times);
+	const int openings =
+	    Pelkan::CheckedNumber<int>(user.OtherInfo.is_object() && user.OtherInfo.contains("OpenStoreTimes")
+	                                   ? user.OtherInfo["OpenStoreTimes"]
+	                                   : nlohmann::ordered_json(0))
+	        .value_or(0);
+	saleImage->SetActive(neverPaid && user.PassedLevel() >= level && openings <= times);
 }
 
 } // namespace Gridwell

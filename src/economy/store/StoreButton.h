@@ -19,8 +19,10 @@ public:
 	// The badge object, or null.
 	Engine::GameObject* saleImage = nullptr;
 	bool showingSaleTimer = false;
-	// Times the store was opened, as the store counts them.
-	int openStoreTimes = 0;
+
+protected:
+	// The click opens the store, unless it is on top already.
+	void Awake() override;
 };
 
 } // namespace Gridwell

@@ -150,6 +150,8 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 		if (animContainer)
 			animContainer->gameObject()->SetActive(true);
 		Credit(context);
+		if (context.Credited)
+			context.Credited();
 		// Saved at once: a quit before the close must not lose a reward whose origin is already spent.
 		Pelkan::SaveManager::Instance().Save();
 		std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards(context.Rewards.begin(),
@@ -321,6 +323,8 @@ void ToolsContainerPopup::ProcessWhenFailedDisplay(const Engine::Args& parameter
 			toolsOnly.Rewards.erase("Coin");
 			if (!toolsOnly.Rewards.empty())
 				Credit(toolsOnly);
+			if ((*context)->Credited)
+				(*context)->Credited();
 		}
 		if (const auto* action = Engine::ArgAt<std::function<void()>>(parameters, 1); action && *action)
 			(*action)();
