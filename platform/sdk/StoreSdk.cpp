@@ -216,6 +216,13 @@ void StoreSdk::Answer(const std::string& productId, Outcome outcome) {
 
 void StoreSdk::confirmOrder(const std::string& orderId) {
 	Post([this, orderId] {
+		std::function<void(const std::string&)> before;
+		{
+			std::lock_guard guard(lock);
+			before = BeforeCallback;
+		}
+		if (before)
+			before("confirmOrder");
 		std::string productId;
 		bool consumed = false;
 		{

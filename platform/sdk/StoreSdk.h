@@ -82,7 +82,8 @@ public:
 	void WaitIdle();
 	// Forgets scripts and settings (the order file stays).
 	void ResetForTests();
-	// Runs on the store thread just before each callback, with its name; tests stop the process there.
+	// Runs on the store thread just before each callback and each confirmation, with its name; tests stop
+	// the process there.
 	void SetBeforeCallback(std::function<void(const std::string& callback)> before);
 
 private:

@@ -349,6 +349,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+	// Below the thank-you popups a purchase opens over it.
+	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
@@ -364,7 +366,6 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
 	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
-	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();

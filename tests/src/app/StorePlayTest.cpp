@@ -1,0 +1,235 @@
+#include "Launch.h"
+#include "app/UIController.h"
+#include "core/pages/PopupManager.h"
+#include "core/themes/KvButton.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "economy/rewards/CoinController.h"
+#include "economy/rewards/SingleRewardPopup.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/StoreButton.h"
+#include "economy/store/StoreItemUI.h"
+#include "economy/store/StorePopup.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/StorePanels.h"
+#include "platform/sdk/StoreSdk.h"
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+namespace fs = std::filesystem;
+
+class StorePlayTest : public QuillTest::LaunchTest {
+protected:
+	StorePlayTest() : LaunchTest("quill-store-play-") {}
+};
+
+Pelkan::PopupManager& Popups() {
+	return *Pelkan::PopupManager::Instance();
+}
+
+bool Shown(const std::string& id) {
+	Pelkan::Popup* popup = Popups().GetPopupById(id);
+	return popup && popup->IsActive;
+}
+
+Engine::StorePanels* Panels() {
+	return Engine::Scene::Active()->FindObjectOfType<Engine::StorePanels>();
+}
+
+// Lets the store thread answer and the frames deliver what it said.
+void Answer(Launch& launch, double seconds = 0.5) {
+	Engine::StoreSdk::Instance().WaitIdle();
+	launch.Settle(seconds);
+	Engine::StoreSdk::Instance().WaitIdle();
+	launch.Settle(seconds);
+}
+
+// Home, ads off (interstitials follow the wall clock), the sounds on the silent mixer.
+void Start(Launch& launch) {
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+	launch.RunUntilHome();
+	launch.Settle(1);
+	UserInfo::Instance().SetRemoveAds(true);
+}
+
+// Taps the store button and a row's buy button, and waits for the confirm panel.
+StoreItemUI* OpenAndBuy(Launch& launch, const std::string& id, bool confirm) {
+	launch.Tap(UIController::Instance()->storeButton->gameObject());
+	launch.Settle(1.5);
+	auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+	auto row = store->StoreItems.find(id);
+	if (!store->IsActive || row == store->StoreItems.end())
+		return nullptr;
+	launch.Tap(row->second->purchaseButton->gameObject());
+	launch.Settle(0.2);
+	if (Engine::GameObject* button = confirm ? Panels()->BuyButton() : Panels()->CancelButton())
+		launch.Tap(button);
+	Answer(launch);
+	return row->second;
+}
+
+// Collects the open thank-you card and lets the collection close.
+bool Collect(Launch& launch) {
+	auto* card = static_cast<SingleRewardPopup*>(Popups().GetPopupById("SingleRewardPopup"));
+	if (!card->IsActive)
+		return false;
+	launch.Tap(card->button->gameObject());
+	launch.Settle(3);
+	return true;
+}
+
+// Offline, the run warns of the missing cloud and audio device; it logs no error.
+Json Errors(const Launch& launch) {
+	Json errors = Json::array();
+	for (const auto& line : launch.Problems())
+		if (line.find("[ERROR]") != std::string::npos)
+			errors.push_back(line);
+	return errors;
+}
+
+Json Profile() {
+	const UserInfo& user = UserInfo::Instance();
+	Json bought = Json::array();
+	for (const auto& id : user.PurchasedGoods())
+		bought.push_back(id);
+	return Json{{"coins", user.Coins()},
+	            {"costs", user.Costs().ToString()},
+	            {"bought", bought},
+	            {"pending", Pelkan::IAP::IAPManager::Instance().PendingGrants.size()},
+	            {"orders", Json::parse(Engine::StoreSdk::Instance().OrdersText())["Orders"].size()}};
+}
+
+TEST_F(StorePlayTest, CoinsBoughtThroughTheConfirmPanelReachTheCounterAfterTheCollectionAndSurviveARelaunch) {
+	const fs::path storeShot = folder / "store.png";
+	const fs::path confirmShot = folder / "store-confirm.png";
+	Json first = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		const int before = UserInfo::Instance().Coins();
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		launch.App().RequestScreenshot(storeShot.string());
+		launch.Frame();
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		Json rows = Json::array();
+		for (const auto& [id, row] : store->StoreItems)
+			if (row->gameObject()->ActiveInHierarchy())
+				rows.push_back(id);
+		StoreItemUI* row = store->StoreItems.at("deal_offer_1");
+		launch.Tap(row->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.App().RequestScreenshot(confirmShot.string());
+		launch.Frame();
+		const bool asked = Panels()->BuyButton() != nullptr;
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		Json atCard = Profile();
+		const bool card = Shown("SingleRewardPopup");
+		const bool collected = Collect(launch);
+		return Json{{"before", before},
+		            {"rows", rows},
+		            {"price", row->purchaseButtonText->text()},
+		            {"asked", asked},
+		            {"card", card},
+		            {"atCard", atCard},
+		            {"collected", collected},
+		            {"after", Profile()},
+		            {"counter", UIController::Instance()->coinController->coinsText->text()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	const int before = first["before"];
+	EXPECT_EQ(first["rows"], (Json{"combi_offer_1", "combi_offer_2", "deal_offer_1", "deal_offer_2"}))
+	    << "with ads removed and the rest behind show-more";
+	EXPECT_EQ(first["price"], "$0.99");
+	EXPECT_TRUE(first["asked"].get<bool>());
+	EXPECT_TRUE(first["card"].get<bool>());
+	EXPECT_EQ(first["atCard"]["coins"], before) << "coins come only through the collection";
+	EXPECT_EQ(first["atCard"]["pending"], 1);
+	EXPECT_EQ(first["atCard"]["costs"], "0.99");
+	EXPECT_EQ(first["atCard"]["orders"], 0) << "the store consumed the order once the grant was saved";
+	EXPECT_TRUE(first["collected"].get<bool>());
+	EXPECT_EQ(first["after"]["coins"], before + 250);
+	EXPECT_EQ(first["after"]["pending"], 0);
+	EXPECT_EQ(first["counter"], std::to_string(before + 250));
+	EXPECT_EQ(first["errors"], Json::array());
+
+	Json second = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		return Json{{"profile", Profile()}, {"card", Shown("SingleRewardPopup")}};
+	});
+	ASSERT_FALSE(second.contains("died")) << second.dump();
+	EXPECT_EQ(second["profile"]["coins"], before + 250);
+	EXPECT_EQ(second["profile"]["costs"], "0.99");
+	EXPECT_FALSE(second["card"].get<bool>());
+	if (const char* dir = std::getenv("QUILL_SHOT_DIR")) {
+		fs::copy_file(storeShot, fs::path(dir) / storeShot.filename(), fs::copy_options::overwrite_existing);
+		fs::copy_file(confirmShot, fs::path(dir) / confirmShot.filename(), fs::copy_options::overwrite_existing);
+	}
+}
+
+// A stop anywhere from the store's answer to the collection: the next launch grants the coins once.
+TEST_F(StorePlayTest, AKillFromTheStoresAnswerToTheCollectionLosesNothingAndGrantsOnce) {
+	for (const std::string point : {"OnPurchaseSucceed", "confirmOrder", "collection"}) {
+		SCOPED_TRACE(point);
+		if (!QuillTest::InChildProcess()) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		Json killed = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			Pelkan::SaveManager::Instance().Save();
+			const int before = UserInfo::Instance().Coins();
+			if (point != "collection")
+				Engine::StoreSdk::Instance().SetBeforeCallback([point](const std::string& name) {
+					if (name == point)
+						std::raise(SIGKILL);
+				});
+			OpenAndBuy(launch, "deal_offer_1", true);
+			if (point == "collection" && Shown("SingleRewardPopup"))
+				std::raise(SIGKILL);
+			return Json{{"before", before}};
+		});
+		EXPECT_TRUE(killed.contains("died")) << killed.dump();
+		Json relaunched = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			launch.Settle(1);
+			const bool card = Shown("SingleRewardPopup");
+			Collect(launch);
+			return Json{{"card", card}, {"profile", Profile()}};
+		});
+		ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+		Json again = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			launch.Settle(1);
+			return Json{{"card", Shown("SingleRewardPopup")}, {"profile", Profile()}};
+		});
+		ASSERT_FALSE(again.contains("died")) << again.dump();
+		EXPECT_TRUE(relaunched["card"].get<bool>()) << "the thank-you card opens again";
+		EXPECT_EQ(again["profile"]["coins"].get<int>() - relaunched["profile"]["coins"].get<int>(), 0);
+		EXPECT_EQ(relaunched["profile"]["costs"], "0.99") << "the spend counts once";
+		EXPECT_EQ(again["profile"]["costs"], "0.99");
+		EXPECT_EQ(again["profile"]["pending"], 0);
+		EXPECT_EQ(again["profile"]["orders"], 0);
+		EXPECT_FALSE(again["card"].get<bool>());
+	}
+}
+
+} // namespace
+} // namespace Gridwell
