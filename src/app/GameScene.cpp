@@ -55,6 +55,8 @@
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
+#include "economy/store/GiftPackage.h"
+#include "economy/store/GiftPackageManager.h"
 #include "economy/store/StoreButton.h"
 #include "economy/store/StoreHooks.h"
 #include "economy/store/StorePopup.h"
@@ -351,6 +353,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
 	// Below the thank-you popups a purchase opens over it.
 	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
+	AddPopup<GiftPackagePopup>(popups, "GiftPackagePopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
@@ -491,6 +494,14 @@ void GameScene::InstallDataHooks() {
 		}
 	};
 	ConfigHelper::Instance().DefaultCatalogue = [] { return ProductEntity::DefaultCatalogue(); };
+	GameViewHooks::EnableShowGiftPackage = [] { return GiftPackageManager::Instance().EnableShowGiftPackage(); };
+	GameViewHooks::ShowGiftPackage = [](bool isClick, bool autoTrigger) {
+		return GiftPackageManager::Instance().ShowGiftPackage(isClick, autoTrigger);
+	};
+	ProgressionHooks::StartGiftPackages = [] {
+		if (!GiftPackageManager::Instance().HasStart)
+			GiftPackageManager::Instance().Initial();
+	};
 	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
 		FireBaseManager::Instance().UpdateUserInfo(key, members);
 	};

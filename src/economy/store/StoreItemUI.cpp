@@ -30,10 +30,18 @@ constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
 template <class T>
 T* Build(const std::string& name, GameObject* parent, float width, float height) {
 	GameObject* object = Kit::Rect(name, parent, {0.5f, 0.5f}, {0, 0}, {width, height});
+	T* row = object->AddComponent<T>();
+	StoreItemUI::BuildInto(row, width, height);
+	return row;
+}
+
+} // namespace
+
+void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
+	GameObject* object = row->gameObject();
 	auto* element = object->AddComponent<Engine::LayoutElement>();
 	element->SetPreferredWidth(width);
 	element->SetPreferredHeight(height);
-	T* row = object->AddComponent<T>();
 	row->backgroundImage = Kit::AddImage(object, Kit::Icon("panel"), ROW);
 	GameObject* title = Kit::Rect("Title", object, {0, 1}, {250, -45}, {460, 70});
 	row->titleText = Kit::AddLabel(title, "", 44, INK);
@@ -57,8 +65,9 @@ T* Build(const std::string& name, GameObject* parent, float width, float height)
 	row->currencyCodeText = Kit::AddLabel(code, "", 24, SOFT, Engine::Text::FontStyle::Normal);
 	row->bottomLine = Kit::Rect("BottomLine", object, {0.5f, 0}, {0, 2}, {width - 60, 3});
 	Kit::AddImage(row->bottomLine, "", SOFT);
-	return row;
 }
+
+namespace {
 
 std::string RewardLine(const ProductEntity& product) {
 	std::string text = Engine::Format::Fill("{0} coins", product.Coins);

@@ -25,6 +25,8 @@ public:
 
 	// Builds a row of the given size under the parent.
 	static StoreItemUI* Create(const std::string& name, Engine::GameObject* parent, float width, float height);
+	// Lays out a row's parts on the row's own object.
+	static void BuildInto(StoreItemUI* row, float width, float height);
 
 	virtual void Initial(std::shared_ptr<ProductEntity> product, PurchaseAction onPurchase, const std::string& source);
 	virtual bool EnableShow() const;

@@ -11,6 +11,7 @@
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
+#include "economy/store/GiftPackage.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
@@ -95,7 +96,7 @@ void StorePopup::BuildView() {
 	removeAdsContainer = Section("RemoveAdsSection", content);
 	removeAds = StoreItemUI::Create("remove_ads", removeAdsContainer, ROW_WIDTH, ROW_HEIGHT);
 	giftPackageContainer = Section("GiftPackageSection", content);
-	giftPackage = StoreItemUI::Create("GiftPackage", giftPackageContainer, ROW_WIDTH, ROW_HEIGHT);
+	giftPackage = GiftPackage::Create("GiftPackage", giftPackageContainer, ROW_WIDTH, ROW_HEIGHT);
 	piggyBankContainer = Section("PiggyBankSection", content);
 	PiggyBankItem = PiggyBankStoreItem::Create("PiggyBankItem", piggyBankContainer, ROW_WIDTH, ROW_HEIGHT);
 	oneTimeGoodContianer = Section("BundleSection", content);

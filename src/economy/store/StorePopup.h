@@ -23,6 +23,7 @@ struct PurchaseSuccessEntity;
 
 namespace Gridwell {
 
+class GiftPackage;
 class KvButton;
 class PiggyBankStoreItem;
 class ProductEntity;
@@ -58,7 +59,7 @@ public:
 	KvButton* showMoreButton = nullptr;
 	StoreItemUI* removeAds = nullptr;
 	PiggyBankStoreItem* PiggyBankItem = nullptr;
-	StoreItemUI* giftPackage = nullptr;
+	GiftPackage* giftPackage = nullptr;
 
 	// Product id -> its row.
 	std::map<std::string, StoreItemUI*> StoreItems;

@@ -16,10 +16,16 @@ struct ProgressionHooks {
 	// Unset: the choice is logged as lost and keeps waiting.
 	static inline std::function<void(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo)> SynchronizeCloudData;
 
+	// Economy: the gift packages look for an offer again while none was established in this run (after
+	// each level's Next). Unset: skipped.
+	static inline std::function<void()> StartGiftPackages;
+
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
 		if (!SynchronizeCloudData)
 			empty.push_back("ProgressionHooks::SynchronizeCloudData");
+		if (!StartGiftPackages)
+			empty.push_back("ProgressionHooks::StartGiftPackages");
 		return empty;
 	}
 };
