@@ -1,10 +1,12 @@
 #include "Launch.h"
 #include "app/UIController.h"
 #include "core/pages/PopupManager.h"
+#include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/StoreButton.h"
@@ -229,6 +231,80 @@ TEST_F(StorePlayTest, AKillFromTheStoresAnswerToTheCollectionLosesNothingAndGran
 		EXPECT_EQ(again["profile"]["orders"], 0);
 		EXPECT_FALSE(again["card"].get<bool>());
 	}
+}
+
+std::string ToastText() {
+	auto* toast = Engine::Scene::Active()->FindObjectOfType<Pelkan::Toast>();
+	return toast && toast->displayText ? toast->displayText->text() : "";
+}
+
+// Every answer the store can give to a buy tap, through the store's rows: the failures leave the
+// profile as it was and the row buyable; a pending payment completed later is granted once at the next
+// launch.
+TEST_F(StorePlayTest, EachAnswerOfTheStoreTakesItsOwnRoadAndAPendingPaymentIsGrantedOnceWhenItCompletes) {
+	using Outcome = Engine::StoreSdk::Outcome;
+	Json first = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		Pelkan::SaveManager::Instance().Save();
+		Engine::StoreSdk& store = Engine::StoreSdk::Instance();
+		struct Case {
+			std::string id;
+			Outcome outcome;
+		};
+		Json seen = Json::object();
+		for (const Case& c : {Case{"deal_offer_1", Outcome::Cancelled}, Case{"deal_offer_2", Outcome::Failed},
+		                      Case{"combi_offer_1", Outcome::Pending}, Case{"combi_offer_2", Outcome::AlreadyOwned}}) {
+			store.ScriptPurchase(c.id, c.outcome);
+			StoreItemUI* row = OpenAndBuy(launch, c.id, true);
+			seen[c.id] = Json{{"toast", ToastText()},
+			                  {"buyable", row && row->purchaseButton->Interactable()},
+			                  {"card", Shown("SingleRewardPopup") || Shown("ComboRewardPopup")},
+			                  {"profile", Profile()}};
+			Popups().GetPopupById("StorePopup")->Hide(true, {});
+			launch.Settle(0.5);
+		}
+		// The player pays the pending order after the game stopped.
+		Json orders = Json::parse(store.OrdersText())["Orders"];
+		for (const auto& [id, order] : orders.items())
+			store.CompletePending(id);
+		return Json{{"seen", seen}, {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	const Json& seen = first["seen"];
+	EXPECT_EQ(seen["deal_offer_1"]["toast"], "You canceled the purchase .");
+	EXPECT_EQ(seen["deal_offer_2"]["toast"], "Purchase failed,please try again later.");
+	EXPECT_EQ(seen["combi_offer_1"]["toast"], "Purchase failed,please try again later.");
+	EXPECT_EQ(seen["combi_offer_1"]["profile"]["orders"], 1) << "the pending order waits in the store";
+	for (const auto& [id, one] : seen.items()) {
+		EXPECT_TRUE(one["buyable"].get<bool>()) << id;
+		EXPECT_FALSE(one["card"].get<bool>()) << id;
+		EXPECT_EQ(one["profile"]["costs"], "0") << id;
+		EXPECT_EQ(one["profile"]["pending"], 0) << id;
+	}
+
+	Json second = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		launch.Settle(1);
+		const int before = UserInfo::Instance().Coins();
+		const bool card = Shown("ComboRewardPopup");
+		auto* combo = Popups().GetPopupById("ComboRewardPopup");
+		if (card) {
+			launch.Tap(static_cast<ComboRewardPopup*>(combo)->clamButton->gameObject());
+			launch.Settle(3);
+		}
+		return Json{{"card", card},
+		            {"gained", UserInfo::Instance().Coins() - before},
+		            {"shuffles", UserInfo::Instance().FreeToolsTimes()["Shuffle"]},
+		            {"profile", Profile()}};
+	});
+	ASSERT_FALSE(second.contains("died")) << second.dump();
+	EXPECT_TRUE(second["card"].get<bool>());
+	EXPECT_EQ(second["gained"], 1500);
+	EXPECT_EQ(second["shuffles"], 2);
+	EXPECT_EQ(second["profile"]["costs"], "5.99");
+	EXPECT_EQ(second["profile"]["orders"], 0);
 }
 
 } // namespace
