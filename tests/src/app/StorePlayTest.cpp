@@ -307,5 +307,85 @@ TEST_F(StorePlayTest, EachAnswerOfTheStoreTakesItsOwnRoadAndAPendingPaymentIsGra
 	EXPECT_EQ(second["profile"]["orders"], 0);
 }
 
+// Remove ads and the mega bundle that removes ads too, with store prices in euros; then a store that
+// never connects.
+TEST_F(StorePlayTest, RemoveAdsAndAMegaBundleGrantTheirGoodsAndAStoreThatNeverConnectsSellsNothing) {
+	Launch::Options euros;
+	euros.beforeCompose = [] {
+		Engine::StoreSdk::Instance().SetPriceList(
+		    R"([{"productId":"deal_offer_1","price_amount_micros":890000,"price":"0,89 €","price_currency_code":"EUR"}])");
+	};
+	Json bought = InChild([&] {
+		Launch launch(folder, euros);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		const int before = UserInfo::Instance().Coins();
+		OpenAndBuy(launch, "remove_ads", true);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		Json afterAds{{"toast", ToastText()},
+		              {"removeAds", UserInfo::Instance().RemoveAds()},
+		              {"card", Shown("SingleRewardPopup")},
+		              {"section", store->removeAdsContainer->ActiveSelf()},
+		              {"price", store->StoreItems.at("deal_offer_1")->purchaseButtonText->text()},
+		              {"code", store->StoreItems.at("deal_offer_1")->currencyCodeText->text()},
+		              {"profile", Profile()}};
+		launch.Tap(store->showMoreButton->gameObject());
+		launch.Frame();
+		StoreItemUI* mega = store->StoreItems.at("combi_offer_4");
+		const bool megaShown = mega->gameObject()->ActiveInHierarchy();
+		launch.Tap(mega->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		auto* combo = static_cast<ComboRewardPopup*>(Popups().GetPopupById("ComboRewardPopup"));
+		const bool card = combo->IsActive;
+		const bool mark = combo->removeAds->ActiveSelf();
+		launch.Tap(combo->clamButton->gameObject());
+		launch.Settle(3);
+		return Json{{"afterAds", afterAds},
+		            {"megaShown", megaShown},
+		            {"card", card},
+		            {"mark", mark},
+		            {"gained", UserInfo::Instance().Coins() - before},
+		            {"hints", UserInfo::Instance().FreeToolsTimes()["LettersHint"]},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(bought.contains("died")) << bought.dump();
+	EXPECT_EQ(bought["afterAds"]["toast"], "Purchase Success");
+	EXPECT_TRUE(bought["afterAds"]["removeAds"].get<bool>());
+	EXPECT_FALSE(bought["afterAds"]["card"].get<bool>()) << "nothing to collect";
+	EXPECT_FALSE(bought["afterAds"]["section"].get<bool>());
+	EXPECT_EQ(bought["afterAds"]["price"], "0,89 €");
+	EXPECT_EQ(bought["afterAds"]["code"], "EUR");
+	EXPECT_EQ(bought["afterAds"]["profile"]["bought"], (Json{"remove_ads"}));
+	EXPECT_TRUE(bought["megaShown"].get<bool>());
+	EXPECT_TRUE(bought["card"].get<bool>());
+	EXPECT_TRUE(bought["mark"].get<bool>());
+	EXPECT_EQ(bought["gained"], 13625);
+	EXPECT_EQ(bought["hints"], 25);
+	EXPECT_EQ(bought["profile"]["costs"], "52.98");
+	EXPECT_EQ(bought["errors"], Json::array());
+
+	Launch::Options broken;
+	broken.beforeCompose = [] { Engine::StoreSdk::Instance().ScriptSetup("3"); };
+	Json refused = InChild([&] {
+		Launch launch(folder, broken);
+		Start(launch);
+		const int before = UserInfo::Instance().Coins();
+		StoreItemUI* row = OpenAndBuy(launch, "deal_offer_1", true);
+		return Json{{"toast", ToastText()},
+		            {"asked", Panels()->BuyButton() != nullptr},
+		            {"price", row ? row->purchaseButtonText->text() : ""},
+		            {"gained", UserInfo::Instance().Coins() - before}};
+	});
+	ASSERT_FALSE(refused.contains("died")) << refused.dump();
+	EXPECT_EQ(refused["toast"], "Please login to app store first and purchase again");
+	EXPECT_FALSE(refused["asked"].get<bool>()) << "an unready store is never asked";
+	EXPECT_EQ(refused["price"], "$0.99") << "the cached euro price has no currency code: the catalogue price shows";
+	EXPECT_EQ(refused["gained"], 0);
+}
+
 } // namespace
 } // namespace Gridwell
