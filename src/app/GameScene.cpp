@@ -57,6 +57,7 @@
 #include "economy/store/ProductEntity.h"
 #include "economy/store/GiftPackage.h"
 #include "economy/store/GiftPackageManager.h"
+#include "economy/store/PiggyBankPopup.h"
 #include "economy/store/StoreButton.h"
 #include "economy/store/StoreHooks.h"
 #include "economy/store/StorePopup.h"
@@ -354,6 +355,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	// Below the thank-you popups a purchase opens over it.
 	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 	AddPopup<GiftPackagePopup>(popups, "GiftPackagePopup", popupManager);
+	AddPopup<PiggyBankPopup>(popups, "PiggyBankPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);

@@ -46,8 +46,8 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	GameObject* title = Kit::Rect("Title", object, {0, 1}, {250, -45}, {460, 70});
 	row->titleText = Kit::AddLabel(title, "", 44, INK);
 	row->titleText->SetAlignment(Engine::TextAnchor::MiddleLeft);
-	GameObject* rewards = Kit::Rect("Rewards", object, {0, 0.5f}, {250, -15}, {460, 60});
-	row->rewardText = Kit::AddLabel(rewards, "", 34, INK, Engine::Text::FontStyle::Normal);
+	GameObject* rewards = Kit::Rect("Rewards", object, {0, 0.5f}, {295, -15}, {560, 60});
+	row->rewardText = Kit::AddLabel(rewards, "", 27, INK, Engine::Text::FontStyle::Normal);
 	row->rewardText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	row->textContinaer = Kit::Rect("Tip", object, {0, 0}, {250, 35}, {460, 50});
 	row->tipText = Kit::AddLabel(row->textContinaer, "", 28, SOFT, Engine::Text::FontStyle::Normal);
