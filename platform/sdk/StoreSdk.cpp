@@ -337,7 +337,7 @@ void StoreSdk::ResetForTests() {
 	WaitIdle();
 	std::lock_guard guard(lock);
 	scripts.clear();
-	setupError = "0";
+	setupError = std::string(1, '0');
 	priceList.clear();
 	priceListSet = false;
 	setup = false;

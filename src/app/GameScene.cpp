@@ -78,6 +78,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/board/BoardData.h"
@@ -200,6 +201,23 @@ HomePage* BuildHome(GameObject* screens) {
 	return home;
 }
 
+// The store button's sale badge, its coin icon with the sweeping light, and the stars after a sweep.
+void BuildStoreButtonParts(StoreButton* store) {
+	GameObject* button = store->gameObject();
+	store->coinIcon = Kit::Fill("CoinIcon", button);
+	store->coinIcon->AddComponent<Engine::RectMask2D>();
+	store->ScanLight = Kit::Rect("ScanLight", store->coinIcon, CENTER, {0, 0}, {30, 110});
+	Kit::AddImage(store->ScanLight, "", Color{1, 1, 1, 0.45f})->SetRaycastTarget(false);
+	store->ScanLight->SetActive(false);
+	store->coinStarPointParticle = Kit::Rect("Stars", button, CENTER, {30, 30}, {40, 40});
+	Kit::AddImage(store->coinStarPointParticle, Kit::Icon("Star"), Color::FromRgb(0xFFE9A0))->SetRaycastTarget(false);
+	store->coinStarPointParticle->SetActive(false);
+	store->storeSaleImage = Kit::Rect("SaleImage", button, {1, 1}, {-10, -10}, {64, 40});
+	Kit::AddImage(store->storeSaleImage, Kit::Icon("shade"), Color::FromRgb(0xD9483B))->SetRaycastTarget(false);
+	Kit::AddLabel(store->storeSaleImage, "SALE", 22, Color::White())->SetRaycastTarget(false);
+	store->storeSaleImage->SetActive(false);
+}
+
 void BuildTopBar(GameObject* root, UIController& ui) {
 	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
 	Kit::AddImage(bar, "", BAR_COLOR);
@@ -217,6 +235,7 @@ void BuildTopBar(GameObject* root, UIController& ui) {
 
 	auto* store = Button<StoreButton>("StoreButton", bar, {1, 0.5f}, {-220, 0}, {110, 110}, Kit::Icon("Store"), "", 0);
 	ui.storeButton = store;
+	BuildStoreButtonParts(store);
 	auto* settings =
 	    Button<SettingButton>("SettingButton", bar, {1, 0.5f}, {-90, 0}, {110, 110}, Kit::Icon("Settings"), "", 0);
 	(void)settings;

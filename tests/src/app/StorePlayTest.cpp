@@ -1,5 +1,6 @@
 #include "Launch.h"
 #include "app/UIController.h"
+#include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
@@ -499,6 +500,71 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	EXPECT_FALSE(later["piggy"].get<bool>());
 	if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
 		fs::copy_file(giftShot, fs::path(dir) / giftShot.filename(), fs::copy_options::overwrite_existing);
+}
+
+TEST_F(StorePlayTest, TheStoreButtonsBadgeCountsOpeningsAndPaymentsAndItsShineStartsAfterFiveSeconds) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		UserInfo& user = UserInfo::Instance();
+		StoreButton* button = UIController::Instance()->storeButton;
+		int opened = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler("OpenStore",
+		                                                      [&opened](const Engine::Args&) { ++opened; });
+		auto visit = [&] {
+			launch.Tap(button->gameObject());
+			launch.Settle(1.5);
+			Popups().GetPopupById("StorePopup")->Hide(true, {});
+			launch.Settle(0.5);
+			return button->storeSaleImage->ActiveSelf();
+		};
+		user.SetPassedLevel(9);
+		user.OtherInfo["OpenStoreTimes"] = 9;
+		const bool tenth = visit();
+		const bool eleventh = visit();
+		user.OtherInfo["OpenStoreTimes"] = 0;
+		user.SetCosts(*Engine::Decimal::Parse("0.99"));
+		const bool paid = visit();
+		user.SetCosts({});
+		user.SetPassedLevel(8);
+		const bool low = visit();
+
+		launch.Tap(button->gameObject());
+		launch.Settle(1.5);
+		const int openedBefore = opened;
+		const int timesBefore = user.OtherInfo["OpenStoreTimes"].get<int>();
+		launch.Tap(button->gameObject());
+		launch.Settle(0.5);
+		const bool onTopIgnored = opened == openedBefore && user.OtherInfo["OpenStoreTimes"] == timesBefore;
+		Popups().GetPopupById("StorePopup")->Hide(true, {});
+		launch.Settle(0.5);
+
+		Pelkan::EventManager::Instance().SendEvent("ShowStoreButton", Engine::MakeArgs(false));
+		launch.Settle(0.5);
+		const bool hidden = !button->ShineRunning() && !button->coinStarPointParticle->ActiveSelf();
+		Pelkan::EventManager::Instance().SendEvent("ShowStoreButton", Engine::MakeArgs(true));
+		double firstLight = -1, firstStars = -1;
+		for (int frame = 1; frame <= 60 * 7; ++frame) {
+			launch.Frame();
+			if (firstLight < 0 && button->ScanLight->ActiveSelf())
+				firstLight = frame / 60.0;
+			if (firstStars < 0 && button->coinStarPointParticle->ActiveSelf())
+				firstStars = frame / 60.0;
+		}
+		return Json{{"tenth", tenth},      {"eleventh", eleventh},         {"paid", paid},
+		            {"low", low},          {"onTopIgnored", onTopIgnored}, {"hidden", hidden},
+		            {"light", firstLight}, {"stars", firstStars},          {"opened", opened}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["tenth"].get<bool>()) << "level 9, ten openings";
+	EXPECT_FALSE(seen["eleventh"].get<bool>());
+	EXPECT_FALSE(seen["paid"].get<bool>());
+	EXPECT_FALSE(seen["low"].get<bool>());
+	EXPECT_TRUE(seen["onTopIgnored"].get<bool>());
+	EXPECT_EQ(seen["opened"], 5);
+	EXPECT_TRUE(seen["hidden"].get<bool>());
+	EXPECT_NEAR(seen["light"].get<double>(), 5.0, 0.1);
+	EXPECT_NEAR(seen["stars"].get<double>(), 6.2, 0.1);
 }
 
 } // namespace
