@@ -413,6 +413,11 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	Json played = InChild([&] {
 		Launch launch(folder);
 		Start(launch);
+		// Home introduces its features at this level first; those tips are not this play's subject.
+		for (int i = 0; i < 10 && Popups().GetTop(); ++i) {
+			Popups().GetTop()->Hide(true, {});
+			launch.Settle(0.5);
+		}
 		const int before = UserInfo::Instance().Coins();
 		const bool enabled = GameViewHooks::EnableShowGiftPackage();
 		const bool queued = GameViewHooks::ShowGiftPackage(false, true);
@@ -423,8 +428,12 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		const std::string offer = popup->_Product ? popup->_Product->Id : "";
 		launch.App().RequestScreenshot(giftShot.string());
 		launch.Frame();
+		if (!shown)
+			return Json{{"shown", false}, {"top", Popups().GetTop() ? Popups().GetTop()->Id() : ""}};
 		launch.Tap(popup->giftPackage->purchaseButton->gameObject());
 		launch.Settle(0.2);
+		if (!Panels()->BuyButton())
+			return Json{{"asked", false}};
 		launch.Tap(Panels()->BuyButton());
 		Answer(launch);
 		const bool closed = !popup->IsActive;
