@@ -56,9 +56,15 @@
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
+#include "economy/store/GiftPackage.h"
+#include "economy/store/GiftPackageManager.h"
+#include "economy/store/PiggyBankPopup.h"
 #include "economy/store/StoreButton.h"
+#include "economy/store/StoreHooks.h"
+#include "economy/store/StorePopup.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "modes/daily/DailyPuzzleMainPopup.h"
+#include "online/cloud/FireBaseManager.h"
 #include "modes/hooks/ModesHooks.h"
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
@@ -69,11 +75,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
+#include "platform/sdk/StorePanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/board/BoardData.h"
@@ -191,6 +199,23 @@ HomePage* BuildHome(GameObject* screens) {
 	return home;
 }
 
+// The store button's sale badge, its coin icon with the sweeping light, and the stars after a sweep.
+void BuildStoreButtonParts(StoreButton* store) {
+	GameObject* button = store->gameObject();
+	store->coinIcon = Kit::Fill("CoinIcon", button);
+	store->coinIcon->AddComponent<Engine::RectMask2D>();
+	store->ScanLight = Kit::Rect("ScanLight", store->coinIcon, CENTER, {0, 0}, {30, 110});
+	Kit::AddImage(store->ScanLight, "", Color{1, 1, 1, 0.45f})->SetRaycastTarget(false);
+	store->ScanLight->SetActive(false);
+	store->coinStarPointParticle = Kit::Rect("Stars", button, CENTER, {30, 30}, {40, 40});
+	Kit::AddImage(store->coinStarPointParticle, Kit::Icon("Star"), Color::FromRgb(0xFFE9A0))->SetRaycastTarget(false);
+	store->coinStarPointParticle->SetActive(false);
+	store->storeSaleImage = Kit::Rect("SaleImage", button, {1, 1}, {-10, -10}, {64, 40});
+	Kit::AddImage(store->storeSaleImage, Kit::Icon("shade"), Color::FromRgb(0xD9483B))->SetRaycastTarget(false);
+	Kit::AddLabel(store->storeSaleImage, "SALE", 22, Color::White())->SetRaycastTarget(false);
+	store->storeSaleImage->SetActive(false);
+}
+
 void BuildTopBar(GameObject* root, UIController& ui) {
 	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
 	Kit::AddImage(bar, "", BAR_COLOR);
@@ -208,6 +233,7 @@ void BuildTopBar(GameObject* root, UIController& ui) {
 
 	auto* store = Button<StoreButton>("StoreButton", bar, {1, 0.5f}, {-220, 0}, {110, 110}, Kit::Icon("Store"), "", 0);
 	ui.storeButton = store;
+	BuildStoreButtonParts(store);
 	auto* settings =
 	    Button<SettingButton>("SettingButton", bar, {1, 0.5f}, {-90, 0}, {110, 110}, Kit::Icon("Settings"), "", 0);
 	(void)settings;
@@ -344,6 +370,10 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<TopMessagePopup>(popups, "TopMessagePopup", popupManager);
 	AddPopup<ConsentPopup>(popups, "ConsentPopup", popupManager);
 	AddPopup<MoreGamesPopup>(popups, "MoreGamesPopup", popupManager);
+	// Below the thank-you popups a purchase opens over it.
+	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
+	AddPopup<GiftPackagePopup>(popups, "GiftPackagePopup", popupManager);
+	AddPopup<PiggyBankPopup>(popups, "PiggyBankPopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
@@ -368,6 +398,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	ui.loaderPage = BuildLoader(canvasObject);
 	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
+	Engine::RectTransform::Create("StoreLayer")->AddComponent<Engine::StorePanels>();
 }
 
 void GameScene::InstallHooks() {
@@ -491,12 +522,29 @@ void GameScene::InstallDataHooks() {
 			if (!product)
 				continue;
 			if (user.PurchasedGoods().count(product->Id) && !product->IsConsumable) {
+				if (product->RemoveAds)
+					Pelkan::Log::Info(CommHelper::_LogTag, "已购买去除广告");
 				Pelkan::Log::Info(CommHelper::_LogTag, "商品" + product->Id + "已购买过,从列表移除");
 				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
-			} else if (product->ProductId == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+			} else if (product->Id == ResPath::RemoveAdsProductId && user.RemoveAds()) {
+				Pelkan::Log::Info(CommHelper::_LogTag,
+				                  "已购买商品中包含去除广告,因此不再单独展示去除广告商品,商品" + product->Id + "(" +
+				                      product->ProductId + ")从列表移除");
 				products.erase(products.begin() + static_cast<std::ptrdiff_t>(i));
 			}
 		}
+	};
+	ConfigHelper::Instance().DefaultCatalogue = [] { return ProductEntity::DefaultCatalogue(); };
+	GameViewHooks::EnableShowGiftPackage = [] { return GiftPackageManager::Instance().EnableShowGiftPackage(); };
+	GameViewHooks::ShowGiftPackage = [](bool isClick, bool autoTrigger) {
+		return GiftPackageManager::Instance().ShowGiftPackage(isClick, autoTrigger);
+	};
+	ProgressionHooks::StartGiftPackages = [] {
+		if (!GiftPackageManager::Instance().HasStart)
+			GiftPackageManager::Instance().Initial();
+	};
+	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
+		FireBaseManager::Instance().UpdateUserInfo(key, members);
 	};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {

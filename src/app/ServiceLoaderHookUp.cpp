@@ -11,7 +11,9 @@
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/store/IAPManager.h"
+#include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
+#include "economy/store/StoreHooks.h"
 #include "online/cloud/FireBaseManager.h"
 #include "online/cloud/GoogleCloudApi.h"
 #include "online/cloud/SystemMessageManager.h"
@@ -53,21 +55,18 @@ std::string PlatformText(const AdContext& context) {
 	return Pelkan::Ads::AdPlatformName(context.PlatformType);
 }
 
-// A purchase that came back outside a page flow: the product is credited here.
-void DealWhenPurchaseSuccess(const ProductEntity& product) {
-	UserInfo& user = UserInfo::Instance();
-	user.PurchasedGoods().insert(product.Id);
-	CommHelper::PlayAudio(ResPath::ShoppingCompletedAudio);
-	if (GameController* controller = GameController::Instance(); controller && product.Coins > 0)
-		controller->GiveCoins(product.Coins, true, true);
-	if (product.RemoveAds)
-		CommHelper::RemoveAds();
-	if (product.ProductId == ResPath::DailyPuzzleVipProductId)
-		user.HasPurchaseVip = true;
-	if (!product.IsConsumable)
-		CommHelper::RemoveUnpurchasableProduct();
-	user.Purchase(product.Price);
-	Pelkan::SaveManager::Instance().Save();
+// What a purchase of the SKU grants: the product it started with in this run (an offer, the piggy
+// bank's content), else the piggy bank's current product, else the SKU's first catalogue product.
+std::shared_ptr<ProductEntity> ProductFor(const std::string& sku) {
+	if (auto product = IAPManager::Instance().TakeProductInFlight(sku))
+		return product;
+	if (sku == ResPath::PiggyBankProductId)
+		if (auto product = PiggyBankManager::Instance().GetProduct())
+			return product;
+	for (const auto& product : ConfigHelper::Instance().ProductList)
+		if (product && product->ProductId == sku)
+			return product;
+	return nullptr;
 }
 
 } // namespace
@@ -146,34 +145,28 @@ void ServiceLoader::InitialIAP() {
 	    Handler<const std::string&, const std::string&>([](const std::string& message, const std::string& reason) {
 		    LogEvent(EventCategory::IAPInitialFailed, reason, "", message);
 	    }));
+	// The one grant of every success, whichever screen started it and whether or not it is still shown.
 	iap.IAPEvent.OnProductPurchased.Add(Handler<const Pelkan::IAP::PurchaseSuccessEntity&>(
 	    [](const Pelkan::IAP::PurchaseSuccessEntity& result) { OnProductPurchased(result); }));
 	iap.Initial(ConfigHelper::Instance().ProductList);
+	PurchaseRewards::OpenPending();
 }
 
 void ServiceLoader::OnPurchasedRetrieved(const std::vector<Pelkan::IAP::OrderEntity>& orders) {
-	if (orders.empty())
-		return;
-	std::set<std::string> removeAdsIds;
-	for (const auto& product : ConfigHelper::Instance().ProductList)
-		if (product && product->RemoveAds)
-			removeAdsIds.insert(product->ProductId);
-	UserInfo& user = UserInfo::Instance();
-	const auto& prices = IAPManager::Instance().LocalPriceInfoSet;
+	IAPManager& iap = IAPManager::Instance();
 	bool anyNew = false;
 	for (const auto& order : orders) {
-		if (user.PurchasedGoods().count(order.productId))
-			continue;
 		// A cancelled or still pending order is not a purchase: it grants nothing.
 		if (order.purchaseState != Pelkan::IAP::OrderEntity::PURCHASED) {
 			Log::Info(LogTag, Format::Fill("订单[{0}]未完成支付,状态:{1}", order.orderId, order.purchaseState));
 			continue;
 		}
-		auto price = prices.find(order.productId);
-		if ((!user.RemoveAds() && removeAdsIds.count(order.productId)) ||
-		    (price != prices.end() && price->second.RemoveAds))
-			CommHelper::RemoveAds();
-		user.PurchasedGoods().insert(order.productId);
+		if (iap.IsGranted(order.orderId)) {
+			iap.ConfirmOrder(order.orderId);
+			continue;
+		}
+		Log::Info(LogTag, "订单[" + order.orderId + "](" + order.productId + ")尚未发放,现在发放");
+		OnProductPurchased(Pelkan::IAP::PurchaseSuccessEntity{order.orderId, order.productId, "", ""});
 		anyNew = true;
 	}
 	if (!anyNew)
@@ -184,15 +177,12 @@ void ServiceLoader::OnPurchasedRetrieved(const std::vector<Pelkan::IAP::OrderEnt
 }
 
 void ServiceLoader::OnProductPurchased(const Pelkan::IAP::PurchaseSuccessEntity& result) {
-	if (!result.Source.empty())
+	std::shared_ptr<ProductEntity> product = ProductFor(result.ProductId);
+	if (!product) {
+		Log::Error(LogTag, "找不到商品[" + result.ProductId + "]");
 		return;
-	for (const auto& product : ConfigHelper::Instance().ProductList) {
-		if (product && product->ProductId == result.ProductId) {
-			DealWhenPurchaseSuccess(*product);
-			return;
-		}
 	}
-	Log::Error(LogTag, "找不到商品[" + result.ProductId + "]");
+	CommHelper::DealWhenPurchaseSuccess(product, result);
 }
 
 Engine::Routine ServiceLoader::InitialGoogleAPI() {

@@ -3,6 +3,7 @@
 #include "core/framework/EventCategory.h"
 #include "core/framework/EventEntity.h"
 #include "core/framework/EventPriority.h"
+#include "core/framework/ResultEntity.h"
 #include "data/profile/AccountType.h"
 #include "economy/ads/IAd.h"
 #include "platform/base/DateTime.h"
@@ -18,7 +19,14 @@
 #include <tuple>
 #include <vector>
 
+namespace Pelkan::IAP {
+struct LocalPriceInfo;
+struct PurchaseSuccessEntity;
+} // namespace Pelkan::IAP
+
 namespace Gridwell {
+
+class ProductEntity;
 
 // The hub of small operations many parts of the game share. No state of its own; main thread
 // only, except GetIP, which its caller runs on a pool task.
@@ -43,6 +51,16 @@ public:
 	static void RemoveAds();
 	// Drops from the catalogue the products that cannot be bought again.
 	static void RemoveUnpurchasableProduct();
+	// The outcomes of a purchase (defined with the purchase service). A success is recorded and saved at
+	// once, with its coins and tools as a grant still to collect; an order already granted grants nothing.
+	static void DealWhenPurchaseSuccess(std::shared_ptr<ProductEntity> product,
+	                                    const Pelkan::IAP::PurchaseSuccessEntity& purchase);
+	static void DealPurchaseFailed(std::shared_ptr<ProductEntity> product, const Pelkan::ResultEntity& result,
+	                               const std::string& callerType, const std::string& sourceId,
+	                               std::function<void()> completion);
+	// The store's price when it is in a mapped currency, else the catalogue price in US dollars.
+	static std::shared_ptr<Pelkan::IAP::LocalPriceInfo> GetLocalPrice(const ProductEntity& product);
+	static void AfterRestoreFinished(const Pelkan::ResultEntity& result);
 
 	// Rewarded and banner ads. EnabledShowRewardAd tests the daily limit, the interval since the last
 	// reward and whether an ad is loaded; WatchRewardAd tests only the last, and answers whether an ad

@@ -93,6 +93,7 @@ Engine::Routine CollectRewardPopup::Display(std::shared_ptr<MultiRewardEntity> e
 	context->SubTitle = entity->SubTitle;
 	context->Remark = entity->Remark;
 	context->Credited = entity->Credited;
+	context->OnCredited = entity->OnCredited;
 	if (auto* popups = Pelkan::PopupManager::Instance())
 		popups->Show("ToolsContainerPopup", Engine::MakeArgs(context));
 	Hide(false, {});

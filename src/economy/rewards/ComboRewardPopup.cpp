@@ -70,6 +70,8 @@ void ComboRewardPopup::Claim() {
 		context->Title = entity->Title;
 		context->SubTitle = entity->SubTitle;
 		context->Remark = entity->Remark;
+		context->Credited = entity->Credited;
+		context->OnCredited = entity->OnCredited;
 		for (const auto& [key, count] : entity->Rewards) {
 			auto reward = std::make_shared<RewardEntity>();
 			reward->Title = entity->Title;

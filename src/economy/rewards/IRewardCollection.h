@@ -25,6 +25,8 @@ struct RewardEntity {
 	bool RemoveAds = false;
 	std::shared_ptr<const Engine::Sprite> Sprite;
 	std::function<void()> AfterAnimCompleted;
+	// Handed on to the collection: runs right after the credit, before its save.
+	std::function<void()> OnCredited;
 	// Where the reward showed, the start of its collection flight; set by the popup that hands it on and
 	// used at once by the collection.
 	Engine::RectTransform* CollectAnimTrans = nullptr;
@@ -39,6 +41,8 @@ struct CollectRewardContext {
 	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
 	// The rewards were credited and saved by their opener; the collection only presents them.
 	bool Credited = false;
+	// Runs right after the credit, before the save that holds it (a bought grant leaves that save).
+	std::function<void()> OnCredited;
 };
 
 // The input of the single-reward collect popup.

@@ -21,6 +21,8 @@ struct MultiRewardEntity {
 	bool RemoveAds = false;
 	// The sender credited and saved the rewards already; the popups only show them.
 	bool Credited = false;
+	// Handed on to the collection: runs right after the credit, before its save.
+	std::function<void()> OnCredited;
 };
 
 // The analytics texts the popups derive from their rewards.

@@ -91,6 +91,7 @@ void SingleRewardPopup::Claim() {
 	context->SubTitle = RewardText::SubTitle(reward->RewardType, reward->RewardQuantity);
 	context->Remark = "单项奖励";
 	context->Rewards[reward->RewardType] = collected;
+	context->OnCredited = reward->OnCredited;
 	if (auto* popups = Pelkan::PopupManager::Instance())
 		popups->Show("ToolsContainerPopup", Engine::MakeArgs(context));
 	Hide(false, {});

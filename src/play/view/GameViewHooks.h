@@ -53,6 +53,10 @@ struct GameViewHooks {
 	static inline std::function<void()> RenewThemeContext;
 	// The banner's height in pixels; 0 when unset.
 	static inline std::function<float()> BannerHeightInPixels;
+	// The gift-package offer of a level start: whether one may pop up by itself, and the pop-up
+	// (isClick, autoTrigger), true when queued; false when unset.
+	static inline std::function<bool()> EnableShowGiftPackage;
+	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
 };
 
 } // namespace Gridwell

@@ -157,6 +157,8 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 		if (animContainer)
 			animContainer->gameObject()->SetActive(true);
 		Credit(context, !context.Credited);
+		if (context.OnCredited)
+			context.OnCredited();
 		// Saved at once: a quit before the close must not lose a reward whose origin is already spent.
 		Pelkan::SaveManager::Instance().Save();
 		std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards(context.Rewards.begin(),
@@ -329,6 +331,8 @@ void ToolsContainerPopup::ProcessWhenFailedDisplay(const Engine::Args& parameter
 			if (!toolsOnly.Rewards.empty())
 				Credit(toolsOnly);
 		}
+		if (context && *context && (*context)->OnCredited)
+			(*context)->OnCredited();
 		if (const auto* action = Engine::ArgAt<std::function<void()>>(parameters, 1); action && *action)
 			(*action)();
 	} catch (...) {

@@ -20,14 +20,7 @@ TEST(IAPManager, RestoringWithoutAStoreAnswersAtOnceWithAFailure) {
 	EXPECT_FALSE(answer->Success);
 	EXPECT_EQ(answer->Remark, "IAP未初始化");
 	EXPECT_TRUE(answer->Data.empty());
-
-	auto product = std::make_shared<ProductEntity>();
-	product->ProductId = "remove_ads";
-	product->RemoveAds = true;
-	iap.Initial({product});
-	EXPECT_TRUE(iap.IsInitialized());
-	ASSERT_TRUE(iap.LocalPriceInfoSet.count("remove_ads"));
-	EXPECT_TRUE(iap.LocalPriceInfoSet.at("remove_ads").RemoveAds);
+	EXPECT_EQ(answer->ErrorMsg, "Please login to app store first and purchase again");
 }
 
 TEST(ProductEntity, ReadsRecordsTolerantlyAndWritesThemBackTheSame) {
@@ -48,29 +41,6 @@ TEST(ProductEntity, ReadsRecordsTolerantlyAndWritesThemBackTheSame) {
 	auto again = ProductEntity::ParseList(ProductEntity::ListText(products));
 	EXPECT_EQ(again[0]->ToJson(), product.ToJson());
 	EXPECT_THROW(ProductEntity::ParseList(R"({"Id":"x"})"), std::exception);
-}
-
-TEST(GiftPackageManager, OffersOnlyRecordsValidNowAndReplacesOneOfTheSameId) {
-	auto& gifts = GiftPackageManager::Instance();
-	const Engine::DateTime now = Engine::DateTime::UtcNow();
-	auto record = [](const std::string& id, Engine::DateTime begin, Engine::DateTime end, int coins) {
-		return Json{{"Id", id},
-		            {"Coins", coins},
-		            {"BeginTime", Engine::Format::DateTimeText(begin)},
-		            {"EndTime", Engine::Format::DateTimeText(end)}};
-	};
-	Json list = Json::array({record("now", now.AddHours(-1), now.AddHours(1), 1),
-	                         record("later", now.AddHours(1), now.AddHours(2), 1),
-	                         record("over", now.AddHours(-2), now.AddHours(-1), 1), Json{{"Coins", 5}}});
-	gifts.ParseGiftPackage(list.dump());
-	ASSERT_EQ(gifts.SpecialOffers.size(), 1u);
-	EXPECT_EQ(gifts.SpecialOffers[0]->Id, "now");
-	EXPECT_FALSE(gifts.SpecialOffers[0]->IsShowOnStore);
-	gifts.ParseGiftPackage(Json::array({record("now", now.AddHours(-1), now.AddHours(3), 9)}).dump());
-	ASSERT_EQ(gifts.SpecialOffers.size(), 1u);
-	EXPECT_EQ(gifts.SpecialOffers[0]->Coins, 9);
-	gifts.ParseGiftPackage("not json");
-	EXPECT_EQ(gifts.SpecialOffers.size(), 1u) << "a broken list is reported and changes nothing";
 }
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "economy/store/GiftPackage.h"
+
+#include "core/anim/AnimHelper.h"
+#include "core/controls/CountDownControl.h"
+#include "core/framework/EventLog.h"
+#include "core/framework/Log.h"
+#include "core/pages/LoadingMaskLayer.h"
+#include "core/pages/ViewKit.h"
+#include "core/themes/KvButton.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "data/tasks/TaskManager.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/ProductEntity.h"
+#include "platform/base/Format.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace Gridwell {
+
+namespace {
+
+namespace Kit = ViewKit;
+using Engine::Color;
+using Engine::GameObject;
+using Pelkan::Log;
+
+constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
+constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
+
+void RemoveTask(const std::string& id) {
+	if (id.empty())
+		return;
+	if (auto* tasks = Pelkan::TimeTask::TaskManager::Instance())
+		tasks->Remove(id);
+}
+
+} // namespace
+
+GiftPackage* GiftPackage::Create(const std::string& name, GameObject* parent, float width, float height) {
+	GameObject* object = Kit::Rect(name, parent, {0.5f, 0.5f}, {0, 0}, {width, height});
+	auto* card = object->AddComponent<GiftPackage>();
+	StoreItemUI::BuildInto(card, width, height);
+	GameObject* old = Kit::Rect("OldPrice", object, {1, 0.5f}, {-150, 60}, {240, 40});
+	card->oldPriceText = Kit::AddLabel(old, "", 28, SOFT, Engine::Text::FontStyle::Normal);
+	GameObject* timer = Kit::Rect("CountDown", object, {0, 0}, {250, 35}, {460, 50});
+	card->countDownControl = timer->AddComponent<Pelkan::CountDownControl>();
+	GameObject* hours = Kit::Rect("Hours", timer, {0, 0.5f}, {40, 0}, {80, 50});
+	card->countDownControl->hourText = Kit::AddLabel(hours, "00", 30, TEXT_COLOR);
+	GameObject* minutes = Kit::Rect("Minutes", timer, {0, 0.5f}, {130, 0}, {80, 50});
+	card->countDownControl->minuteText = Kit::AddLabel(minutes, "00", 30, TEXT_COLOR);
+	GameObject* seconds = Kit::Rect("Seconds", timer, {0, 0.5f}, {220, 0}, {80, 50});
+	card->countDownControl->secondText = Kit::AddLabel(seconds, "00", 30, TEXT_COLOR);
+	return card;
+}
+
+std::string GiftPackage::TimerId(const std::string& id, bool inStore) {
+	return Engine::Format::Fill("GiftPackTimer_{0}_{1}", id, inStore ? "True" : "False");
+}
+
+std::string GiftPackage::OldPrice(const std::string& symbol, const Engine::Decimal& price, int discount) {
+	// price * (100 + discount) / 100 in exact decimals, then two places, halves to even.
+	const Engine::Decimal raised = price * (100 + discount);
+	int64_t scale = 1;
+	for (int i = 0; i < raised.Places(); ++i)
+		scale *= 10;
+	int64_t units = raised.Units() / scale;
+	const int64_t rest = raised.Units() % scale;
+	if (rest * 2 > scale || (rest * 2 == scale && units % 2 != 0))
+		++units;
+	return symbol + Engine::Decimal(units, 2).ToString();
+}
+
+void GiftPackage::Initial(std::shared_ptr<ProductEntity> product, PurchaseAction onPurchase,
+                          const std::string& source) {
+	IsShowInStore = source != "GiftPackagePopup";
+	Data = std::move(product);
+	purchaseAction = std::move(onPurchase);
+	UpdateButton(true);
+	purchaseButton->RemoveAllListeners();
+	purchaseButton->AddListener([this] {
+		purchaseButton->SetInteractable(false);
+		if (purchaseAction)
+			purchaseAction(this);
+	});
+	if (Data && Data->EndTime) {
+		_TimerId = TimerId(Data->Id, IsShowInStore);
+		if (countDownControl->SetValue(_TimerId, *Data->EndTime, [this] { Hide(); }))
+			countDownControl->SetActive(true);
+	} else {
+		_TimerId.clear();
+		countDownControl->SetActive(false);
+	}
+	ShowAnimWhenClick = false;
+}
+
+bool GiftPackage::EnableShow() const {
+	if (!IsShowInStore)
+		return true;
+	if (!Data)
+		return false;
+	if (Data->EndTime && CommHelper::Now() >= *Data->EndTime)
+		return false;
+	return StoreItemUI::EnableShow();
+}
+
+void GiftPackage::DoWhenHide() {
+	if (IsShowInStore)
+		Hide();
+}
+
+void GiftPackage::Hide() {
+	if (IsShowInStore)
+		if (GameObject* parent = gameObject()->Parent())
+			parent->SetActive(false);
+}
+
+void GiftPackage::UpdateButton(bool) {
+	if (!EnableShow()) {
+		Log::Info("GiftPackage", "礼包[" + (Data ? Data->Id : std::string()) + "](" +
+		                             (Data ? Data->ProductId : std::string()) + ")购买后移除");
+		DoWhenHide();
+		return;
+	}
+	if (!Data)
+		return;
+	purchaseButton->SetInteractable(true);
+	gameObject()->SetActive(true);
+	if (GameObject* parent = gameObject()->Parent())
+		parent->SetActive(true);
+	discountContainer->SetActive(Data->Discount > 0);
+	if (Data->Discount > 0)
+		discountText->SetText(std::to_string(Data->Discount) + "%");
+	if (!Data->ProductName.empty())
+		titleText->SetText(Data->ProductName);
+	std::string rewards = Engine::Format::Fill("{0} coins", Data->Coins);
+	for (const auto& [key, count] : Data->Tools)
+		rewards += Engine::Format::Fill("  {0} {1}", key == "LettersHint" ? "Hint" : key, count);
+	rewardText->SetText(rewards);
+	removeAds->SetActive(Data->RemoveAds);
+	textContinaer->SetActive(false);
+	auto price = CommHelper::GetLocalPrice(*Data);
+	purchaseButtonText->SetText(price->LocalPriceString);
+	if (oldPriceText)
+		oldPriceText->SetText(OldPrice(price->CurrencySymbol.value_or("$"), price->LocalPrice, Data->Discount));
+	currencyCodeText->SetText(price->CurrencyCode);
+}
+
+void GiftPackage::OnPurchaseSuccess() {
+	StoreItemUI::UpdateButton(true);
+	RemoveTask(_TimerId);
+	Hide();
+}
+
+void GiftPackagePopup::BuildView() {
+	GameObject* self = gameObject();
+	maskLayer = Kit::Fill("Mask", self);
+	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {960, 700});
+	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
+	animContainer = Engine::RectTransform::Of(panel);
+	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {800, 100});
+	Kit::AddLabel(title, "SPECIAL OFFER", 64, TEXT_COLOR);
+	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
+	                  ->gameObject();
+	GameObject* holder = Kit::Rect("Card", panel, {0.5f, 0.5f}, {0, -40}, {880, 220});
+	giftPackage = GiftPackage::Create("GiftPackage", holder, 880, 220);
+}
+
+void GiftPackagePopup::Initialize() {
+	if (!giftPackage)
+		BuildView();
+	Pelkan::Popup::Initialize();
+	purchasedHandler =
+	    Engine::Delegate<const Pelkan::IAP::PurchaseSuccessEntity&>(this, &GiftPackagePopup::OnProductPurchased);
+	failedHandler = Engine::Delegate<const Pelkan::ResultEntity&>(this, &GiftPackagePopup::OnProductPurchasedFailed);
+}
+
+void GiftPackagePopup::BeforeShow(const Engine::Args& inData) {
+	Pelkan::Popup::BeforeShow(inData);
+	const auto* product = Engine::ArgAt<std::shared_ptr<ProductEntity>>(inData, 0);
+	_Product = product ? *product : nullptr;
+	auto& events = Pelkan::IAP::IAPManager::Instance().IAPEvent;
+	events.OnProductPurchased.Add(purchasedHandler);
+	events.OnProductPurchasedFailed.Add(failedHandler);
+	giftPackage->MsgText.clear();
+	giftPackage->Initial(
+	    _Product, [this](StoreItemUI* card) { OnPurchase(card); }, Id());
+	Pelkan::AnimHelper::AnimShowByZoom(giftPackage->purchaseButton->gameObject());
+}
+
+void GiftPackagePopup::BeforeHide() {
+	Pelkan::Popup::BeforeHide();
+	auto& events = Pelkan::IAP::IAPManager::Instance().IAPEvent;
+	events.OnProductPurchased.Remove(purchasedHandler);
+	events.OnProductPurchasedFailed.Remove(failedHandler);
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	RemoveTask(giftPackage->_TimerId);
+}
+
+void GiftPackagePopup::OnPurchase(StoreItemUI* card) {
+	if (!card->Data)
+		return;
+	Log::Info(_LogTag, "点击购买商品:" + card->Data->ProductId);
+	_CurrentItem = card;
+	Pelkan::IAP::IAPManager::Instance().BuyProduct(Id(), card->Data->ProductId, card->Data);
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Show(animContainer, true, nullptr);
+	Pelkan::EventLog::Instance().Info(CommHelper::CreateEventEntity(
+	    _LogTag, Pelkan::EventCategory::Purchase, _LogTag, card->Data->Id,
+	    Engine::Format::Fill("购买礼包[{0}],金额:{1}", card->Data->ProductId, card->Data->Price.ToString()),
+	    Pelkan::EventPriority::Normal));
+}
+
+void GiftPackagePopup::OnProductPurchased(const Pelkan::IAP::PurchaseSuccessEntity& purchase) {
+	if (!_CurrentItem || !_CurrentItem->Data || _CurrentItem->Data->ProductId != purchase.ProductId)
+		return;
+	Log::Info(_LogTag, "购买成功");
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	_CurrentItem = nullptr;
+	Hide(false, Engine::MakeArgs(true));
+}
+
+void GiftPackagePopup::OnProductPurchasedFailed(const Pelkan::ResultEntity& result) {
+	if (!_CurrentItem || !_CurrentItem->Data || _CurrentItem->Data->ProductId != result.Data)
+		return;
+	StoreItemUI* card = _CurrentItem;
+	_CurrentItem = nullptr;
+	Log::Info(_LogTag, "购买失败");
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	CommHelper::DealPurchaseFailed(_Product, result, "GiftPackagePopup", Id(), [card] { card->OnPurchaseFailed(); });
+}
+
+} // namespace Gridwell

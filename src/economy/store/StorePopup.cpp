@@ -1,0 +1,420 @@
+#include "economy/store/StorePopup.h"
+
+#include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
+#include "core/framework/Log.h"
+#include "core/pages/LoadingMaskLayer.h"
+#include "core/pages/MsgBox.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ViewKit.h"
+#include "core/themes/KvButton.h"
+#include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
+#include "economy/store/GiftPackage.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/PiggyBankManager.h"
+#include "economy/store/ProductEntity.h"
+#include "economy/store/StoreItemUI.h"
+#include "platform/base/Format.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+
+namespace Gridwell {
+
+namespace {
+
+namespace Kit = ViewKit;
+using Engine::Color;
+using Engine::GameObject;
+using Pelkan::Log;
+using Pelkan::IAP::IAPManager;
+
+constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
+constexpr float ROW_WIDTH = 880;
+constexpr float ROW_HEIGHT = 190;
+
+template <class Layout>
+Layout* Column(GameObject* object, float spacing) {
+	auto* layout = object->AddComponent<Layout>();
+	layout->SetSpacing(spacing);
+	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	object->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	return layout;
+}
+
+GameObject* Section(const std::string& name, GameObject* parent) {
+	GameObject* section = Engine::RectTransform::Create(name, parent);
+	Engine::RectTransform* rect = Engine::RectTransform::Of(section);
+	rect->SetSizeDelta({ROW_WIDTH, 0});
+	Column<Engine::VerticalLayoutGroup>(section, 12);
+	return section;
+}
+
+bool IsGift(const ProductEntity& product) {
+	return product.ProductType == ProductType::StarterPackage || product.ProductType == ProductType::DailyPackage;
+}
+
+} // namespace
+
+void StorePopup::BuildView() {
+	GameObject* self = gameObject();
+	maskLayer = Kit::Fill("Mask", self);
+	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -40}, {980, 1640});
+	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
+	animContainer = Engine::RectTransform::Of(panel);
+	header = Kit::Rect("Header", panel, {0.5f, 1}, {0, -80}, {800, 110});
+	Kit::AddLabel(header, "STORE", 72, TEXT_COLOR);
+	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
+	                  ->gameObject();
+	GameObject* scroll = Kit::Rect("Scroll", panel, {0.5f, 0}, {0, 790}, {920, 1300});
+	Kit::AddImage(scroll, "", Color{1, 1, 1, 0.01f});
+	scroll->AddComponent<Engine::RectMask2D>();
+	auto* scrollRect = scroll->AddComponent<Engine::ScrollRect>();
+	scrollRect->horizontal = false;
+	GameObject* content = Engine::RectTransform::Create("Content", scroll);
+	Engine::RectTransform* column = Engine::RectTransform::Of(content);
+	column->SetAnchorMin({0, 1});
+	column->SetAnchorMax({1, 1});
+	column->SetPivot({0.5f, 1});
+	column->SetSizeDelta({0, 0});
+	Column<Engine::VerticalLayoutGroup>(content, 24)->SetPadding({0, 0, 8, 8});
+	scrollRect->SetContent(column);
+	removeAdsContainer = Section("RemoveAdsSection", content);
+	removeAds = StoreItemUI::Create("remove_ads", removeAdsContainer, ROW_WIDTH, ROW_HEIGHT);
+	giftPackageContainer = Section("GiftPackageSection", content);
+	giftPackage = GiftPackage::Create("GiftPackage", giftPackageContainer, ROW_WIDTH, ROW_HEIGHT);
+	piggyBankContainer = Section("PiggyBankSection", content);
+	PiggyBankItem = PiggyBankStoreItem::Create("PiggyBankItem", piggyBankContainer, ROW_WIDTH, ROW_HEIGHT);
+	oneTimeGoodContianer = Section("BundleSection", content);
+	dealGoodContainer = Section("DealSection", content);
+	showMoreButton = Kit::MakeButton<KvButton>("ShowMoreButton", panel, {0.5f, 0}, {0, 80}, {420, 100},
+	                                           Kit::Icon("button_blue"), "SHOW MORE", 44);
+	maskLayerContianer = scroll;
+}
+
+void StorePopup::Initialize() {
+	if (!showMoreButton)
+		BuildView();
+	Pelkan::Popup::Initialize();
+	showMoreButton->AddListener([this] { OnShowMore(); });
+	auto& events = Pelkan::EventManager::Instance();
+	events.RegisterEventHandler("ProductInfoChanged", [this](const Engine::Args&) { HasRenew = true; });
+	events.RegisterEventHandler("RemoveAds", [this](const Engine::Args&) {
+		if (auto it = StoreItems.find("remove_ads"); it != StoreItems.end())
+			it->second->UpdateButton(true);
+		if (UserInfo::Instance().RemoveAds())
+			removeAdsContainer->SetActive(false);
+	});
+	StoreItemsIdExceptWithMoreBtn = {"combi_offer_3", "combi_offer_4", "combi_offer_5", "deal_offer_3",
+	                                 "deal_offer_4",  "deal_offer_5",  "deal_offer_6",  "deal_offer_7"};
+	ShowMoreBtnFlag = ConfigHelper::Instance().ShowMoreButtonFlag;
+	refreshHandler = Engine::Delegate<>(this, &StorePopup::RenewUI);
+	priceHandler = Engine::Delegate<>(std::function<void()>([this] {
+		Log::Info(_LogTag, "获取本地化价格完成,正在刷新界面...");
+		RenewUI();
+	}));
+	setupFailedHandler = Engine::Delegate<const std::string&, const std::string&>(
+	    std::function<void(const std::string&, const std::string&)>(
+	        [](const std::string& describe, const std::string&) { Pelkan::MsgBox::Toast(describe); }));
+	purchasedHandler =
+	    Engine::Delegate<const Pelkan::IAP::PurchaseSuccessEntity&>(this, &StorePopup::OnProductPurchased);
+	failedHandler = Engine::Delegate<const Pelkan::ResultEntity&>(this, &StorePopup::OnProductPurchasedFailed);
+	restoreHandler = Engine::Delegate<const Pelkan::ResultEntity&>(
+	    std::function<void(const Pelkan::ResultEntity&)>(CommHelper::AfterRestoreFinished));
+}
+
+void StorePopup::Attach(bool attach) {
+	auto& events = IAPManager::Instance().IAPEvent;
+	if (attach) {
+		events.OnInitializedSuccessfully.Add(refreshHandler);
+		events.OnInitialPriceCompleted.Add(priceHandler);
+		events.OnInitializedFailed.Add(setupFailedHandler);
+		events.OnProductPurchased.Add(purchasedHandler);
+		events.OnProductPurchasedFailed.Add(failedHandler);
+		events.OnRestoreFinished.Add(restoreHandler);
+	} else {
+		events.OnInitializedSuccessfully.Remove(refreshHandler);
+		events.OnInitialPriceCompleted.Remove(priceHandler);
+		events.OnInitializedFailed.Remove(setupFailedHandler);
+		events.OnProductPurchased.Remove(purchasedHandler);
+		events.OnProductPurchasedFailed.Remove(failedHandler);
+		events.OnRestoreFinished.Remove(restoreHandler);
+	}
+}
+
+void StorePopup::BeforeShow(const Engine::Args& inData) {
+	Pelkan::Popup::BeforeShow(inData);
+	Attach(true);
+	hasPurchase = false;
+	if (ShowMoreBtnFlag)
+		ShowMoreBtnFlag = ConfigHelper::Instance().ShowMoreButtonFlag;
+	if (!HasRenew && !StoreItems.empty()) {
+		for (auto& [id, row] : StoreItems) {
+			row->UpdateButton(true);
+			row->ShowDiscountAnim();
+			if (ShowMoreBtnFlag && StoreItemsIdExceptWithMoreBtn.count(id))
+				row->DoWhenHide();
+		}
+		InitialPiggyBank();
+		return;
+	}
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Show(Engine::RectTransform::Of(maskLayerContianer), true, nullptr);
+	for (GameObject* section :
+	     {oneTimeGoodContianer, dealGoodContainer, piggyBankContainer, removeAdsContainer, giftPackageContainer})
+		section->SetActive(false);
+	closeButton->SetActive(false);
+	header->SetActive(false);
+	showMoreButton->gameObject()->SetActive(false);
+	IsLoadingUI = false;
+	StartCoroutine(Build());
+	HasRenew = false;
+}
+
+Engine::Routine StorePopup::Build() {
+	co_await Engine::Wait::NextFrame();
+	const auto& products = ConfigHelper::Instance().ProductList;
+	if (products.empty()) {
+		Log::Info(_LogTag, "缺少初始化参数");
+		Pelkan::MsgBox::Toast("Lack of initialization parameters");
+		// Nothing to show: the player can still leave.
+		if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+			mask->Hide();
+		closeButton->SetActive(true);
+		co_return;
+	}
+	if (!IAPManager::Instance().IsInitialized())
+		IAPManager::Instance().Initial(products);
+	co_await DisplayData();
+}
+
+StoreItemUI* StorePopup::RowFor(const std::shared_ptr<ProductEntity>& product, GameObject* section) {
+	for (StoreItemUI* row : pool)
+		if (!row->Data && row->gameObject()->Parent() == section) {
+			return row;
+		}
+	StoreItemUI* row = StoreItemUI::Create("Row", section, ROW_WIDTH, ROW_HEIGHT);
+	pool.push_back(row);
+	(void)product;
+	return row;
+}
+
+Engine::Routine StorePopup::DisplayData() {
+	co_await Engine::Wait::Seconds(0.5f);
+	while (IsLoadingUI)
+		co_await Engine::Wait::Seconds(0.2f);
+	IsLoadingUI = true;
+	for (StoreItemUI* row : pool) {
+		row->Data = nullptr;
+		row->gameObject()->SetActive(false);
+	}
+	StoreItems.clear();
+	co_await Engine::Wait::NextFrame();
+	const auto products = ConfigHelper::Instance().ProductList;
+	auto purchase = [this](StoreItemUI* row) { OnPurchase(row); };
+	if (!UserInfo::Instance().RemoveAds()) {
+		std::shared_ptr<ProductEntity> found;
+		for (const auto& product : products)
+			if (product && product->IsShowOnStore && product->Id == "remove_ads") {
+				found = product;
+				break;
+			}
+		if (found) {
+			removeAds->Initial(found, purchase, Id());
+			StoreItems[found->Id] = removeAds;
+			removeAds->ShowBottomLine(false);
+			removeAds->ShowAnimWhenClick = true;
+			removeAdsContainer->SetActive(true);
+		} else {
+			Log::Error(_LogTag, "找不到商品[remove_ads]");
+		}
+	}
+	InitialPiggyBank();
+	int bundles = 0;
+	int deals = 0;
+	int gifts = 0;
+	StoreItemUI* lastDeal = nullptr;
+	for (const auto& product : products) {
+		if (!product || !product->IsShowOnStore)
+			continue;
+		const bool bundle =
+		    product->ProductType == ProductType::Combi && product->ProductCagetory == ProductCagetory::MultiTimes;
+		const bool deal =
+		    product->ProductType == ProductType::Single && product->ProductCagetory == ProductCagetory::MultiTimes;
+		if (!bundle && !deal)
+			continue;
+		StoreItemUI* row = RowFor(product, bundle ? oneTimeGoodContianer : dealGoodContainer);
+		row->Initial(product, purchase, Id());
+		StoreItems[product->Id] = row;
+		if (bundle) {
+			row->ShowDiscountAnim();
+			row->ShowAnimWhenClick = true;
+			++bundles;
+		} else {
+			row->ShowBottomLine(true);
+			lastDeal = row;
+			++deals;
+		}
+	}
+	if (lastDeal) {
+		lastDeal->ShowBottomLine(false);
+		lastDeal->SetBgImage(true);
+	}
+	oneTimeGoodContianer->SetActive(bundles > 0);
+	dealGoodContainer->SetActive(deals > 0);
+	const Engine::DateTime now = CommHelper::Now();
+	for (const auto& product : products) {
+		if (product && product->IsShowOnStore && IsGift(*product) && product->EndTime && *product->EndTime > now) {
+			giftPackage->Initial(product, purchase, "");
+			StoreItems[product->Id] = giftPackage;
+			giftPackage->ShowAnimWhenClick = true;
+			giftPackageContainer->SetActive(true);
+			++gifts;
+			break;
+		}
+	}
+	if (ShowMoreBtnFlag) {
+		for (auto& [id, row] : StoreItems)
+			if (StoreItemsIdExceptWithMoreBtn.count(id))
+				row->DoWhenHide();
+		if (auto it = StoreItems.find(LastIdWithMoreBtn); it != StoreItems.end()) {
+			it->second->ShowBottomLine(false);
+			it->second->SetBgImage(true);
+		}
+	}
+	if (bundles + deals + gifts > 0) {
+		Log::Info(_LogTag, Engine::Format::Fill("折扣商品:{0},普通商品:{1},大礼包:{2}", bundles, deals, gifts));
+		closeButton->SetActive(true);
+		header->SetActive(true);
+		showMoreButton->gameObject()->SetActive(ShowMoreBtnFlag);
+	} else {
+		Log::Info(_LogTag, "商品列表没有数据");
+		Pelkan::MsgBox::Toast("There is no purchasable commodity");
+		closeButton->SetActive(true);
+	}
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	IsLoadingUI = false;
+}
+
+void StorePopup::InitialPiggyBank() {
+	std::shared_ptr<ProductEntity> product = PiggyBankManager::Instance().GetProduct();
+	if (!product && ConfigHelper::Instance().ShowAllPackageOnStore)
+		for (const auto& candidate : ConfigHelper::Instance().ProductList)
+			if (candidate && candidate->ProductType == ProductType::PiggyBank) {
+				product = candidate;
+				break;
+			}
+	if (!product) {
+		piggyBankContainer->SetActive(false);
+		return;
+	}
+	PiggyBankItem->Initial(
+	    product, [this](StoreItemUI* row) { OnPurchase(row); }, Id());
+	StoreItems[product->Id] = PiggyBankItem;
+}
+
+void StorePopup::OnShowMore() {
+	ShowMoreBtnFlag = false;
+	ConfigHelper::Instance().ShowMoreButtonFlag = false;
+	showMoreButton->gameObject()->SetActive(false);
+	for (auto& [id, row] : StoreItems)
+		if (StoreItemsIdExceptWithMoreBtn.count(id)) {
+			row->UpdateButton(true);
+			row->ShowDiscountAnim();
+		}
+	if (auto it = StoreItems.find(LastIdWithMoreBtn); it != StoreItems.end()) {
+		it->second->ShowBottomLine(true);
+		it->second->SetBgImage(false);
+	}
+}
+
+void StorePopup::OnPurchase(StoreItemUI* row) {
+	CurrentItem = row;
+	std::shared_ptr<ProductEntity> product = row->Data;
+	if (!product)
+		return;
+	if (product->DisplayModeWhenPurchase == DisplayModeWhenPurchase::Popup) {
+		if (auto* popups = Pelkan::PopupManager::Instance())
+			popups->Show(
+			    product->PopupId,
+			    [this, product](bool cancelled, const Engine::Args&) {
+				    auto it = StoreItems.find(product->ProductId);
+				    if (it == StoreItems.end())
+					    return;
+				    if (!cancelled)
+					    hasPurchase = true;
+				    it->second->OnPurchaseSuccess();
+			    },
+			    Engine::MakeArgs(product));
+		return;
+	}
+	Log::Info(_LogTag, "点击购买商品:" + product->Id);
+	IAPManager::Instance().BuyProduct(Id(), product->ProductId, product);
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Show(animContainer, true, nullptr);
+	Pelkan::EventLog::Instance().Info(CommHelper::CreateEventEntity(
+	    _LogTag, Pelkan::EventCategory::Purchase, _LogTag, product->Id,
+	    Engine::Format::Fill("购买商品[{0}],金额:{1}", product->ProductId, product->Price.ToString()),
+	    Pelkan::EventPriority::Normal));
+}
+
+void StorePopup::OnProductPurchased(const Pelkan::IAP::PurchaseSuccessEntity& purchase) {
+	if (!CurrentItem || !CurrentItem->Data || CurrentItem->Data->ProductId != purchase.ProductId)
+		return;
+	Log::Info(_LogTag, "购买成功");
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	hasPurchase = true;
+	CurrentItem->OnPurchaseSuccess();
+	CurrentItem = nullptr;
+}
+
+void StorePopup::OnProductPurchasedFailed(const Pelkan::ResultEntity& result) {
+	if (!CurrentItem || !CurrentItem->Data || CurrentItem->Data->ProductId != result.Data)
+		return;
+	Log::Info(_LogTag, "购买失败");
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	StoreItemUI* row = CurrentItem;
+	CurrentItem = nullptr;
+	row->OnPurchaseFailed();
+	CommHelper::DealPurchaseFailed(row->Data, result, "StorePopup", Id(), nullptr);
+}
+
+void StorePopup::RenewUI() {
+	for (auto& [id, row] : StoreItems)
+		row->UpdateButton(!(ShowMoreBtnFlag && StoreItemsIdExceptWithMoreBtn.count(id)));
+	if (UserInfo::Instance().RemoveAds())
+		removeAdsContainer->SetActive(false);
+}
+
+void StorePopup::CloseButtonClick() {
+	if (!hasPurchase && CommHelper::EnabledShowRewardAd())
+		if (auto* popups = Pelkan::PopupManager::Instance())
+			popups->Insert("FreeCoinCollectTipsPopup");
+	Hide(true, {});
+}
+
+void StorePopup::BeforeHide() {
+	Attach(false);
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+	Pelkan::Popup::BeforeHide();
+}
+
+} // namespace Gridwell

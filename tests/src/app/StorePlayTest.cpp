@@ -1,0 +1,580 @@
+#include "Launch.h"
+#include "app/UIController.h"
+#include "core/framework/EventManager.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/Toast.h"
+#include "core/themes/KvButton.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "economy/rewards/CoinController.h"
+#include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/SingleRewardPopup.h"
+#include "economy/store/GiftPackage.h"
+#include "economy/store/IAPManager.h"
+#include "economy/store/PiggyBankManager.h"
+#include "economy/store/PiggyBankPopup.h"
+#include "economy/store/ProductEntity.h"
+#include "economy/store/StoreButton.h"
+#include "economy/store/StoreItemUI.h"
+#include "economy/store/StorePopup.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/StorePanels.h"
+#include "platform/sdk/StoreSdk.h"
+#include "platform/ui/Text.h"
+#include "play/view/GameViewHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+namespace fs = std::filesystem;
+
+class StorePlayTest : public QuillTest::LaunchTest {
+protected:
+	StorePlayTest() : LaunchTest("quill-store-play-") {}
+};
+
+Pelkan::PopupManager& Popups() {
+	return *Pelkan::PopupManager::Instance();
+}
+
+bool Shown(const std::string& id) {
+	Pelkan::Popup* popup = Popups().GetPopupById(id);
+	return popup && popup->IsActive;
+}
+
+Engine::StorePanels* Panels() {
+	return Engine::Scene::Active()->FindObjectOfType<Engine::StorePanels>();
+}
+
+// Lets the store thread answer and the frames deliver what it said.
+void Answer(Launch& launch, double seconds = 0.5) {
+	Engine::StoreSdk::Instance().WaitIdle();
+	launch.Settle(seconds);
+	Engine::StoreSdk::Instance().WaitIdle();
+	launch.Settle(seconds);
+}
+
+// Home, ads off (interstitials follow the wall clock), the sounds on the silent mixer.
+void Start(Launch& launch) {
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+	launch.RunUntilHome();
+	launch.Settle(1);
+	UserInfo::Instance().SetRemoveAds(true);
+}
+
+// Taps the store button and a row's buy button, and waits for the confirm panel.
+StoreItemUI* OpenAndBuy(Launch& launch, const std::string& id, bool confirm) {
+	launch.Tap(UIController::Instance()->storeButton->gameObject());
+	launch.Settle(1.5);
+	auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+	auto row = store->StoreItems.find(id);
+	if (!store->IsActive || row == store->StoreItems.end())
+		return nullptr;
+	launch.Tap(row->second->purchaseButton->gameObject());
+	launch.Settle(0.2);
+	if (Engine::GameObject* button = confirm ? Panels()->BuyButton() : Panels()->CancelButton())
+		launch.Tap(button);
+	Answer(launch);
+	return row->second;
+}
+
+// Collects the open thank-you card and lets the collection close.
+bool Collect(Launch& launch) {
+	auto* card = static_cast<SingleRewardPopup*>(Popups().GetPopupById("SingleRewardPopup"));
+	if (!card->IsActive)
+		return false;
+	launch.Tap(card->button->gameObject());
+	launch.Settle(3);
+	return true;
+}
+
+// Offline, the run warns of the missing cloud and audio device; it logs no error. Home at a higher level
+// asks for two popups that other features have not built yet.
+Json Errors(const Launch& launch) {
+	Json errors = Json::array();
+	for (const auto& line : launch.Problems())
+		if (line.find("[ERROR]") != std::string::npos &&
+		    line.find("弹窗[DailyRewardPopup]不存在") == std::string::npos &&
+		    line.find("弹窗[GuidPopup]不存在") == std::string::npos)
+			errors.push_back(line);
+	return errors;
+}
+
+Json Profile() {
+	const UserInfo& user = UserInfo::Instance();
+	Json bought = Json::array();
+	for (const auto& id : user.PurchasedGoods())
+		bought.push_back(id);
+	return Json{{"coins", user.Coins()},
+	            {"costs", user.Costs().ToString()},
+	            {"bought", bought},
+	            {"pending", Pelkan::IAP::IAPManager::Instance().PendingGrants.size()},
+	            {"orders", Json::parse(Engine::StoreSdk::Instance().OrdersText())["Orders"].size()}};
+}
+
+TEST_F(StorePlayTest, CoinsBoughtThroughTheConfirmPanelReachTheCounterAfterTheCollectionAndSurviveARelaunch) {
+	const fs::path storeShot = folder / "store.png";
+	const fs::path confirmShot = folder / "store-confirm.png";
+	Json first = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		const int before = UserInfo::Instance().Coins();
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		launch.App().RequestScreenshot(storeShot.string());
+		launch.Frame();
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		Json rows = Json::array();
+		for (const auto& [id, row] : store->StoreItems)
+			if (row->gameObject()->ActiveInHierarchy())
+				rows.push_back(id);
+		StoreItemUI* row = store->StoreItems.at("deal_offer_1");
+		launch.Tap(row->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.App().RequestScreenshot(confirmShot.string());
+		launch.Frame();
+		const bool asked = Panels()->BuyButton() != nullptr;
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		Json atCard = Profile();
+		const bool card = Shown("SingleRewardPopup");
+		const bool collected = Collect(launch);
+		return Json{{"before", before},
+		            {"rows", rows},
+		            {"price", row->purchaseButtonText->text()},
+		            {"asked", asked},
+		            {"card", card},
+		            {"atCard", atCard},
+		            {"collected", collected},
+		            {"after", Profile()},
+		            {"counter", UIController::Instance()->coinController->coinsText->text()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	const int before = first["before"];
+	EXPECT_EQ(first["rows"], (Json{"combi_offer_1", "combi_offer_2", "deal_offer_1", "deal_offer_2"}))
+	    << "with ads removed and the rest behind show-more";
+	EXPECT_EQ(first["price"], "$0.99");
+	EXPECT_TRUE(first["asked"].get<bool>());
+	EXPECT_TRUE(first["card"].get<bool>());
+	EXPECT_EQ(first["atCard"]["coins"], before) << "coins come only through the collection";
+	EXPECT_EQ(first["atCard"]["pending"], 1);
+	EXPECT_EQ(first["atCard"]["costs"], "0.99");
+	EXPECT_EQ(first["atCard"]["orders"], 0) << "the store consumed the order once the grant was saved";
+	EXPECT_TRUE(first["collected"].get<bool>());
+	EXPECT_EQ(first["after"]["coins"], before + 250);
+	EXPECT_EQ(first["after"]["pending"], 0);
+	EXPECT_EQ(first["counter"], std::to_string(before + 250));
+	EXPECT_EQ(first["errors"], Json::array());
+
+	Json second = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		return Json{{"profile", Profile()}, {"card", Shown("SingleRewardPopup")}};
+	});
+	ASSERT_FALSE(second.contains("died")) << second.dump();
+	EXPECT_EQ(second["profile"]["coins"], before + 250);
+	EXPECT_EQ(second["profile"]["costs"], "0.99");
+	EXPECT_FALSE(second["card"].get<bool>());
+	if (const char* dir = std::getenv("QUILL_SHOT_DIR")) {
+		fs::copy_file(storeShot, fs::path(dir) / storeShot.filename(), fs::copy_options::overwrite_existing);
+		fs::copy_file(confirmShot, fs::path(dir) / confirmShot.filename(), fs::copy_options::overwrite_existing);
+	}
+}
+
+// A stop anywhere from the store's answer to the collection: the next launch grants the coins once.
+TEST_F(StorePlayTest, AKillFromTheStoresAnswerToTheCollectionLosesNothingAndGrantsOnce) {
+	for (const std::string point : {"OnPurchaseSucceed", "confirmOrder", "collection"}) {
+		SCOPED_TRACE(point);
+		if (!QuillTest::InChildProcess()) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		Json killed = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			Pelkan::SaveManager::Instance().Save();
+			const int before = UserInfo::Instance().Coins();
+			if (point != "collection")
+				Engine::StoreSdk::Instance().SetBeforeCallback([point](const std::string& name) {
+					if (name == point)
+						std::raise(SIGKILL);
+				});
+			OpenAndBuy(launch, "deal_offer_1", true);
+			if (point == "collection" && Shown("SingleRewardPopup"))
+				std::raise(SIGKILL);
+			return Json{{"before", before}};
+		});
+		EXPECT_TRUE(killed.contains("died")) << killed.dump();
+		Json relaunched = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			launch.Settle(1);
+			const bool card = Shown("SingleRewardPopup");
+			Collect(launch);
+			return Json{{"card", card}, {"profile", Profile()}};
+		});
+		ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+		Json again = InChild([&] {
+			Launch launch(folder);
+			Start(launch);
+			launch.Settle(1);
+			return Json{{"card", Shown("SingleRewardPopup")}, {"profile", Profile()}};
+		});
+		ASSERT_FALSE(again.contains("died")) << again.dump();
+		EXPECT_TRUE(relaunched["card"].get<bool>()) << "the thank-you card opens again";
+		EXPECT_EQ(again["profile"]["coins"].get<int>() - relaunched["profile"]["coins"].get<int>(), 0);
+		EXPECT_EQ(relaunched["profile"]["costs"], "0.99") << "the spend counts once";
+		EXPECT_EQ(again["profile"]["costs"], "0.99");
+		EXPECT_EQ(again["profile"]["pending"], 0);
+		EXPECT_EQ(again["profile"]["orders"], 0);
+		EXPECT_FALSE(again["card"].get<bool>());
+	}
+}
+
+std::string ToastText() {
+	auto* toast = Engine::Scene::Active()->FindObjectOfType<Pelkan::Toast>();
+	return toast && toast->displayText ? toast->displayText->text() : "";
+}
+
+// Every answer the store can give to a buy tap, through the store's rows: the failures leave the
+// profile as it was and the row buyable; a pending payment completed later is granted once at the next
+// launch.
+TEST_F(StorePlayTest, EachAnswerOfTheStoreTakesItsOwnRoadAndAPendingPaymentIsGrantedOnceWhenItCompletes) {
+	using Outcome = Engine::StoreSdk::Outcome;
+	Json first = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		Pelkan::SaveManager::Instance().Save();
+		Engine::StoreSdk& store = Engine::StoreSdk::Instance();
+		struct Case {
+			std::string id;
+			Outcome outcome;
+		};
+		Json seen = Json::object();
+		for (const Case& c : {Case{"deal_offer_1", Outcome::Cancelled}, Case{"deal_offer_2", Outcome::Failed},
+		                      Case{"combi_offer_1", Outcome::Pending}, Case{"combi_offer_2", Outcome::AlreadyOwned}}) {
+			store.ScriptPurchase(c.id, c.outcome);
+			StoreItemUI* row = OpenAndBuy(launch, c.id, true);
+			seen[c.id] = Json{{"toast", ToastText()},
+			                  {"buyable", row && row->purchaseButton->Interactable()},
+			                  {"card", Shown("SingleRewardPopup") || Shown("ComboRewardPopup")},
+			                  {"profile", Profile()}};
+			Popups().GetPopupById("StorePopup")->Hide(true, {});
+			launch.Settle(0.5);
+		}
+		// The player pays the pending order after the game stopped.
+		Json orders = Json::parse(store.OrdersText())["Orders"];
+		for (const auto& [id, order] : orders.items())
+			store.CompletePending(id);
+		return Json{{"seen", seen}, {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	const Json& seen = first["seen"];
+	EXPECT_EQ(seen["deal_offer_1"]["toast"], "You canceled the purchase .");
+	EXPECT_EQ(seen["deal_offer_2"]["toast"], "Purchase failed,please try again later.");
+	EXPECT_EQ(seen["combi_offer_1"]["toast"], "Purchase failed,please try again later.");
+	EXPECT_EQ(seen["combi_offer_1"]["profile"]["orders"], 1) << "the pending order waits in the store";
+	for (const auto& [id, one] : seen.items()) {
+		EXPECT_TRUE(one["buyable"].get<bool>()) << id;
+		EXPECT_FALSE(one["card"].get<bool>()) << id;
+		EXPECT_EQ(one["profile"]["costs"], "0") << id;
+		EXPECT_EQ(one["profile"]["pending"], 0) << id;
+	}
+
+	Json second = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		launch.Settle(1);
+		const int before = UserInfo::Instance().Coins();
+		const bool card = Shown("ComboRewardPopup");
+		auto* combo = Popups().GetPopupById("ComboRewardPopup");
+		if (card) {
+			launch.Tap(static_cast<ComboRewardPopup*>(combo)->clamButton->gameObject());
+			launch.Settle(3);
+		}
+		return Json{{"card", card},
+		            {"gained", UserInfo::Instance().Coins() - before},
+		            {"shuffles", UserInfo::Instance().FreeToolsTimes()["Shuffle"]},
+		            {"profile", Profile()}};
+	});
+	ASSERT_FALSE(second.contains("died")) << second.dump();
+	EXPECT_TRUE(second["card"].get<bool>());
+	EXPECT_EQ(second["gained"], 1500);
+	EXPECT_EQ(second["shuffles"], 2);
+	EXPECT_EQ(second["profile"]["costs"], "5.99");
+	EXPECT_EQ(second["profile"]["orders"], 0);
+}
+
+// Remove ads and the mega bundle that removes ads too, with store prices in euros; then a store that
+// never connects.
+TEST_F(StorePlayTest, RemoveAdsAndAMegaBundleGrantTheirGoodsAndAStoreThatNeverConnectsSellsNothing) {
+	Launch::Options euros;
+	euros.beforeCompose = [] {
+		Engine::StoreSdk::Instance().SetPriceList(
+		    R"([{"productId":"deal_offer_1","price_amount_micros":890000,"price":"0,89 €","price_currency_code":"EUR"}])");
+	};
+	Json bought = InChild([&] {
+		Launch launch(folder, euros);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		const int before = UserInfo::Instance().Coins();
+		OpenAndBuy(launch, "remove_ads", true);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		Json afterAds{{"toast", ToastText()},
+		              {"removeAds", UserInfo::Instance().RemoveAds()},
+		              {"card", Shown("SingleRewardPopup")},
+		              {"section", store->removeAdsContainer->ActiveSelf()},
+		              {"price", store->StoreItems.at("deal_offer_1")->purchaseButtonText->text()},
+		              {"code", store->StoreItems.at("deal_offer_1")->currencyCodeText->text()},
+		              {"profile", Profile()}};
+		launch.Tap(store->showMoreButton->gameObject());
+		launch.Frame();
+		StoreItemUI* mega = store->StoreItems.at("combi_offer_4");
+		const bool megaShown = mega->gameObject()->ActiveInHierarchy();
+		launch.Tap(mega->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		auto* combo = static_cast<ComboRewardPopup*>(Popups().GetPopupById("ComboRewardPopup"));
+		const bool card = combo->IsActive;
+		const bool mark = combo->removeAds->ActiveSelf();
+		launch.Tap(combo->clamButton->gameObject());
+		launch.Settle(3);
+		return Json{{"afterAds", afterAds},
+		            {"megaShown", megaShown},
+		            {"card", card},
+		            {"mark", mark},
+		            {"gained", UserInfo::Instance().Coins() - before},
+		            {"hints", UserInfo::Instance().FreeToolsTimes()["LettersHint"]},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(bought.contains("died")) << bought.dump();
+	EXPECT_EQ(bought["afterAds"]["toast"], "Purchase Success");
+	EXPECT_TRUE(bought["afterAds"]["removeAds"].get<bool>());
+	EXPECT_FALSE(bought["afterAds"]["card"].get<bool>()) << "nothing to collect";
+	EXPECT_FALSE(bought["afterAds"]["section"].get<bool>());
+	EXPECT_EQ(bought["afterAds"]["price"], "0,89 €");
+	EXPECT_EQ(bought["afterAds"]["code"], "EUR");
+	EXPECT_EQ(bought["afterAds"]["profile"]["bought"], (Json{"remove_ads"}));
+	EXPECT_TRUE(bought["megaShown"].get<bool>());
+	EXPECT_TRUE(bought["card"].get<bool>());
+	EXPECT_TRUE(bought["mark"].get<bool>());
+	EXPECT_EQ(bought["gained"], 13625);
+	EXPECT_EQ(bought["hints"], 25);
+	EXPECT_EQ(bought["profile"]["costs"], "52.98");
+	EXPECT_EQ(bought["errors"], Json::array());
+
+	Launch::Options broken;
+	broken.beforeCompose = [] { Engine::StoreSdk::Instance().ScriptSetup("3"); };
+	Json refused = InChild([&] {
+		Launch launch(folder, broken);
+		Start(launch);
+		const int before = UserInfo::Instance().Coins();
+		StoreItemUI* row = OpenAndBuy(launch, "deal_offer_1", true);
+		return Json{{"toast", ToastText()},
+		            {"asked", Panels()->BuyButton() != nullptr},
+		            {"price", row ? row->purchaseButtonText->text() : ""},
+		            {"gained", UserInfo::Instance().Coins() - before}};
+	});
+	ASSERT_FALSE(refused.contains("died")) << refused.dump();
+	EXPECT_EQ(refused["toast"], "Please login to app store first and purchase again");
+	EXPECT_FALSE(refused["asked"].get<bool>()) << "an unready store is never asked";
+	EXPECT_EQ(refused["price"], "$0.99") << "the cached euro price has no currency code: the catalogue price shows";
+	EXPECT_EQ(refused["gained"], 0);
+}
+
+// From level 16 the game screen's slot pops the starter pack up once; bought, it leaves the store. The
+// piggy bank sells its content from its popup, once however fast the taps come.
+TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsContentOnce) {
+	const fs::path giftShot = folder / "gift-package.png";
+	Json seeded = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		UserInfo::Instance().SetPassedLevel(30);
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"gift", GameViewHooks::EnableShowGiftPackage()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	EXPECT_FALSE(seeded["gift"].get<bool>()) << "below level 16 at start";
+
+	Json played = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		// Home introduces its features at this level first; those tips are not this play's subject.
+		for (int i = 0; i < 10 && Popups().GetTop(); ++i) {
+			Popups().GetTop()->Hide(true, {});
+			launch.Settle(0.5);
+		}
+		const int before = UserInfo::Instance().Coins();
+		const bool enabled = GameViewHooks::EnableShowGiftPackage();
+		const bool queued = GameViewHooks::ShowGiftPackage(false, true);
+		const bool again = GameViewHooks::ShowGiftPackage(false, true);
+		launch.Settle(1);
+		auto* popup = static_cast<GiftPackagePopup*>(Popups().GetPopupById("GiftPackagePopup"));
+		const bool shown = popup->IsActive;
+		const std::string offer = popup->_Product ? popup->_Product->Id : "";
+		launch.App().RequestScreenshot(giftShot.string());
+		launch.Frame();
+		if (!shown)
+			return Json{{"shown", false}, {"top", Popups().GetTop() ? Popups().GetTop()->Id() : ""}};
+		launch.Tap(popup->giftPackage->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		if (!Panels()->BuyButton())
+			return Json{{"asked", false}};
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		const bool closed = !popup->IsActive;
+		auto* combo = static_cast<ComboRewardPopup*>(Popups().GetPopupById("ComboRewardPopup"));
+		const bool card = combo->IsActive;
+		launch.Tap(combo->clamButton->gameObject());
+		launch.Settle(3);
+		const int afterGift = UserInfo::Instance().Coins();
+
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		const bool giftListed = store->giftPackageContainer->ActiveSelf();
+		const bool piggyListed = store->piggyBankContainer->ActiveSelf();
+		const std::string piggyRow = store->PiggyBankItem->rewardText->text();
+		store->Hide(true, {});
+		launch.Settle(0.5);
+
+		Popups().Show("PiggyBankPopup");
+		launch.Settle(0.5);
+		auto* piggy = static_cast<PiggyBankPopup*>(Popups().GetPopupById("PiggyBankPopup"));
+		const std::string piggyPrice = piggy->priceText->text();
+		launch.Tap(piggy->purchaseButton);
+		launch.Tap(piggy->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		const bool piggyClosed = !piggy->IsActive;
+		Collect(launch);
+		return Json{{"enabled", enabled},
+		            {"queued", queued},
+		            {"again", again},
+		            {"shown", shown},
+		            {"offer", offer},
+		            {"closed", closed},
+		            {"card", card},
+		            {"giftGained", afterGift - before},
+		            {"giftListed", giftListed},
+		            {"piggyListed", piggyListed},
+		            {"piggyRow", piggyRow},
+		            {"piggyPrice", piggyPrice},
+		            {"piggyClosed", piggyClosed},
+		            {"piggyGained", UserInfo::Instance().Coins() - afterGift},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_TRUE(played["enabled"].get<bool>());
+	EXPECT_TRUE(played["queued"].get<bool>());
+	EXPECT_FALSE(played["again"].get<bool>()) << "by itself only once";
+	EXPECT_TRUE(played["shown"].get<bool>());
+	EXPECT_EQ(played["offer"], "starter_package_1");
+	EXPECT_TRUE(played["closed"].get<bool>());
+	EXPECT_TRUE(played["card"].get<bool>());
+	EXPECT_EQ(played["giftGained"], 425);
+	EXPECT_FALSE(played["giftListed"].get<bool>()) << "a bought offer leaves the store";
+	EXPECT_TRUE(played["piggyListed"].get<bool>());
+	EXPECT_EQ(played["piggyRow"], "990 coins");
+	EXPECT_EQ(played["piggyPrice"], "BUY $3.99");
+	EXPECT_TRUE(played["piggyClosed"].get<bool>());
+	EXPECT_EQ(played["piggyGained"], 990);
+	EXPECT_EQ(played["profile"]["costs"], "5.98") << "two purchases, each counted once";
+	EXPECT_EQ(played["errors"], Json::array());
+
+	Json later = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		return Json{{"gift", GameViewHooks::EnableShowGiftPackage()},
+		            {"piggy", PiggyBankManager::Instance().GetProduct() != nullptr}};
+	});
+	ASSERT_FALSE(later.contains("died")) << later.dump();
+	EXPECT_FALSE(later["gift"].get<bool>());
+	EXPECT_FALSE(later["piggy"].get<bool>());
+	if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
+		fs::copy_file(giftShot, fs::path(dir) / giftShot.filename(), fs::copy_options::overwrite_existing);
+}
+
+TEST_F(StorePlayTest, TheStoreButtonsBadgeCountsOpeningsAndPaymentsAndItsShineStartsAfterFiveSeconds) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		UserInfo& user = UserInfo::Instance();
+		StoreButton* button = UIController::Instance()->storeButton;
+		int opened = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler("OpenStore",
+		                                                      [&opened](const Engine::Args&) { ++opened; });
+		auto visit = [&] {
+			launch.Tap(button->gameObject());
+			launch.Settle(1.5);
+			Popups().GetPopupById("StorePopup")->Hide(true, {});
+			launch.Settle(0.5);
+			return button->storeSaleImage->ActiveSelf();
+		};
+		user.SetPassedLevel(9);
+		user.OtherInfo["OpenStoreTimes"] = 9;
+		const bool tenth = visit();
+		const bool eleventh = visit();
+		user.OtherInfo["OpenStoreTimes"] = 0;
+		user.SetCosts(*Engine::Decimal::Parse("0.99"));
+		const bool paid = visit();
+		user.SetCosts({});
+		user.SetPassedLevel(8);
+		const bool low = visit();
+
+		launch.Tap(button->gameObject());
+		launch.Settle(1.5);
+		const int openedBefore = opened;
+		const int timesBefore = user.OtherInfo["OpenStoreTimes"].get<int>();
+		launch.Tap(button->gameObject());
+		launch.Settle(0.5);
+		const bool onTopIgnored = opened == openedBefore && user.OtherInfo["OpenStoreTimes"] == timesBefore;
+		Popups().GetPopupById("StorePopup")->Hide(true, {});
+		launch.Settle(0.5);
+
+		Pelkan::EventManager::Instance().SendEvent("ShowStoreButton", Engine::MakeArgs(false));
+		launch.Settle(0.5);
+		const bool hidden = !button->ShineRunning() && !button->coinStarPointParticle->ActiveSelf();
+		Pelkan::EventManager::Instance().SendEvent("ShowStoreButton", Engine::MakeArgs(true));
+		double firstLight = -1, firstStars = -1;
+		for (int frame = 1; frame <= 60 * 7; ++frame) {
+			launch.Frame();
+			if (firstLight < 0 && button->ScanLight->ActiveSelf())
+				firstLight = frame / 60.0;
+			if (firstStars < 0 && button->coinStarPointParticle->ActiveSelf())
+				firstStars = frame / 60.0;
+		}
+		return Json{{"tenth", tenth},      {"eleventh", eleventh},         {"paid", paid},
+		            {"low", low},          {"onTopIgnored", onTopIgnored}, {"hidden", hidden},
+		            {"light", firstLight}, {"stars", firstStars},          {"opened", opened}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["tenth"].get<bool>()) << "level 9, ten openings";
+	EXPECT_FALSE(seen["eleventh"].get<bool>());
+	EXPECT_FALSE(seen["paid"].get<bool>());
+	EXPECT_FALSE(seen["low"].get<bool>());
+	EXPECT_TRUE(seen["onTopIgnored"].get<bool>());
+	EXPECT_EQ(seen["opened"], 5);
+	EXPECT_TRUE(seen["hidden"].get<bool>());
+	EXPECT_NEAR(seen["light"].get<double>(), 5.0, 0.1);
+	EXPECT_NEAR(seen["stars"].get<double>(), 6.2, 0.1);
+}
+
+} // namespace
+} // namespace Gridwell
