@@ -61,6 +61,7 @@
 #include "modes/maps/MapButon.h"
 #include "modes/maps/ThemePopup.h"
 #include "online/cloud/CloudServices.h"
+#include "online/cloud/FireBaseManager.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
@@ -383,6 +384,27 @@ void GameScene::InstallProgressionHooks() {
 	ProgressionHooks::SynchronizeCloudData = [](bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
 		CloudCheck::SynchronizeCloudData(useCloudData, cloudInfo);
 	};
+	ProgressionHooks::GetInternetTime = [](std::function<void(std::optional<Engine::DateTime>)> completed) {
+		if (GameController* controller = GameController::Instance())
+			controller->GetInternetTime(std::move(completed));
+		else
+			completed(std::nullopt);
+	};
+	ProgressionHooks::JoinLoginSuccess = [](std::function<void()> handler) {
+		Pelkan::FacebookAccount::Instance().OnLoginSuccess.Add(Engine::Delegate<>(std::move(handler)));
+	};
+	ProgressionHooks::ShowGroupPrize = [](const std::vector<std::pair<std::string, int>>& bundle, int rank,
+	                                      const std::string& subTitle, const std::string& remark) {
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Title = "GroupLeaderboard";
+		entity->SubTitle = subTitle;
+		entity->Remark = remark;
+		for (const auto& entry : bundle)
+			entity->Rewards[entry.first] = entry.second;
+		if (auto* popups = Pelkan::PopupManager::Instance())
+			popups->Enqueue("GroupLeaderboardRewardPopup", Engine::MakeArgs(entity, rank, true));
+	};
+	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());
 }
 
 void GameScene::InstallCoreHooks() {

@@ -108,6 +108,7 @@ const std::vector<Setting>& Settings() {
 	    SETTING(GroupLeaderboardTotalUsers),
 	    SETTING(GroupLeaderboardRenewInterval),
 	    SETTING(GroupLeaderboardStartLevel),
+	    SETTING(FirebaseDatabaseTimeOut),
 	    SETTING(EnableQuests),
 	    SETTING(DailyQuestRenewInterval),
 	    SETTING(StartQuestLevel),

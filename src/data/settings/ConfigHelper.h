@@ -60,6 +60,8 @@ public:
 	// names a whole base address.
 	std::string FirebaseDatabaseHostSuffix = ".firebaseio.com/";
 	std::string FirebaseDatabaseUrl;
+	// Seconds one database request may take.
+	int FirebaseDatabaseTimeOut = 10;
 	// The token endpoint of both service accounts, also the audience of their assertions.
 	std::string OAuthTokenUrl = "https://oauth2.googleapis.com/token";
 	// Opens both service-account certificates.
