@@ -80,6 +80,9 @@
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "progression/hooks/ProgressionHooks.h"
+#include "progression/tournament/GroupLeaderBoardPopup.h"
+#include "progression/tournament/GroupLeaderboardBeginPopup.h"
+#include "progression/tournament/GroupLeaderboardButton.h"
 #include "progression/social/Rate.h"
 #include "progression/social/SynchronizePopup.h"
 
@@ -180,7 +183,9 @@ HomePage* BuildHome(GameObject* screens) {
 	// Shown buttons stay centred in their row whichever of them are hidden.
 	GameObject* features = Row("Features", object, -560, 160, 50);
 	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
-	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
+	auto* tournament = IconButton<GroupLeaderboardButton>("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
+	tournament->BuildView();
+	home->groupLeaderboardButton = tournament;
 	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
@@ -346,6 +351,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
 	AddPopup<CollectRewardPopup>(popups, "CollectRewardPopup", popupManager);
 	AddPopup<GroupLeaderboardRewardPopup>(popups, "GroupLeaderboardRewardPopup", popupManager);
+	AddPopup<GroupLeaderBoardPopup>(popups, "GroupLeaderboardPopup", popupManager);
+	AddPopup<GroupLeaderboardBeginPopup>(popups, "GroupLeaderboardBeginPopup", popupManager);
 	AddPopup<FreeCoinCollectTipsPage>(popups, "FreeCoinCollectTipsPopup", popupManager);
 	AddPopup<ContinousErrorTipWatchAd>(popups, "ContinousErrorTipWatchAdPopup", popupManager);
 	AddPopup<FreeRewardPopup>(popups, "FreeRewardPopup", popupManager);
