@@ -27,14 +27,17 @@ class IGroupLeaderboardCloud {
 public:
 	virtual ~IGroupLeaderboardCloud() = default;
 
-	virtual void GetGroudLeaderboardUsers(
-	    const std::string& path, std::function<void(std::shared_ptr<std::vector<GroupLeaderboardDTO>>)> callBack) = 0;
-	virtual void QueryGroupLeaderboardScore(const std::string& path, std::vector<std::string> ids,
-	                                        std::function<void(std::shared_ptr<std::map<std::string, int>>)> callBack) = 0;
+	virtual void
+	GetGroudLeaderboardUsers(const std::string& path,
+	                         std::function<void(std::shared_ptr<std::vector<GroupLeaderboardDTO>>)> callBack) = 0;
+	virtual void
+	QueryGroupLeaderboardScore(const std::string& path, std::vector<std::string> ids,
+	                           std::function<void(std::shared_ptr<std::map<std::string, int>>)> callBack) = 0;
 	virtual bool SaveGroupLeaderboard(const std::string& path, const GroupLeaderboardDTO& entity) = 0;
 	virtual bool RenewGroupLeaderboardScore(const std::string& path, const std::string& id, int score) = 0;
-	virtual void QueryUserInfo(const std::vector<std::string>& ids,
-	                           std::function<void(std::map<std::string, std::shared_ptr<Pelkan::FirebaseEntity>>)> callBack) = 0;
+	virtual void
+	QueryUserInfo(const std::vector<std::string>& ids,
+	              std::function<void(std::map<std::string, std::shared_ptr<Pelkan::FirebaseEntity>>)> callBack) = 0;
 	// An id fit to be one path segment and one file name.
 	virtual bool IsSafeKey(const std::string& id) = 0;
 

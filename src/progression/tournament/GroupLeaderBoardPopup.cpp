@@ -17,8 +17,8 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -221,7 +221,8 @@ void GroupLeaderBoardPopup::BuildView() {
 
 	auto cup = Engine::Resources::LoadSprite(Kit::Icon("Cup"));
 	rankSprites = {cup, cup, cup};
-	rewardSprites = {Engine::Resources::LoadSprite(Kit::Icon("Chest")), Engine::Resources::LoadSprite(Kit::Icon("Coin"))};
+	rewardSprites = {Engine::Resources::LoadSprite(Kit::Icon("Chest")),
+	                 Engine::Resources::LoadSprite(Kit::Icon("Coin"))};
 }
 
 void GroupLeaderBoardPopup::Initialize() {
@@ -232,7 +233,8 @@ void GroupLeaderBoardPopup::Initialize() {
 
 void GroupLeaderBoardPopup::BeforeFirstShow() {
 	Pelkan::Popup::BeforeFirstShow();
-	Engine::Transform* pool = Pelkan::ObjPool::CreatePoolContainer(scrollRect->GetTransform(), std::string(_LogTag) + "Pool");
+	Engine::Transform* pool =
+	    Pelkan::ObjPool::CreatePoolContainer(scrollRect->GetTransform(), std::string(_LogTag) + "Pool");
 	itemPool = std::make_unique<Pelkan::ObjPool>(commItem, 20, pool);
 	myImage->AddListener([this] { ModifyMyProfile(); });
 	Engine::TransformTweens::LocalRotate(loadingImage->GetTransform(), -1080, 6)
@@ -373,17 +375,16 @@ void GroupLeaderBoardPopup::ModifyMyProfile() {
 	auto* popups = Pelkan::PopupManager::Instance();
 	if (!popups)
 		return;
-	popups->Show(
-	    "EditProfilePopup",
-	    [this](bool cancelled, const Engine::Args&) {
-		    if (cancelled)
-			    return;
-		    InitialMyInfo();
-		    Log::Info(_LogTag, "刷新界面");
-		    for (auto* item : _Items)
-			    item->UpdateUI();
-	    },
-	    {});
+	popups->Show("EditProfilePopup",
+	             [this](bool cancelled, const Engine::Args&) {
+		             if (cancelled)
+			             return;
+		             InitialMyInfo();
+		             Log::Info(_LogTag, "刷新界面");
+		             for (auto* item : _Items)
+			             item->UpdateUI();
+	             },
+	             {});
 }
 
 void GroupLeaderBoardPopup::HideMasks() {

@@ -76,8 +76,8 @@ void GroupLeaderboardBeginPopup::BeforeShow(const Engine::Args& inData) {
 	playButtonText->SetText(Engine::Format::Fill("LEVEL {0}", UserInfo::Instance().PassedLevel() + 1));
 	const GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
 	if (group.IsRunning()) {
-		const bool ahead = countDownControl->SetValue(Id(), group.Context.EndTime,
-		                                              [this] { countDownControl->SetDefaultValue(); });
+		const bool ahead =
+		    countDownControl->SetValue(Id(), group.Context.EndTime, [this] { countDownControl->SetDefaultValue(); });
 		countDownControl->SetActive(ahead);
 	} else {
 		countDownControl->SetDefaultValue();

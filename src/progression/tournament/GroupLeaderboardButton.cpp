@@ -52,8 +52,8 @@ Engine::Text* Badge(GameObject* parent, const std::string& name, Engine::Vector2
 void GroupLeaderboardButton::Awake() {
 	KvButton::Awake();
 	AddListener([this] { Click(); });
-	scoreToken = Pelkan::EventManager::Instance().RegisterEventHandler(
-	    Pelkan::EventId::GroupLeaderboardScoreChanged(), [this](const Engine::Args&) { Renew(); });
+	scoreToken = Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::GroupLeaderboardScoreChanged(),
+	                                                                   [this](const Engine::Args&) { Renew(); });
 }
 
 void GroupLeaderboardButton::OnDestroy() {
@@ -169,8 +169,8 @@ void GroupLeaderboardCupButton::OnDestroy() {
 
 void GroupLeaderboardCupButton::OnStartLevel(const Engine::Args& args) {
 	const auto* level = Engine::ArgAt<std::shared_ptr<ActiveLevel>>(args, 0);
-	const bool normal = level && *level && (*level)->GameCategory == GameCategory::Crush &&
-	                    (*level)->PlayMode == PlayMode::Normal;
+	const bool normal =
+	    level && *level && (*level)->GameCategory == GameCategory::Crush && (*level)->PlayMode == PlayMode::Normal;
 	SetActive(normal && EnableShow(level->get()), false);
 }
 

@@ -77,7 +77,7 @@ nlohmann::ordered_json RowJson(const GroupLeaderBoardEntity& row) {
 
 const std::vector<std::pair<std::string, std::string>>& GroupLeaderboardManager::VirtualUsers() {
 	static const std::vector<std::pair<std::string, std::string>> users = {
-	    {"vu_1", "Marlow"}, {"vu_2", "Tansy Reed"}, {"vu_3", "Oskar"},     {"vu_4", "Bryony"},  {"vu_5", "Caspian"},
+	    {"vu_1", "Marlow"}, {"vu_2", "Tansy Reed"}, {"vu_3", "Oskar"},      {"vu_4", "Bryony"}, {"vu_5", "Caspian"},
 	    {"vu_6", "Wren"},   {"vu_7", "Juniper"},    {"vu_8", "Ferris Ode"}, {"vu_9", "Linnea"}, {"vu_10", "Hollis"}};
 	return users;
 }
@@ -244,6 +244,19 @@ void GroupLeaderboardManager::Initial(const GroupLeaderboardParameters& paramete
 	}
 }
 
+void GroupLeaderboardManager::ResetForTests() {
+	isRegistered = false;
+	HasStart = false;
+	_HasSave = false;
+	Context = GroupLeaderboardContext{};
+	LeaderBoardList.clear();
+	RewardList.clear();
+	mineIndex.reset();
+	LoadDataStatus = LoadingStatus::Initial;
+	OverAction = {};
+	AfterRenewData = {};
+}
+
 bool GroupLeaderboardManager::IsRunning() const {
 	return HasStart &&
 	       (Context.Status == GroupLeaderBoardStatus::Initialized || Context.Status == GroupLeaderBoardStatus::Started);
@@ -364,7 +377,8 @@ void GroupLeaderboardManager::ConfirmEnd() {
 		if (utc >= Context.EndTime) {
 			LeaderboardOver();
 		} else {
-			Log::Error(_LogTag, "检测到时间存在问题,网络时间:" + TimeText(utc) + ",结束时间:" + TimeText(Context.EndTime));
+			Log::Error(_LogTag,
+			           "检测到时间存在问题,网络时间:" + TimeText(utc) + ",结束时间:" + TimeText(Context.EndTime));
 		}
 	});
 }
@@ -444,8 +458,9 @@ void GroupLeaderboardManager::OnUsers(std::shared_ptr<std::vector<GroupLeaderboa
 	}
 	LeaderBoardList.clear();
 	mineIndex.reset();
-	std::stable_sort(users->begin(), users->end(),
-	                 [](const GroupLeaderboardDTO& a, const GroupLeaderboardDTO& b) { return a.StartTime > b.StartTime; });
+	std::stable_sort(users->begin(), users->end(), [](const GroupLeaderboardDTO& a, const GroupLeaderboardDTO& b) {
+		return a.StartTime > b.StartTime;
+	});
 	const std::string key = MyKey();
 	const std::string& plainId = UserInfo::Instance().UserId();
 	const size_t limit = static_cast<size_t>(std::max(0, Parameters.TotalUsers - 11));
@@ -472,7 +487,8 @@ int GroupLeaderboardManager::Uniform(int low, int high) {
 }
 
 void GroupLeaderboardManager::AddVirtualUser(int count) {
-	std::vector<std::string> images = UserInfoEx::InnerHeadImages ? UserInfoEx::InnerHeadImages() : std::vector<std::string>{};
+	std::vector<std::string> images =
+	    UserInfoEx::InnerHeadImages ? UserInfoEx::InnerHeadImages() : std::vector<std::string>{};
 	const auto& table = VirtualUsers();
 	int added = 0;
 	for (int i = 0; i < count && i < static_cast<int>(table.size()); ++i) {
@@ -494,7 +510,8 @@ void GroupLeaderboardManager::QueryDataFromCloud(bool withInfo) {
 	for (const auto& row : LeaderBoardList)
 		if (!row.IsVirtual && row.Id != key)
 			ids.push_back(row.Id);
-	Log::Info(_LogTag, Format::Fill("正在从后台加载用户分数,用户数:{0},用户Id:{1}", ids.size(), Format::Join(ids, ",")));
+	Log::Info(_LogTag,
+	          Format::Fill("正在从后台加载用户分数,用户数:{0},用户Id:{1}", ids.size(), Format::Join(ids, ",")));
 	if (ids.empty()) {
 		// A group without other members is no board to rank on.
 		Log::Error(_LogTag, "从后台加载用户分数失败");
@@ -552,8 +569,9 @@ void GroupLeaderboardManager::AdvanceVirtualUsers() {
 	for (auto& row : LeaderBoardList)
 		if (row.IsVirtual)
 			rivals.push_back(&row);
-	std::stable_sort(rivals.begin(), rivals.end(),
-	                 [](const GroupLeaderBoardEntity* a, const GroupLeaderBoardEntity* b) { return a->Score > b->Score; });
+	std::stable_sort(
+	    rivals.begin(), rivals.end(),
+	    [](const GroupLeaderBoardEntity* a, const GroupLeaderBoardEntity* b) { return a->Score > b->Score; });
 	const int n = static_cast<int>(rivals.size());
 	const int k = std::min(n, std::max(3, n / 2));
 	const int floors[4] = {30, 20, 15, 10};
@@ -569,8 +587,9 @@ void GroupLeaderboardManager::AdvanceVirtualUsers() {
 
 void GroupLeaderboardManager::Order() {
 	Mine();
-	std::stable_sort(LeaderBoardList.begin(), LeaderBoardList.end(),
-	                 [](const GroupLeaderBoardEntity& a, const GroupLeaderBoardEntity& b) { return a.Score > b.Score; });
+	std::stable_sort(
+	    LeaderBoardList.begin(), LeaderBoardList.end(),
+	    [](const GroupLeaderBoardEntity& a, const GroupLeaderBoardEntity& b) { return a.Score > b.Score; });
 	const std::string key = MyKey();
 	mineIndex.reset();
 	for (size_t i = 0; i < LeaderBoardList.size(); ++i) {
@@ -581,8 +600,8 @@ void GroupLeaderboardManager::Order() {
 			Log::Info(_LogTag, Format::Fill("我的图像:{0},排名:{1}", LeaderBoardList[i].Image, Context.MyRank));
 		}
 	}
-	Log::Info(_LogTag, Format::Fill("排行榜总人数:{0},我的当前排名:{1},起始关卡:{2},当前分数:{3}", LeaderBoardList.size(),
-	                                Context.MyRank, Context.BeginLevel, Context.Score));
+	Log::Info(_LogTag, Format::Fill("排行榜总人数:{0},我的当前排名:{1},起始关卡:{2},当前分数:{3}",
+	                                LeaderBoardList.size(), Context.MyRank, Context.BeginLevel, Context.Score));
 }
 
 std::vector<GroupLeaderBoardEntity>& GroupLeaderboardManager::GetData() {

@@ -84,6 +84,9 @@ public:
 
 	// The rivals' random source; a test seeds it.
 	void SeedRandom(unsigned seed) { random.seed(seed); }
+	// A fresh run of the app for tests: forgets the registration, the record read and the run's state;
+	// the event handlers joined once stay.
+	void ResetForTests();
 
 	bool HasStart = false;
 	GroupLeaderboardContext Context;
