@@ -67,6 +67,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
+#include "platform/sdk/SocialPanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -368,6 +369,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	ui.loaderPage = BuildLoader(canvasObject);
 	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
+	// The social SDK's login and share panels, likewise.
+	Engine::RectTransform::Create("SocialLayer")->AddComponent<Engine::SocialPanels>();
 }
 
 void GameScene::InstallHooks() {
@@ -509,13 +512,9 @@ void GameScene::InstallDataHooks() {
 	};
 	DataHooks::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	DataHooks::Login = [](std::function<void()> success, std::function<void()> failure) {
+		// The login toasts its own failures.
 		SocialAccount::LoginFaceBook(
-		    false, [success](const std::string&) { success(); },
-		    [failure](bool cancelled, const std::string& message) {
-			    failure();
-			    if (!cancelled)
-				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
-		    });
+		    false, [success](const std::string&) { success(); }, [failure](bool, const std::string&) { failure(); });
 	};
 	Pelkan::Tools::CloudServices::SocialUpload = [](const std::shared_ptr<Pelkan::EventEntity>& entity) {
 		Pelkan::FacebookAccount::Instance().UploadLog(entity);

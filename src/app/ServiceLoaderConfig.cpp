@@ -64,6 +64,7 @@ const std::vector<Setting>& Settings() {
 	    SETTING(FreeRewardCoins),
 	    SETTING(EnableInAppRate),
 	    SETTING(FBAutoReportPurchaseEvent),
+	    SETTING(SocialGraphUrl),
 	    SETTING(IsEnableBigQuery),
 	    SETTING(GoogleServiceAccount),
 	    SETTING(GoogleApiKey),

@@ -44,6 +44,8 @@ public:
 	int FreeRewardCoins = 200;
 	bool EnableInAppRate = false;
 	bool FBAutoReportPurchaseEvent = true;
+	// The social network's graph address; empty: the social SDK answers from its own local account.
+	std::string SocialGraphUrl;
 	bool IsEnableBigQuery = false;
 	std::string GoogleServiceAccount;
 	std::string GoogleApiKey;
