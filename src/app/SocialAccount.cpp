@@ -40,8 +40,8 @@ void SocialAccount::LoginFaceBook(bool isAutoLogin, std::function<void(const std
 		    const std::string previous = user.FacebookId();
 		    // The access token is kept in the profile only, never written to the log.
 		    user.SetFacebookInfo(token.UserId, token.TokenString);
-		    Log::Info(_LogTag, "登陆成功更新用户信息,UserId:" + token.UserId + ",ExpirationTime:" + token.ExpirationTime +
-		                           ",LastRefresh:" + token.LastRefresh +
+		    Log::Info(_LogTag, "登陆成功更新用户信息,UserId:" + token.UserId +
+		                           ",ExpirationTime:" + token.ExpirationTime + ",LastRefresh:" + token.LastRefresh +
 		                           ",Permissions:" + Format::Join(token.Permissions, ","));
 		    if (!previous.empty() && previous != token.UserId) {
 			    Log::Info(_LogTag, "正在清除本地的游戏数据...");
@@ -79,7 +79,8 @@ void SocialAccount::LoginFaceBook(bool isAutoLogin, std::function<void(const std
 				    profile.SetIsFirstLogin(false);
 				    Pelkan::MsgBox::Toast(LOGGED_BEFORE);
 				    UserInfoEx::RenewUserInfo(profile, *record);
-				    Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::CheckMyInfo(), Engine::MakeArgs(record));
+				    Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::CheckMyInfo(),
+				                                               Engine::MakeArgs(record));
 			    });
 		    } else if (!isAutoLogin) {
 			    Pelkan::MsgBox::Toast(LOGGED_BEFORE);
@@ -115,9 +116,9 @@ void SocialAccount::GetMyFacebookInfo() {
 		}
 		CheckHeadImageExists(UserInfoEx::GetKey(user), person->PictureUri, ".jpg");
 		if (tookName)
-			Pelkan::EventLog::Instance().Info(CommHelper::CreateEventEntity(_LogTag, Pelkan::EventCategory::Feedback,
-			                                                                "GetFacebookInfo", person->Name, "用户信息更新",
-			                                                                Pelkan::EventPriority::Normal));
+			Pelkan::EventLog::Instance().Info(
+			    CommHelper::CreateEventEntity(_LogTag, Pelkan::EventCategory::Feedback, "GetFacebookInfo", person->Name,
+			                                  "用户信息更新", Pelkan::EventPriority::Normal));
 	});
 }
 

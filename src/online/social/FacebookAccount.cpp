@@ -124,30 +124,31 @@ void FacebookAccount::Login(std::function<void(const SocialAccessToken&)> succes
 		return;
 	}
 	Log::Info(_LogTag, "正在登陆Facebook...");
-	Sdk().LogInWithReadPermissions(Config.NeedPermissons, [this, success, failure](const SocialSdk::LoginResult& result) {
-		auto token = Sdk().CurrentAccessToken();
-		if (result.LoggedIn && token) {
-			Log::Info(_LogTag, "登陆Facebook成功");
-			SocialAccessToken access;
-			access.UserId = token->UserId;
-			access.TokenString = token->TokenString;
-			const Engine::DateTime now = Engine::DateTime::Now();
-			access.LastRefresh = Format::DateTimeText(now);
-			access.ExpirationTime = Format::DateTimeText(now.AddSeconds(token->ExpirySeconds));
-			access.Permissions = token->Permissions;
-			if (success)
-				success(access);
-			OnLoginSuccess.Invoke();
-			return;
-		}
-		if (result.Cancelled)
-			Log::Info(_LogTag, "用户取消了登陆");
-		else
-			Log::Error(_LogTag, "登陆Facebook失败," + result.RawResult);
-		if (failure)
-			failure(result.Cancelled, result.Error);
-		OnLoginFailed.Invoke();
-	});
+	Sdk().LogInWithReadPermissions(
+	    Config.NeedPermissons, [this, success, failure](const SocialSdk::LoginResult& result) {
+		    auto token = Sdk().CurrentAccessToken();
+		    if (result.LoggedIn && token) {
+			    Log::Info(_LogTag, "登陆Facebook成功");
+			    SocialAccessToken access;
+			    access.UserId = token->UserId;
+			    access.TokenString = token->TokenString;
+			    const Engine::DateTime now = Engine::DateTime::Now();
+			    access.LastRefresh = Format::DateTimeText(now);
+			    access.ExpirationTime = Format::DateTimeText(now.AddSeconds(token->ExpirySeconds));
+			    access.Permissions = token->Permissions;
+			    if (success)
+				    success(access);
+			    OnLoginSuccess.Invoke();
+			    return;
+		    }
+		    if (result.Cancelled)
+			    Log::Info(_LogTag, "用户取消了登陆");
+		    else
+			    Log::Error(_LogTag, "登陆Facebook失败," + result.RawResult);
+		    if (failure)
+			    failure(result.Cancelled, result.Error);
+		    OnLoginFailed.Invoke();
+	    });
 }
 
 void FacebookAccount::Logout() {
@@ -157,8 +158,8 @@ void FacebookAccount::Logout() {
 
 void FacebookAccount::GetMyInfo(std::function<void(std::optional<AccountInfoEntity>)> completion) {
 	auto query = [this, completion] {
-		const std::string address = Format::Fill("me?fields=id,name,picture.width({0}).height({1})", Config.PictureWidth,
-		                                         Config.PictureHeight);
+		const std::string address =
+		    Format::Fill("me?fields=id,name,picture.width({0}).height({1})", Config.PictureWidth, Config.PictureHeight);
 		Sdk().GraphGet(address, [completion](const SocialSdk::GraphResult& result) {
 			OnMain([completion, result] {
 				if (result.Cancelled) {
@@ -187,8 +188,9 @@ void FacebookAccount::GetMyInfo(std::function<void(std::optional<AccountInfoEnti
 
 void FacebookAccount::GetFriendInGame(std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) {
 	auto walk = [this, completion] {
-		const std::string first = Format::Fill("me/friends?fields=id,name,email,picture.width({0}).height({1})&limit={2}",
-		                                       Config.PictureWidth, Config.PictureHeight, Config.ItemCountPerRequest);
+		const std::string first =
+		    Format::Fill("me/friends?fields=id,name,email,picture.width({0}).height({1})&limit={2}",
+		                 Config.PictureWidth, Config.PictureHeight, Config.ItemCountPerRequest);
 		WalkFriends(first, std::make_shared<std::vector<AccountInfoEntity>>(),
 		            std::make_shared<std::vector<std::string>>(), completion);
 	};
@@ -245,25 +247,26 @@ void FacebookAccount::WalkFriends(std::string address, std::shared_ptr<std::vect
 void FacebookAccount::GetFriendInvitable(
     std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) {
 	auto query = [completion] {
-		Sdk().GraphGet("/me/invitable_friends?fields=id,name,picture", [completion](const SocialSdk::GraphResult& result) {
-			OnMain([completion, result] {
-				if (result.Cancelled) {
-					if (completion)
-						completion(std::nullopt);
-					return;
-				}
-				Log::Info(_LogTag, "获取我的可邀请游戏好友:" + result.RawResult);
-				std::vector<AccountInfoEntity> people;
-				auto json = nlohmann::json::parse(result.RawResult, nullptr, false);
-				if (json.is_object())
-					if (auto data = json.find("data"); data != json.end() && data->is_array())
-						for (const auto& item : *data)
-							if (item.is_object())
-								people.push_back(AccountInfoEntity::Parse(item));
-				if (completion)
-					completion(people);
-			});
-		});
+		Sdk().GraphGet("/me/invitable_friends?fields=id,name,picture",
+		               [completion](const SocialSdk::GraphResult& result) {
+			               OnMain([completion, result] {
+				               if (result.Cancelled) {
+					               if (completion)
+						               completion(std::nullopt);
+					               return;
+				               }
+				               Log::Info(_LogTag, "获取我的可邀请游戏好友:" + result.RawResult);
+				               std::vector<AccountInfoEntity> people;
+				               auto json = nlohmann::json::parse(result.RawResult, nullptr, false);
+				               if (json.is_object())
+					               if (auto data = json.find("data"); data != json.end() && data->is_array())
+						               for (const auto& item : *data)
+							               if (item.is_object())
+								               people.push_back(AccountInfoEntity::Parse(item));
+				               if (completion)
+					               completion(people);
+			               });
+		               });
 	};
 	if (Sdk().IsLoggedIn()) {
 		query();

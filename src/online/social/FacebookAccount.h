@@ -55,10 +55,8 @@ public:
 	                       const std::string& picture, std::function<void(const std::string&)> success,
 	                       std::function<void(bool, const std::string&)> failure) = 0;
 	virtual void GetMyInfo(std::function<void(std::optional<AccountInfoEntity>)> completion) = 0;
-	virtual void GetFriendInGame(
-	    std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) = 0;
-	virtual void GetFriendInvitable(
-	    std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) = 0;
+	virtual void GetFriendInGame(std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) = 0;
+	virtual void GetFriendInvitable(std::function<void(std::optional<std::vector<AccountInfoEntity>>)> completion) = 0;
 };
 
 // The social-network account over the SDK stand-in: login with the configured read permissions,

@@ -179,7 +179,7 @@ void GroupLeaderBoardPopup::BuildView() {
 	Kit::AddImage(rankIcon, Kit::Icon("Cup"), Color::White());
 	rankText = Kit::AddLabel(rank, "", 48, INK);
 
-	scrollRect = Kit::Rect("Scroll", panel, {0.5f, 0.5f}, {0, -20}, {900, 1060});
+	scrollRect = Kit::Rect("Scroll", panel, {0.5f, 0.5f}, {0, -60}, {900, 1000});
 	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
 	scrollRect->AddComponent<Engine::RectMask2D>();
 	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
@@ -323,15 +323,16 @@ void GroupLeaderBoardPopup::DisplayData(std::vector<GroupLeaderBoardEntity>* row
 	if (!loading)
 		HideMasks();
 	UserInfo& user = UserInfo::Instance();
-	if (!user.GuidContext().HasDisplayLeaderboard) {
+	auto* popups = Pelkan::PopupManager::Instance();
+	// The nickname guide waits for a scene that has the guide popup.
+	if (!user.GuidContext().HasDisplayLeaderboard && popups && popups->GetPopupById("GuidPopup")) {
 		user.GuidContext().HasDisplayLeaderboard = true;
 		Log::Info(_LogTag, "首次进入排行榜");
 		auto guide = std::make_shared<GuidParameters>();
 		guide->GuidId = "GroupLeaderboardNickName";
 		guide->CloneObj = myImage->gameObject();
 		guide->ClickAction = [this] { ModifyMyProfile(); };
-		if (auto* popups = Pelkan::PopupManager::Instance())
-			popups->Show("GuidPopup", Engine::MakeArgs(guide));
+		popups->Show("GuidPopup", Engine::MakeArgs(guide));
 	}
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::GroupLeaderboardScoreChanged());
 }

@@ -208,8 +208,9 @@ TEST_F(FacebookAccountTest, ShareOutcomesReachTheCaller) {
 		std::string expected;
 	};
 	Start();
-	for (const Case& c : {Case{Outcome::Accept, "", "post-1", "success(post-1)"}, Case{Outcome::Accept, "", "", "success()"},
-	                      Case{Outcome::Cancel, "", "", "failure(1,)"}, Case{Outcome::Fail, "denied", "", "failure(0,denied)"}}) {
+	for (const Case& c :
+	     {Case{Outcome::Accept, "", "post-1", "success(post-1)"}, Case{Outcome::Accept, "", "", "success()"},
+	      Case{Outcome::Cancel, "", "", "failure(1,)"}, Case{Outcome::Fail, "denied", "", "failure(0,denied)"}}) {
 		Sdk().ScriptNextShare(c.outcome, c.error, c.postId);
 		std::string seen;
 		Account().ShareLink(
