@@ -30,6 +30,25 @@ std::optional<Color> RichText::ParseColor(std::string_view hex) {
 	return Color{values[0] / 255.0f, values[1] / 255.0f, values[2] / 255.0f, values[3] / 255.0f};
 }
 
+namespace {
+
+// "N" of a size tag: a whole number from 1 to 400.
+std::optional<int> ParseSize(std::string_view digits) {
+	if (digits.empty() || digits.size() > 3) {
+		return std::nullopt;
+	}
+	int value = 0;
+	for (char c : digits) {
+		if (c < '0' || c > '9') {
+			return std::nullopt;
+		}
+		value = value * 10 + (c - '0');
+	}
+	return value >= 1 && value <= 400 ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
 std::string RichText::Escape(std::string_view text) {
 	std::string out;
 	out.reserve(text.size());
@@ -49,12 +68,16 @@ std::vector<RichText::Run> RichText::Parse(std::string_view markup) {
 	std::vector<Run> runs;
 	int boldDepth = 0;
 	std::vector<Color> colors;
+	std::vector<int> sizes;
 	std::string current;
 	auto flush = [&] {
 		if (!current.empty()) {
-			Run run{std::move(current), boldDepth > 0, std::nullopt};
+			Run run{std::move(current), boldDepth > 0, std::nullopt, std::nullopt};
 			if (!colors.empty()) {
 				run.color = colors.back();
+			}
+			if (!sizes.empty()) {
+				run.size = sizes.back();
 			}
 			runs.push_back(std::move(run));
 			current.clear();
@@ -92,6 +115,12 @@ std::vector<RichText::Run> RichText::Parse(std::string_view markup) {
 				} else if (tag == "/color" && !colors.empty()) {
 					flush();
 					colors.pop_back();
+				} else if (tag.substr(0, 5) == "size=" && ParseSize(tag.substr(5))) {
+					flush();
+					sizes.push_back(*ParseSize(tag.substr(5)));
+				} else if (tag == "/size" && !sizes.empty()) {
+					flush();
+					sizes.pop_back();
 				} else {
 					known = false;
 				}

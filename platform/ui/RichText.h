@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-// The markup texts may carry: <b>..</b> and <color=#RRGGBB>..</color> (or #RRGGBBAA). Unknown or broken
+// The markup texts may carry: <b>..</b>, <color=#RRGGBB>..</color> (or #RRGGBBAA) and <size=N>..</size>. Unknown or broken
 // tags stay as plain text; an unclosed tag runs to the end. Text from outside (names, definitions) goes
 // through Escape first so its angle brackets show as written.
 class RichText {
@@ -18,6 +18,8 @@ public:
 		std::string text;
 		bool bold = false;
 		std::optional<Color> color;
+		// A font size of its own, in canvas units; none keeps the text's size.
+		std::optional<int> size;
 	};
 
 	static std::vector<Run> Parse(std::string_view markup);

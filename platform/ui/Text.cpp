@@ -82,6 +82,22 @@ float Text::LineHeight(int pixelSize) const {
 	return fontValue ? fontValue->LineHeight(pixelSize) * spacing : pixelSize * spacing;
 }
 
+float Text::LineHeight(const Line& line, int pixelSize) const {
+	int largest = line.pieces.empty() ? pixelSize : 0;
+	for (const Piece& piece : line.pieces) {
+		largest = std::max(largest, piece.size);
+	}
+	return LineHeight(largest);
+}
+
+float Text::LinesHeight(const std::vector<Line>& lines, int pixelSize) const {
+	float total = 0;
+	for (const Line& line : lines) {
+		total += LineHeight(line, pixelSize);
+	}
+	return total;
+}
+
 std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) const {
 	std::vector<Line> lines(1);
 	if (!fontValue) {
@@ -91,22 +107,24 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 	if (richText) {
 		source = RichText::Parse(content);
 	} else {
-		source.push_back({content, false, std::nullopt});
+		source.push_back({content, false, std::nullopt, std::nullopt});
 	}
 	const bool allBold = style == FontStyle::Bold;
-	auto measure = [&](const std::string& text, bool bold) {
-		return static_cast<float>(fontValue->Measure(text, pixelSize, bold || allBold));
+	auto measure = [&](const std::string& text, bool bold, int pieceSize) {
+		return static_cast<float>(fontValue->Measure(text, pieceSize, bold || allBold));
 	};
 	auto append = [&](Line& line, const std::string& text, const RichText::Run& run) {
 		if (text.empty()) {
 			return;
 		}
 		const bool bold = run.bold || allBold;
-		if (!line.pieces.empty() && line.pieces.back().bold == bold && line.pieces.back().color == run.color) {
-			line.pieces.back().text += text;
-			line.pieces.back().width = measure(line.pieces.back().text, bold);
+		const int pieceSize = run.size.value_or(pixelSize);
+		Piece* last = line.pieces.empty() ? nullptr : &line.pieces.back();
+		if (last && last->bold == bold && last->color == run.color && last->size == pieceSize) {
+			last->text += text;
+			last->width = measure(last->text, bold, pieceSize);
 		} else {
-			line.pieces.push_back({text, bold, run.color, measure(text, bold)});
+			line.pieces.push_back({text, bold, run.color, measure(text, bold, pieceSize), pieceSize});
 		}
 		line.width = 0;
 		for (const Piece& piece : line.pieces) {
@@ -114,6 +132,7 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 		}
 	};
 	for (const RichText::Run& run : source) {
+		const int runSize = run.size.value_or(pixelSize);
 		size_t i = 0;
 		while (i < run.text.size()) {
 			if (run.text[i] == '\n') {
@@ -133,14 +152,14 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 			const std::string word = run.text.substr(i, end - i);
 			const std::string spaces = run.text.substr(end, spaceEnd - end);
 			i = spaceEnd;
-			const float wordWidth = measure(word, run.bold);
+			const float wordWidth = measure(word, run.bold, runSize);
 			if (wrap && lines.back().width > 0 && lines.back().width + wordWidth > width + 0.01f) {
 				// Spaces at the end of a wrapped line take no room.
 				Line& done = lines.back();
 				if (!done.pieces.empty()) {
 					std::string& last = done.pieces.back().text;
 					last.erase(last.find_last_not_of(' ') + 1);
-					done.pieces.back().width = measure(last, done.pieces.back().bold);
+					done.pieces.back().width = measure(last, done.pieces.back().bold, done.pieces.back().size);
 					done.width = 0;
 					for (const Piece& piece : done.pieces) {
 						done.width += piece.width;
@@ -154,7 +173,7 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 				for (size_t c = 0; c < word.size();) {
 					const size_t n = Utf8SequenceLength(static_cast<unsigned char>(word[c]));
 					const std::string glyph = word.substr(c, n);
-					if (!part.empty() && lines.back().width + measure(part + glyph, run.bold) > width + 0.01f) {
+					if (!part.empty() && lines.back().width + measure(part + glyph, run.bold, runSize) > width + 0.01f) {
 						append(lines.back(), part, run);
 						lines.emplace_back();
 						part.clear();
@@ -183,7 +202,7 @@ int Text::FitSize() const {
 		for (const Line& line : lines) {
 			widest = std::max(widest, line.width);
 		}
-		if (lines.size() * LineHeight(candidate) <= box.y + 0.01f && widest <= box.x + 0.01f) {
+		if (LinesHeight(lines, candidate) <= box.y + 0.01f && widest <= box.x + 0.01f) {
 			return candidate;
 		}
 	}
@@ -219,7 +238,7 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
 	const float width = rectTransform() ? rectTransform()->Size().x : 0;
 	const auto lines = Layout(width, horizontalWrap == HorizontalWrapMode::Wrap, size);
-	return std::ceil(lines.size() * LineHeight(size));
+	return std::ceil(LinesHeight(lines, size));
 }
 
 void Text::OnPopulateMesh(VertexHelper& mesh) {
@@ -231,27 +250,34 @@ void Text::OnPopulateMesh(VertexHelper& mesh) {
 	usedSize = FitSize();
 	const RectF r = rect->rect();
 	std::vector<Line> lines = Layout(r.width, horizontalWrap == HorizontalWrapMode::Wrap, usedSize);
-	const float lineHeight = LineHeight(usedSize);
-	const float glyphHeight = fontValue ? static_cast<float>(fontValue->LineHeight(usedSize)) : lineHeight;
 	if (verticalWrap == VerticalWrapMode::Truncate) {
-		const size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((r.height + 0.01f) / lineHeight)));
-		if (lines.size() > fit) {
-			lines.resize(fit);
+		// Whole lines only, and always the first.
+		size_t fit = 1;
+		float used = LineHeight(lines[0], usedSize);
+		while (fit < lines.size() && used + LineHeight(lines[fit], usedSize) <= r.height + 0.01f) {
+			used += LineHeight(lines[fit], usedSize);
+			++fit;
 		}
+		lines.resize(fit);
 	}
-	const float total = lines.size() * lineHeight;
+	const float total = LinesHeight(lines, usedSize);
 	// Measured from the top of the rectangle down.
 	float top = r.y + r.height - (r.height - total) * AlignmentOnAxis(anchor, 1);
 	for (const Line& line : lines) {
+		const float lineHeight = LineHeight(line, usedSize);
 		float x = r.x + (r.width - line.width) * AlignmentOnAxis(anchor, 0);
 		for (const Piece& piece : line.pieces) {
+			const float glyphHeight =
+			    fontValue ? static_cast<float>(fontValue->LineHeight(piece.size)) : LineHeight(piece.size);
+			// A smaller piece of a taller line sits on the line's foot.
+			const float pieceTop = top - (lineHeight - LineHeight(piece.size));
 			Color c = piece.color ? *piece.color : color();
 			c.a = piece.color ? piece.color->a * color().a : color().a;
 			const float left = std::round(x), right = left + piece.width;
-			mesh.AddQuad({{{left, top - glyphHeight}, c, 0, 1},
-			              {{left, top}, c, 0, 0},
-			              {{right, top}, c, 1, 0},
-			              {{right, top - glyphHeight}, c, 1, 1}});
+			mesh.AddQuad({{{left, pieceTop - glyphHeight}, c, 0, 1},
+			              {{left, pieceTop}, c, 0, 0},
+			              {{right, pieceTop}, c, 1, 0},
+			              {{right, pieceTop - glyphHeight}, c, 1, 1}});
 			runs.push_back(piece);
 			x += piece.width;
 		}
@@ -267,7 +293,6 @@ void Text::Draw(Renderer& renderer, float screenHeight, float alpha) {
 	}
 	// Rasterise at the screen's scale so glyphs stay sharp.
 	const float pixelScale = std::max(0.01f, std::fabs(rect->LossyScale().y));
-	const int pixelSize = std::max(1, static_cast<int>(std::lround(usedSize * pixelScale)));
 	TextCache& cache = TextCache::For(renderer);
 	for (size_t i = 0; i < runs.size() && (i + 1) * 6 <= built.indices.size(); ++i) {
 		std::string visible = runs[i].text;
@@ -275,6 +300,7 @@ void Text::Draw(Renderer& renderer, float screenHeight, float alpha) {
 		if (visible.empty()) {
 			continue;
 		}
+		const int pixelSize = std::max(1, static_cast<int>(std::lround(runs[i].size * pixelScale)));
 		const TextCache::Run run = cache.Get(*fontValue, pixelSize, runs[i].bold, runs[i].text);
 		if (run.texture) {
 			DrawMesh(renderer, built, run.texture, screenHeight, alpha, i * 6, 6);

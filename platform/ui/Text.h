@@ -68,6 +68,8 @@ private:
 		bool bold = false;
 		std::optional<Color> color;
 		float width = 0;
+		// The piece's font size; set by the layout.
+		int size = 0;
 	};
 	struct Line {
 		std::vector<Piece> pieces;
@@ -76,6 +78,9 @@ private:
 
 	std::vector<Line> Layout(float width, bool wrap, int pixelSize) const;
 	float LineHeight(int pixelSize) const;
+	// The height of a laid-out line: that of its largest piece, or of the text's size when empty.
+	float LineHeight(const Line& line, int pixelSize) const;
+	float LinesHeight(const std::vector<Line>& lines, int pixelSize) const;
 	int FitSize() const;
 	void Changed();
 

@@ -162,6 +162,16 @@ void GameController::AddScore(int addScore) {
 	}
 }
 
+bool GameController::SpendCoins(int coins, const std::string& reason) {
+	if (coins < 0 || Coins() < coins) {
+		Log::Warn(_LogTag, Fill("金币不足,{0}需要{1},当前{2}", reason, coins, Coins()));
+		return false;
+	}
+	Log::Info(_LogTag, Fill("{0}花费金币{1}", reason, coins));
+	SetCoins(Coins() - coins);
+	return true;
+}
+
 void GameController::GiveCoins(int coins, bool renewToUI, bool playAudio) {
 	SetCoins(Coins() + coins);
 	if (!renewToUI) {

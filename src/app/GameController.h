@@ -73,6 +73,8 @@ public:
 	// "GainScore" follows only for a positive amount.
 	void AddScore(int addScore);
 	void GiveCoins(int coins, bool renewToUI, bool playAudio);
+	// Takes a price only when the player has it all; false (logged) and nothing taken otherwise.
+	bool SpendCoins(int coins, const std::string& reason);
 	void RenewCoinToUI(bool playAnimination);
 	int GetCurrentLevel() const;
 	// A number above the level count gives the last level; none for numbers without a level.

@@ -4,6 +4,7 @@
 #include "app/GameController.h"
 #include "app/GameScreenBuilder.h"
 #include "app/HomePage.h"
+#include "app/LevelCompleteBuilder.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
@@ -80,6 +81,7 @@
 #include "play/view/GameViewHooks.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
@@ -339,6 +341,7 @@ void GameScene::BuildInterface(GameObject* services) {
 
 	BuildTopBar(root, ui);
 	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
+	LevelCompleteBuilder::BuildScreen(screens, screenManager, ui);
 
 	GameObject* popups = Kit::Fill("Popups", root);
 	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
@@ -361,6 +364,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
+	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -380,6 +384,7 @@ void GameScene::InstallHooks() {
 	InstallProgressionHooks();
 	InstallControllerHooks();
 	GameScreenBuilder::InstallHooks();
+	LevelCompleteBuilder::InstallHooks();
 }
 
 void GameScene::InstallModesHooks() {

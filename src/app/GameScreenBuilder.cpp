@@ -12,6 +12,7 @@
 #include "economy/rewards/ScoreButton.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "online/cloud/FireBaseManager.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -19,16 +20,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridTemplates.h"
+#include "play/grid/TileTunables.h"
 #include "play/view/BackToCrushGameTipPopup.h"
 #include "play/view/ConnectGame.h"
 #include "play/view/CrossGame.h"
 #include "play/view/CrushGame.h"
+#include "play/view/FreeToolTipPopup.h"
 #include "play/view/GamePage.h"
 #include "play/view/GameViewHooks.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/BonusWordsButton.h"
+#include "play/words/SelectedWordHandler.h"
 #include "play/words/ToolsContainerPopup.h"
+#include "play/words/WordContainer.h"
+#include "play/words/WordListHandler.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
 
 namespace Gridwell {
@@ -47,6 +53,9 @@ constexpr Color BANNER_TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 BOTTOM{0.5f, 0};
 constexpr Vector2 CENTER{0.5f, 0.5f};
+constexpr Color BADGE_COLOR = Color::FromRgb(0x2E7D32);
+constexpr Color PREVIEW_COLOR = Color::FromRgb(0x3A4F7A);
+constexpr Color LIGHT_COLOR{1, 0.9f, 0.5f, 0.7f};
 constexpr Vector2 TOOL_SIZE{160, 160};
 // The board panel keeps its size whatever the screen; the grid lays its tiles inside it.
 constexpr Vector2 BOARD_PANEL_SIZE{900, 900};
@@ -58,12 +67,99 @@ KvText* Label(GameObject* parent, const std::string& name, Vector2 anchor, Vecto
 	return label->gameObject()->AddComponent<KvText>();
 }
 
+GameObject* Hidden(GameObject* object) {
+	object->SetActive(false);
+	return object;
+}
+
+// The badges, lock, tip mask and light of a tool button, all hidden until the button's own calls show them.
+void AddToolParts(ToolButtonUI* button, GameObject* holder) {
+	GameObject* self = button->gameObject();
+	GameObject* lightBg = Kit::Rect("RotateLightBg", holder, CENTER, {}, {210, 210});
+	Kit::AddImage(lightBg, Kit::Icon("button_gold"), Color::White())->SetRaycastTarget(false);
+	GameObject* light = Kit::Rect("RotateLight", holder, CENTER, {}, {250, 250});
+	Kit::AddImage(light, Kit::Icon("Star"), LIGHT_COLOR)->SetRaycastTarget(false);
+	lightBg->SetAsFirstSibling();
+	light->SetSiblingIndex(1);
+	button->rotateLightBg = Hidden(lightBg);
+	button->rotateLight = Hidden(light);
+
+	GameObject* mask = Kit::Fill("MaskLayer", self);
+	Kit::AddImage(mask, Kit::Icon("button_blue"), Color{0, 0, 0, 0.5f})->SetRaycastTarget(false);
+	button->maskLayer = Hidden(mask);
+	GameObject* lock = Kit::Rect("Lock", self, CENTER, {0, 0}, {90, 90});
+	Kit::AddImage(lock, Kit::Icon("Lock"), Color::White())->SetRaycastTarget(false);
+	lock->AddComponent<Engine::CanvasGroup>();
+	button->lockObj = Hidden(lock);
+
+	GameObject* coins = Kit::Rect("CoinContainer", self, CENTER, {0, -72}, {140, 52});
+	Kit::AddImage(coins, Kit::Icon("shade"), BADGE_COLOR)->SetRaycastTarget(false);
+	GameObject* coinIcon = Kit::Rect("CoinIcon", coins, {0, 0.5f}, {26, 0}, {40, 40});
+	Kit::AddImage(coinIcon, Kit::Icon("Coin"), Color::White())->SetRaycastTarget(false);
+	GameObject* price = Kit::Rect("Price", coins, CENTER, {18, 0}, {96, 52});
+	Kit::AddLabel(price, "", 38, TEXT_COLOR)->SetRaycastTarget(false);
+	button->coinContainer = Hidden(coins);
+
+	GameObject* count = Kit::Rect("NumberContainer", self, CENTER, {56, 56}, {64, 64});
+	Kit::AddImage(count, Kit::Icon("button_red"), Color::White())->SetRaycastTarget(false);
+	Kit::AddLabel(count, "", 40, TEXT_COLOR)->SetRaycastTarget(false);
+	button->numberContainer = Hidden(count);
+}
+
 // A tool button in a holder of its own: the tip mask reorders holders, not buttons.
 template <class T>
 GameObject* ToolButton(const std::string& name, GameObject* bar, float x, const std::string& icon) {
 	GameObject* holder = Kit::Rect(name + "Holder", bar, CENTER, {x, 0}, TOOL_SIZE);
 	T* button = Kit::MakeButton<T>(name, holder, CENTER, {}, TOOL_SIZE, Kit::Icon(icon), "", 0);
+	button->gameObject()->template AddComponent<Engine::CanvasGroup>();
+	AddToolParts(button, holder);
 	return button->gameObject();
+}
+
+// The size classes of the word list: the more letters a level has, the smaller its tiles.
+std::vector<TileSizeInfo> WordListSizes() {
+	const std::pair<int, int> classes[] = {{16, 92}, {24, 80}, {32, 70}, {42, 62}, {55, 54}, {70, 48}, {90, 42}};
+	std::vector<TileSizeInfo> sizes;
+	for (const auto& entry : classes) {
+		TileSizeInfo size;
+		size.lettersNum = entry.first;
+		size.tileSizeToUse = entry.second;
+		size.verticalSapce = 10;
+		size.spaceBetweenWords = 24;
+		size.letterspace = 4;
+		sizes.push_back(size);
+	}
+	return sizes;
+}
+
+// The target words above the board: a list that lays out its rows inside its own rectangle.
+void BuildWordList(CrushGame* view, GameObject* object) {
+	view->wordListContainer = Kit::Rect("WordList", object, TOP, {0, -450}, {1000, 270});
+	Kit::AddImage(view->wordListContainer, Kit::Icon("shade"), AREA_COLOR);
+	view->wordListContainer->AddComponent<Engine::CanvasGroup>();
+	auto* list = view->wordListContainer->AddComponent<WordListHandler>();
+	if (auto tile = Engine::Resources::LoadTemplate(TileTunables::WORD_TILE_TEMPLATE))
+		list->letterTileTemplate = *tile;
+	list->wordStringTemplate = WordContainer::MakeTemplate;
+	list->tileSizes = WordListSizes();
+	view->wordListHandler = list;
+}
+
+// The preview of the letters being swiped, between the board and the hint line.
+void BuildSelectedWord(CrushGame* view, GameObject* object) {
+	GameObject* holder = Kit::Rect("SelectedWord", object, BOTTOM, {0, 395}, {1000, 70});
+	GameObject* preview = Kit::Rect("Preview", holder, CENTER, {}, {520, 70});
+	auto* group = preview->AddComponent<Engine::CanvasGroup>();
+	Kit::AddImage(preview, Kit::Icon("shade"), PREVIEW_COLOR)->SetRaycastTarget(false);
+	Engine::Text* letters = Kit::AddLabel(preview, "", 52, TEXT_COLOR);
+	letters->SetRaycastTarget(false);
+	GameObject* anim = Kit::Rect("AnimUi", preview, CENTER, {}, {60, 60});
+	Kit::AddImage(anim, Kit::Icon("Star"), Color::White())->SetRaycastTarget(false);
+	auto* handler = holder->AddComponent<SelectedWordHandler>();
+	handler->container = group;
+	handler->selectedLettersText = letters;
+	handler->animUi = Hidden(anim);
+	view->selectedWordHandler = handler;
 }
 
 LevelBeginHint* BuildBanner(GameObject* parent) {
@@ -85,18 +181,17 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	GameObject* object = Kit::Fill("CrushGame", page);
 	auto* view = object->AddComponent<CrushGame>();
 
-	// The board area runs from the top buttons down to the word list; its lower edge follows the layout.
+	// The board area runs from the word list down to the letter preview; its lower edge follows the layout.
 	GameObject* board = Kit::Fill("BoardContainer", object);
 	view->boardContainer = Engine::RectTransform::Of(board);
-	view->boardContainer->SetOffsetMin({0, 740});
-	view->boardContainer->SetOffsetMax({0, -310});
+	view->boardContainer->SetOffsetMin({0, 430});
+	view->boardContainer->SetOffsetMax({0, -590});
 	view->boardPanel = Kit::Rect("BoardPanel", board, CENTER, {}, BOARD_PANEL_SIZE);
 	Kit::AddImage(view->boardPanel, Kit::Icon("shade"), PANEL_COLOR);
 
-	view->wordListContainer = Kit::Rect("WordList", object, BOTTOM, {0, 560}, {1000, 300});
-	Kit::AddImage(view->wordListContainer, Kit::Icon("shade"), AREA_COLOR);
-	view->wordListContainer->AddComponent<Engine::CanvasGroup>();
-	GameObject* hint = Kit::Rect("HintContainer", object, BOTTOM, {0, 370}, {1000, 70});
+	BuildWordList(view, object);
+	BuildSelectedWord(view, object);
+	GameObject* hint = Kit::Rect("HintContainer", object, BOTTOM, {0, 325}, {1000, 70});
 	view->levelHintText = Kit::AddLabel(hint, "", 60, TEXT_COLOR);
 	hint->SetActive(false);
 	view->bonusWordsListContainer = Kit::Rect("BonusWordsList", object, CENTER, {0, 100}, {900, 700});
@@ -127,6 +222,9 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
 	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
+	// The bonus words' panel lies over the whole view.
+	if (auto* bonus = view->bonusWordButton->GetComponent<BonusWordsButton>())
+		bonus->BuildView(object);
 	return view;
 }
 
@@ -182,6 +280,12 @@ void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& ma
 	tools->SetActive(false);
 	manager.popupInfos.push_back({collect});
 
+	GameObject* freeTool = Kit::Fill("FreeToolTipPopup", popups);
+	auto* freeToolTip = freeTool->AddComponent<FreeToolTipPopup>();
+	freeToolTip->BuildView();
+	freeTool->SetActive(false);
+	manager.popupInfos.push_back({freeToolTip});
+
 	GameObject* back = Kit::Fill("BackToCrushGameTipPopup", popups);
 	auto* tip = back->AddComponent<BackToCrushGameTipPopup>();
 	tip->BuildView();
@@ -227,6 +331,23 @@ void GameScreenBuilder::InstallHooks() {
 			controller->SetFreeSearchTimes(count);
 		else if (type == "LettersHint")
 			controller->SetFreeLettersHintTimes(count);
+	};
+	GameViewHooks::SpendCoins = [](int coins, const std::string& reason) {
+		GameController* controller = GameController::Instance();
+		return controller && controller->SpendCoins(coins, reason);
+	};
+	GameViewHooks::AddScore = [](int score) {
+		if (GameController* controller = GameController::Instance())
+			controller->AddScore(score);
+	};
+	GameViewHooks::SetPassedLevel = [](int passedLevel) {
+		if (GameController* controller = GameController::Instance())
+			controller->SetPassedLevel(passedLevel);
+	};
+	GameViewHooks::DailyPuzzleScore = [] { return CrushGameDailyPuzzleHandler::Instance().GetCurrentScore(); };
+	GameViewHooks::LevelCompletePageWordsContainer = []() -> GameObject* {
+		UIController* ui = UIController::Instance();
+		return ui ? ui->LevelCompletePageWordsContainer() : nullptr;
 	};
 	GameViewHooks::UpdateGameData = [](const Pelkan::FirebaseEntity& entity) {
 		FireBaseManager::Instance().UpdateGameData(entity);

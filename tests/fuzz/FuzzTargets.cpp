@@ -134,7 +134,7 @@ int Save(const std::uint8_t* data, std::size_t size) {
 	Gridwell::QuotesGameHandler quotes;
 	quotes.LoadData(saves.LoadSave("save_data_grid"));
 	Gridwell::SecretWordsManager::Instance().LoadData(saves.LoadSave("SecretWordsManager"));
-	Gridwell::PiggyBankManager::Instance().Initial({});
+	Gridwell::PiggyBankManager::Instance().Initial(Gridwell::PiggyBankParameters{});
 	Gridwell::GroupLeaderboardManager::Instance().Initial({});
 	Gridwell::GiftPackageManager::Instance().Initial({});
 	// What was read is written again at the next save.

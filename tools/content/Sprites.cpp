@@ -380,6 +380,8 @@ bool WriteSprites(const std::filesystem::path& folder, Random random, std::vecto
 	                 {"width", 64},
 	                 {"height", 256},
 	                 {"gradient", {{"from", "#00000000"}, {"to", "#00000099"}, {"direction", "vertical"}}}});
+	// A white dot, tinted where it is used (page dots).
+	icons.push_back(shape("dot", "circle", 32, 32, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, "", INK));
 
 	// Pictures: coins, stars, locks and gifts, listed in the icon sheet by their image files.
 	struct Picture {

@@ -8,6 +8,8 @@
 #include "core/themes/KvButton.h"
 #include "data/hub/CommHelper.h"
 #include "economy/ads/IAd.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "economy/rewards/RewardRecords.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/view/GameViewHooks.h"
 
 namespace Gridwell {
 
@@ -222,6 +225,19 @@ void CollectSingleRewardPopup::RewardByWatchAd(std::shared_ptr<Pelkan::Ads::Rewa
 		directClaimButton->gameObject()->SetActive(true);
 		return;
 	}
+	// A reward its opener paid already gets the extra paid and saved now, before any animation.
+	if (entity->PaidQuantity > 0) {
+		if (entity->RewardType == "Coin") {
+			if (GameViewHooks::GiveCoins)
+				GameViewHooks::GiveCoins(reward->RewardAmount, false, false);
+		} else if (GameViewHooks::SetFreeToolTimes) {
+			GameViewHooks::SetFreeToolTimes(entity->RewardType,
+			                                UserInfo::Instance().FreeToolsTimes()[entity->RewardType] +
+			                                    reward->RewardAmount);
+		}
+		entity->PaidQuantity += reward->RewardAmount;
+		Pelkan::SaveManager::Instance().Save();
+	}
 	entity->RewardQuantity += reward->RewardAmount;
 	rewarNumber->SetText(Engine::Format::Fill("{0}{1}", "+", entity->RewardQuantity));
 	StartCoroutine(CollectAfterDouble());
@@ -268,6 +284,7 @@ void CollectSingleRewardPopup::CollectReward() {
 	context->SubTitle = RewardText::SubTitle(entity->RewardType, entity->RewardQuantity);
 	context->Remark = entity->Remark;
 	context->Rewards[entity->RewardType] = collected;
+	context->Credited = entity->PaidQuantity > 0 && entity->PaidQuantity >= entity->RewardQuantity;
 	if (auto* popups = Pelkan::PopupManager::Instance())
 		popups->Show("ToolsContainerPopup", Engine::MakeArgs(context));
 	Hide(false, {});

@@ -37,6 +37,25 @@ struct CollectRewardContext {
 	std::string SubTitle;
 	std::string Remark;
 	nlohmann::ordered_map<std::string, std::shared_ptr<RewardEntity>> Rewards;
+	// The rewards were credited and saved by their opener; the collection only presents them.
+	bool Credited = false;
+};
+
+// The input of the single-reward collect popup.
+struct SingRewardEntity {
+	std::string Title;
+	bool EnableDouble = false;
+	// A reward key, or "Theme".
+	std::string RewardType;
+	// Raised in place when the reward is doubled.
+	int RewardQuantity = 0;
+	std::string Message = "CONGRATULATIONS";
+	std::string Remark;
+	std::string DoubleRewrdInstruction;
+	// When set, collecting runs this instead of the collection popup (theme rewards).
+	std::function<void()> CollectAction;
+	// The part of RewardQuantity its opener credited and saved already; the popup only presents that part.
+	int PaidQuantity = 0;
 };
 
 // The reward row of the collection popup: per credited key ("Coin", "Shuffle", "LettersHint", "Search") a

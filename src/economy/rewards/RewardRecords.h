@@ -12,21 +12,6 @@ namespace Gridwell {
 // A bundle of rewards: key to count, enumerated in the order the keys were added.
 using RewardBundle = nlohmann::ordered_map<std::string, int>;
 
-// The input of the single-reward collect popup.
-struct SingRewardEntity {
-	std::string Title;
-	bool EnableDouble = false;
-	// A reward key, or "Theme".
-	std::string RewardType;
-	// Raised in place when the reward is doubled.
-	int RewardQuantity = 0;
-	std::string Message = "CONGRATULATIONS";
-	std::string Remark;
-	std::string DoubleRewrdInstruction;
-	// When set, collecting runs this instead of the collection popup (theme rewards).
-	std::function<void()> CollectAction;
-};
-
 // The input of the multi-reward popups.
 struct MultiRewardEntity {
 	std::string Title;

@@ -39,9 +39,15 @@ void GiftPackageManager::Initial(const std::vector<std::shared_ptr<ProductEntity
 		} catch (...) {
 			Pelkan::EventLog::Instance().ReportException(_LogTag, "解析大礼包存档数据", std::current_exception());
 		}
+		HasStart = true;
 	} catch (...) {
 		Pelkan::EventLog::Instance().ReportException(_LogTag, "初始化大礼包", std::current_exception());
 	}
+}
+
+void GiftPackageManager::Initial() {
+	if (!HasStart)
+		Initial(ConfigHelper::Instance().ProductList);
 }
 
 void GiftPackageManager::ParseGiftPackage(const std::string& json) {

@@ -16,6 +16,9 @@ class ProductEntity;
 class GiftPackageManager : public Pelkan::SingleInstanceBase<GiftPackageManager>, public Pelkan::ISaveable {
 public:
 	void Initial(const std::vector<std::shared_ptr<ProductEntity>>& products);
+	// Starts with the current catalogue.
+	void Initial();
+	bool HasStart = false;
 	// Adds every record with an Id that is valid now as a one-off offer, replacing one of the same Id.
 	void ParseGiftPackage(const std::string& json);
 

@@ -38,6 +38,13 @@ public:
 	// A copy that shares nothing with the origin.
 	static BoardData DeepCloneBoardData(const BoardData& origin);
 
+	// Managers.
+	// Starts a manager with the parameters it builds from the current settings.
+	template <class Manager>
+	static void Start(Manager& manager) {
+		manager.Initial(Manager::StartParameters());
+	}
+
 	// Scene.
 	// A direct child (or "a/b" path) first, then the same search below each child in order.
 	static Engine::GameObject* GetChild(const Engine::GameObject* parentTF, std::string_view childName);

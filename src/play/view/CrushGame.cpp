@@ -2,15 +2,20 @@
 
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/ObjPool.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "play/game/IGamePlay.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
+#include "play/words/SelectedWordHandler.h"
+#include "play/words/WordListHandler.h"
 
 namespace Gridwell {
 
@@ -41,10 +46,16 @@ void CrushGame::Initial() {
 			source->SetGameView(this);
 			viewOf.push_back(source);
 		}
+	if (shuffleTool)
+		shuffleTool->AddListener([this] { UseShuffleTool(false); });
 	if (lettersHintButton)
 		lettersHintTool = lettersHintButton->GetComponent<ToolButtonUI>();
+	if (lettersHintTool)
+		lettersHintTool->AddListener([this] { UseLettersHint(); });
 	if (searchButton)
 		searchTool = searchButton->GetComponent<ToolButtonUI>();
+	if (searchTool)
+		searchTool->AddListener([this] { UseSearchTool(); });
 	Pelkan::EventManager::Instance().RegisterEventHandler(
 	    Pelkan::EventId::FadeOutLevelBeginHint(), Engine::MakeDelegate(this, &CrushGame::OnFadeOutLevelBeginHint));
 	Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::AnimGamePageUI(),
@@ -56,12 +67,29 @@ void CrushGame::Initial() {
 
 void CrushGame::BeforeFirstShow() {
 	GameBase::BeforeFirstShow();
+	CrushToolButtons::Initial(shuffleTool, "Shuffle");
+	CrushToolButtons::Initial(lettersHintTool, "LettersHint");
+	CrushToolButtons::Initial(searchTool, "Search");
+	if (wordListHandler)
+		wordListHandler->Initialize();
 	InitialGrid();
+	CreateAnimationContainer();
+	if (gridHandler && selectedWordHandler)
+		gridHandler->OnSelectedWordChanged = [this](const std::string& letters) {
+			selectedWordHandler->SetSelectedLetters(letters);
+		};
 }
 
 void CrushGame::BeforeShow() {
 	GameBase::BeforeShow();
 	_CreateBoardIsBusy = false;
+	GameToolsExitAnimShow();
+	if (auto* list = wordListContainer ? wordListContainer->GetComponent<Engine::CanvasGroup>() : nullptr)
+		list->alpha = 0;
+	if (levelHintText && levelHintText->gameObject()->Parent())
+		levelHintText->gameObject()->Parent()->SetActive(false);
+	if (selectedWordHandler)
+		selectedWordHandler->Clear();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->Clear(false);
@@ -74,6 +102,8 @@ void CrushGame::AfterShow() {
 	CommHelper::PlayAudio("level_begin");
 	if (levelBeginHintContainer)
 		levelBeginHintContainer->SetActive(true);
+	if (std::shared_ptr<ActiveLevel> level = CurrentLevel(); level && wordListHandler)
+		wordListHandler->Setup(*level);
 	if (renewUIRoutine.IsRunning())
 		StopCoroutine(renewUIRoutine);
 	renewUIRoutine = StartCoroutine(RenewUI());
@@ -82,6 +112,8 @@ void CrushGame::AfterShow() {
 void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
+	if (wordListHandler)
+		wordListHandler->SetAllLetterHintParticleDown();
 	if (gridHandler) {
 		gridHandler->SetAllTileParticleDown();
 		gridHandler->StopAllTilesFallAnim();
@@ -89,8 +121,16 @@ void CrushGame::BeforeHide() {
 	}
 }
 
-Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel>, bool, bool) {
-	co_return;
+void CrushGame::RenewToolButton(const std::string& type, int freeNumber) {
+	ToolButtonUI* tool = type == "Shuffle"       ? shuffleTool
+	                     : type == "LettersHint" ? lettersHintTool
+	                     : type == "Search"      ? searchTool
+	                                             : nullptr;
+	if (!tool)
+		return;
+	tool->Initial(CrushToolButtons::PriceOf(type), freeNumber, false, false);
+	if (freeNumber > 0 && !tool->gameObject()->ActiveSelf())
+		tool->gameObject()->SetActive(true);
 }
 
 void CrushGame::OnFadeOutLevelBeginHint(const Engine::Args&) {

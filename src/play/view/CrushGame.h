@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/Ref.h"
 #include "play/board/BoardSizePolicy.h"
 #include "play/board/CreateBoardEntity.h"
 #include "play/grid/GridHandler.h"
@@ -7,21 +8,31 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Text;
 } // namespace Engine
 
+namespace Pelkan {
+class ObjPool;
+}
+
 namespace Gridwell {
 
+class GridLetterTile;
+class WordListHandler;
+
 // The word-search view on the "Game" screen, one instance for normal levels and the daily puzzle: the play
-// mode of the level in play picks its source. For now it lays out the board panel, the word-list area,
-// the hint line and the tool bar, greets each level with the begin banner and drops its board into the
-// grid (the saved one, or a generated one, retried with a growing size). Board results arrive on the main
-// thread; one that is no longer awaited is dropped. Main thread only.
+// mode of the level in play picks its source. It greets each level with the begin banner, drops its board
+// into the grid (the saved one, or a generated one, retried with a growing size), judges every swipe
+// against the level words and the word library, keeps the selectable words, runs the three paid tools and
+// leads a finished level to the level-complete page. Board results arrive on the main thread; one that is
+// no longer awaited is dropped. Main thread only.
 class CrushGame : public GameBase {
 public:
 	~CrushGame() override;
@@ -34,6 +45,8 @@ public:
 	Engine::GameObject* lettersHintButton = nullptr;
 	Engine::Text* levelHintText = nullptr;
 
+	// The level's target words above the board.
+	WordListHandler* wordListHandler = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.
@@ -53,18 +66,88 @@ public:
 	void AfterBoardRenewed(std::shared_ptr<BoardData> board, int retryTimes);
 	void AfterCreateBoardTimeOut(std::shared_ptr<CreateBoardEntity> request);
 	void AfterCreateBoardFailed(std::shared_ptr<CreateBoardEntity> request);
-	// Word judging fills the list; until then the grid takes what the level state holds.
+	// Rebuilds the selectable words from the board and the unfound words and hands them to the grid.
 	void UpdateSelectableWords();
-	// A released run; judged by the word-search rules once they are in.
+	// A released run: a level word, a bonus word or an invalid word.
 	void OnWordSelected(const std::string& word, const std::vector<CellPos>& cells);
+	void HandleWordInLevelSelected(const std::string& word, const std::vector<CellPos>& cells);
+	void HandleBonusWordSelected(const std::string& word, const std::vector<CellPos>& cells);
+	void HandleInvalidWordSelected(const std::string& word, const std::vector<CellPos>& cells);
+	// The level words currently lying intact on the board.
+	const std::vector<SelectableWord>& selectableWords();
+
+	// Tools. The automatic shuffle is free and skips the busy check; a pressed tool refuses while a
+	// shuffle generates, so no other tool works on a board about to be replaced.
+	void UseShuffleTool(bool isAutoTrigger);
+	void UseSearchTool();
+	void UseLettersHint();
+	// Pick the word and letter to reveal and record it in the hints; false when nothing can be revealed.
+	static bool SelectHintSearchTool(const std::string& type, const std::vector<SelectableWord>& words,
+	                                 std::map<std::string, std::set<int>>& tileHints, SelectableWord& hintWord,
+	                                 int& hintIndex);
+	static bool SelectHint(const std::string& type, const std::vector<SelectableWord>& words,
+	                       std::map<std::string, int>& letterHints, SelectableWord& hintWord, int& hintIndex);
+
+	// Daily puzzle: the cells a new or repeated bonus word shares with selectable words become clues in
+	// tileHints and show on their tiles.
+	void TrigSpyglassAnim(const std::string& extraWord, const std::vector<CellPos>& gridCellPositions);
+	// The clue cells collected, in the bonus word's order; tileHints gains their letters.
+	static std::vector<CellPos> CollectSpyglassClues(const std::string& extraWord, const std::vector<CellPos>& cells,
+	                                                 const std::vector<SelectableWord>& words,
+	                                                 std::map<std::string, std::set<int>>& tileHints);
+
+	// Letter flights from the grid to the word list and to the bonus button, in pooled texts.
+	Engine::RectTransform* animationContainer = nullptr;
+	std::unique_ptr<Pelkan::ObjPool> tileLetterTextPool;
+	std::unique_ptr<Pelkan::ObjPool> tileExtraWordPool;
+	void CreateAnimationContainer();
+	void CreateTileLetterTextPool(GridLetterTile* tile);
+	void LettersToWordListAnim(const std::string& word, const std::vector<CellPos>& cells);
+	void LettersToBonusWordAnim(const std::string& word, const std::vector<CellPos>& cells);
+
+	// Level start and completion.
+	void AfterCreateLayout();
+	Engine::Routine DealPopupWhenLevelStart(float delay);
+	void GameToolsInAnimShow();
+	void GameToolsExitAnimShow();
+	// Seconds before the win sound: a first completion by a swipe waits in normal play, any completion by a
+	// swipe in the daily puzzle; otherwise one frame.
+	static double WaitBeforeWinSound(PlayMode mode, bool isFirstCompleted, bool isFromSelect);
+	static int ClampDailyPuzzleStar(int score);
+	// What a run of wrong words leads to.
+	enum class ErrorReaction {
+		None,
+		FirstTipWatchAd,
+		WatchAdOffer,
+		GiftPackage,
+		ShakeLettersHint,
+		ShakeSearch,
+		ShakeShuffle
+	};
+	struct ErrorState {
+		int errorTimes = 0;
+		int passedLevel = 0;
+		int coins = 0;
+		int freeLettersHint = 0;
+		int freeSearch = 0;
+		int freeShuffle = 0;
+		bool tipShownBefore = false;
+		bool normalMode = true;
+		bool rewardAdReady = false;
+		int tipWatchAdTotal = 0;
+		int tipWatchAdCurrent = 0;
+		int tipWatchAdCurrentSum = 0;
+		bool hasShownGiftPackage = false;
+	};
+	static ErrorReaction ReactToContinousError(const ErrorState& state);
 
 	// GameBase.
 	IGamePlay* GamePlay() override;
-	void AfterSynachronizedData() override {}
+	void AfterSynachronizedData() override;
 	Engine::Routine CompleteLevelCore(std::shared_ptr<ActiveLevel> level, bool isFirstCompleted,
 	                                  bool isFromSelect) override;
 	std::vector<ToolButtonUI*> GetToolButtons() override { return {lettersHintTool, searchTool}; }
-	void RenewToolButton(const std::string& type, int freeNumber) override {}
+	void RenewToolButton(const std::string& type, int freeNumber) override;
 	std::string _LogTag() const override { return "CrushGame"; }
 	void Initial() override;
 	void BeforeFirstShow() override;
@@ -74,9 +157,24 @@ public:
 	bool EnableShowWatchAdButton() override;
 	// The rate prompt on the first level of the odd categories from the third on, in normal play.
 	bool EnableShowRate() override;
+	void DealWhenContinousError(int errorTimes) override;
 	void BeforeHide() override;
+	void AfterBack() override;
 
 private:
+	void StartShuffle(bool isAutoTrigger);
+	void AfterShuffleCreated(bool isAutoTrigger, const BoardData& before, std::shared_ptr<BoardData> board,
+	                         int retryTimes);
+	void ChargeShuffle();
+	// Takes a free use of the tool when one is left, else its price; answers the coins paid, or -1 when
+	// neither could be taken.
+	int ChargeTool(const std::string& type, int price);
+	bool ToolRefused(const std::string& type, int price);
+	int FreeUses(const std::string& type) const;
+	void SetToolButtonsVisible();
+	Engine::Routine CloneWordListToLevelCompletePage();
+	void OnWatchAdOfferClosed(bool cancelled);
+	Engine::Routine SwingTo(Engine::Ref<Engine::Text> flying, Engine::Ref<Engine::Text> target);
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);
 	void OnAnimGamePageUI(const Engine::Args& data);
 	void OnStopGamePlayPageRenewUI(const Engine::Args& data);

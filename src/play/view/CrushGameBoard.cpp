@@ -109,24 +109,6 @@ void CrushGame::StopReveal() {
 	}
 }
 
-Engine::Routine CrushGame::DelayShow() {
-	if (gridHandler) {
-		gridHandler->SetAllTileInteractable(true);
-	}
-	co_await Engine::Wait::EndOfFrame();
-}
-
-void CrushGame::UpdateSelectableWords() {
-	// Word judging computes the list; until then the grid hints from what the level state holds.
-	if (std::shared_ptr<LevelSaveData> state = CurrentLevelState(); state && gridHandler) {
-		gridHandler->selectableWords = state->SelectableWords;
-	}
-}
-
-void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPos>& cells) {
-	Pelkan::Log::DebugLog(_LogTag(), "选中单词:" + word);
-}
-
 Engine::Vector2 CrushGame::PanelSize() const {
 	Engine::RectTransform* panel = boardPanel ? Engine::RectTransform::Of(boardPanel) : nullptr;
 	return panel ? panel->Size() : Engine::Vector2{};

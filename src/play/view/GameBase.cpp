@@ -24,6 +24,7 @@
 #include "play/view/GameViewHooks.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/BonusWordsButton.h"
+#include "play/words/SelectedWordHandler.h"
 
 #include <cmath>
 #include <limits>
@@ -159,6 +160,8 @@ void GameBase::BeforeFirstShow() {
 		});
 		bonusWordsButton->gameObject()->SetActive(false);
 	}
+	if (selectedWordHandler)
+		selectedWordHandler->Initialize();
 	RecordPositions();
 	const auto& context = Pelkan::Model::GameContext::Instance();
 	const float pixels = context.ScreenHeight();

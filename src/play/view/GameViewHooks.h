@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Gridwell {
 
 class ActiveLevel;
@@ -34,6 +38,15 @@ struct GameViewHooks {
 	// Credits through the game controller, which logs each change and raises its events.
 	static inline std::function<void(int coins, bool renewToUI, bool playAudio)> GiveCoins;
 	static inline std::function<void(const std::string& toolType, int count)> SetFreeToolTimes;
+	// Takes a tool's price through the game controller, which logs it; false (and nothing taken) when the
+	// player has fewer coins or the slot is unset.
+	static inline std::function<bool(int coins, const std::string& reason)> SpendCoins;
+	static inline std::function<void(int score)> AddScore;
+	static inline std::function<void(int passedLevel)> SetPassedLevel;
+	// The daily source's score of the day in play; 0 when unset.
+	static inline std::function<int()> DailyPuzzleScore;
+	// Where a finished level's word list is copied for the level-complete page; none when unset.
+	static inline std::function<Engine::GameObject*()> LevelCompletePageWordsContainer;
 	// Patches the player's cloud record on a worker.
 	static inline std::function<void(const Pelkan::FirebaseEntity&)> UpdateGameData;
 	// Refreshes the player's pending theme at every level start.

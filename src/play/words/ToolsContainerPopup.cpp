@@ -144,12 +144,19 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 	Log::Info(_LogTag, "收集奖励...");
 	_AnimRunCompleted = false;
 	try {
-		for (auto& [key, slot] : _ContextDic)
-			if (slot.NumberText)
-				slot.NumberText->SetText(std::to_string(Current(key)));
+		for (auto& [key, slot] : _ContextDic) {
+			if (!slot.NumberText)
+				continue;
+			// Rewards credited before the collection count up to the balance that already holds them.
+			auto reward = context.Rewards.find(key);
+			const int paid = context.Credited && reward != context.Rewards.end() && reward->second
+			                     ? reward->second->RewardQuantity
+			                     : 0;
+			slot.NumberText->SetText(std::to_string(Current(key) - paid));
+		}
 		if (animContainer)
 			animContainer->gameObject()->SetActive(true);
-		Credit(context);
+		Credit(context, !context.Credited);
 		// Saved at once: a quit before the close must not lose a reward whose origin is already spent.
 		Pelkan::SaveManager::Instance().Save();
 		std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards(context.Rewards.begin(),
@@ -169,10 +176,10 @@ void ToolsContainerPopup::PlayAnim(const CollectRewardContext& context, std::fun
 	}
 }
 
-void ToolsContainerPopup::Credit(const CollectRewardContext& context) {
+void ToolsContainerPopup::Credit(const CollectRewardContext& context, bool pay) {
 	auto coins = context.Rewards.find("Coin");
 	if (coins != context.Rewards.end() && coins->second && coins->second->RewardQuantity > 0) {
-		if (GameViewHooks::GiveCoins)
+		if (pay && GameViewHooks::GiveCoins)
 			GameViewHooks::GiveCoins(coins->second->RewardQuantity, false, false);
 		StartCoroutine(PlayCollectCoinAudio(coins->second->RewardQuantity));
 	}
@@ -184,7 +191,7 @@ void ToolsContainerPopup::Credit(const CollectRewardContext& context) {
 		auto tool = context.Rewards.find(key);
 		if (tool == context.Rewards.end() || !tool->second || tool->second->RewardQuantity <= 0)
 			continue;
-		if (GameViewHooks::SetFreeToolTimes)
+		if (pay && GameViewHooks::SetFreeToolTimes)
 			GameViewHooks::SetFreeToolTimes(key, Current(key) + tool->second->RewardQuantity);
 	}
 	CommHelper::PlayAudio("collect_tool");
@@ -312,7 +319,7 @@ void ToolsContainerPopup::ProcessWhenFailedDisplay(const Engine::Args& parameter
 	Log::Warn(_LogTag, "弹窗无法展示,直接收集奖励");
 	try {
 		const auto* context = Engine::ArgAt<std::shared_ptr<CollectRewardContext>>(parameters, 0);
-		if (context && *context) {
+		if (context && *context && !(*context)->Credited) {
 			auto coins = (*context)->Rewards.find("Coin");
 			if (coins != (*context)->Rewards.end() && coins->second && coins->second->RewardQuantity > 0 &&
 			    GameViewHooks::GiveCoins)

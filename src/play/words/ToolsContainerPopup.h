@@ -73,8 +73,8 @@ public:
 
 private:
 	RewardContext* Slot(const std::string& key);
-	// Credits what the rewards hold and saves; the sound of the tools plays once.
-	void Credit(const CollectRewardContext& context);
+	// Credits what the rewards hold (unless pay is off) and plays their sounds; the tools' sound plays once.
+	void Credit(const CollectRewardContext& context, bool pay = true);
 	void SaveAndPush();
 	Engine::Routine CollectRewards(std::vector<std::pair<std::string, std::shared_ptr<RewardEntity>>> rewards);
 	Engine::Routine CollectRewardAnim(std::string rewardType, std::shared_ptr<RewardEntity> reward);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/levels/LevelData.h"
 #include "data/profile/FirebaseEntity.h"
 
 #include "platform/base/DateTime.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -31,16 +33,44 @@ struct ProgressionHooks {
 	                                 const std::string& subTitle, const std::string& remark)>
 	    ShowGroupPrize;
 
+	// The level-complete page.
+	// App: the top bar's buttons take no input while disabled; setFirstIndex puts the bar behind the page.
+	static inline std::function<void(bool isDisable, bool setFirstIndex)> DisableTopButton;
+	// Online: patches the player's cloud record on a worker; asks for the cloud record again.
+	static inline std::function<void(const Pelkan::FirebaseEntity&)> UpdateGameData;
+	static inline std::function<void()> CheckMyInfo;
+	// App: the normal source's level of that number, limited to its last level; none when absent.
+	static inline std::function<std::shared_ptr<LevelData>(int levelNumber)> GetLevelDataByLevelNum;
+	// Economy: the piggy bank runs (started, not bought); offers its popup once when full; starts it.
+	static inline std::function<bool()> PiggyBankHasValid;
+	static inline std::function<bool()> PiggyBankCheckPopup;
+	static inline std::function<void()> StartPiggyBank;
+	// Economy: adds one level's coins; (coins before, coins after) or none when the bank does not run.
+	static inline std::function<std::optional<std::pair<int, int>>()> PiggyBankAddCoins;
+	// Economy: the gift-package scheduler.
+	static inline std::function<bool()> GiftPackageHasStart;
+	static inline std::function<void()> StartGiftPackages;
+
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
-		if (!SynchronizeCloudData)
-			empty.push_back("ProgressionHooks::SynchronizeCloudData");
-		if (!GetInternetTime)
-			empty.push_back("ProgressionHooks::GetInternetTime");
-		if (!JoinLoginSuccess)
-			empty.push_back("ProgressionHooks::JoinLoginSuccess");
-		if (!ShowGroupPrize)
-			empty.push_back("ProgressionHooks::ShowGroupPrize");
+		auto check = [&empty](bool isSet, const char* name) {
+			if (!isSet)
+				empty.push_back(name);
+		};
+		check(static_cast<bool>(SynchronizeCloudData), "ProgressionHooks::SynchronizeCloudData");
+		check(static_cast<bool>(DisableTopButton), "ProgressionHooks::DisableTopButton");
+		check(static_cast<bool>(UpdateGameData), "ProgressionHooks::UpdateGameData");
+		check(static_cast<bool>(CheckMyInfo), "ProgressionHooks::CheckMyInfo");
+		check(static_cast<bool>(GetLevelDataByLevelNum), "ProgressionHooks::GetLevelDataByLevelNum");
+		check(static_cast<bool>(PiggyBankHasValid), "ProgressionHooks::PiggyBankHasValid");
+		check(static_cast<bool>(PiggyBankCheckPopup), "ProgressionHooks::PiggyBankCheckPopup");
+		check(static_cast<bool>(StartPiggyBank), "ProgressionHooks::StartPiggyBank");
+		check(static_cast<bool>(PiggyBankAddCoins), "ProgressionHooks::PiggyBankAddCoins");
+		check(static_cast<bool>(GiftPackageHasStart), "ProgressionHooks::GiftPackageHasStart");
+		check(static_cast<bool>(StartGiftPackages), "ProgressionHooks::StartGiftPackages");
+		check(static_cast<bool>(GetInternetTime), "ProgressionHooks::GetInternetTime");
+		check(static_cast<bool>(JoinLoginSuccess), "ProgressionHooks::JoinLoginSuccess");
+		check(static_cast<bool>(ShowGroupPrize), "ProgressionHooks::ShowGroupPrize");
 		return empty;
 	}
 };

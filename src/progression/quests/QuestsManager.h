@@ -17,6 +17,8 @@ class QuestsManager : public Pelkan::SingleInstanceBase<QuestsManager>, public P
 public:
 	// Registers and loads its record; starts only from the start level on.
 	void Initial(const QuestsParameters& parameters);
+	// From the settings; daily quests only while the tournament has not started.
+	static QuestsParameters StartParameters();
 	bool HasStart = false;
 	QuestsParameters Parameters;
 

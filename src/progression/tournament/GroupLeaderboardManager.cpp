@@ -10,6 +10,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "data/tasks/TaskManager.h"
 #include "online/cloud/IGroupLeaderboardCloud.h"
 #include "platform/base/Format.h"
@@ -146,6 +147,12 @@ void GroupLeaderboardManager::ReadRecord() {
 		row.IsVirtual = item.value("IsVirtual", false);
 		LeaderBoardList.push_back(std::move(row));
 	}
+}
+
+GroupLeaderboardParameters GroupLeaderboardManager::StartParameters() {
+	const ConfigHelper& config = ConfigHelper::Instance();
+	return GroupLeaderboardParameters{config.GroupLeaderboardStartLevel, config.GroupLeaderboardValidTime,
+	                                  config.GroupLeaderboardTotalUsers, config.GroupLeaderboardRenewInterval};
 }
 
 void GroupLeaderboardManager::Initial(const GroupLeaderboardParameters& parameters) {

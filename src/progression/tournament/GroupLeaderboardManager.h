@@ -61,6 +61,8 @@ public:
 
 	// Run.
 	void Initial(const GroupLeaderboardParameters& parameters);
+	// From the settings.
+	static GroupLeaderboardParameters StartParameters();
 	// Opens a run when there is none (true), or queues the board once while ranking.
 	bool CheckHasPopup(std::function<void()> callBack);
 	bool IsRunning() const;

@@ -8,7 +8,7 @@ using namespace Engine;
 TEST(RichText, ParsesBoldAndColourAndLeavesTheRestAsWritten) {
 	struct Case {
 		const char* markup;
-		std::vector<std::pair<std::string, int>> runs; // text, 1 bold / 2 coloured
+		std::vector<std::pair<std::string, int>> runs; // text, 1 bold / 2 coloured / 3 sized
 	} cases[] = {
 	    {"plain", {{"plain", 0}}},
 	    {"a <b>bold</b> word", {{"a ", 0}, {"bold", 1}, {" word", 0}}},
@@ -16,6 +16,8 @@ TEST(RichText, ParsesBoldAndColourAndLeavesTheRestAsWritten) {
 	    {"<b>open", {{"open", 1}}},
 	    {"<i>x</i> </b> <color=red>", {{"<i>x</i> </b> <color=red>", 0}}},
 	    {"1 &lt; 2 &amp;&amp; 3", {{"1 < 2 && 3", 0}}},
+	    {"<size=60>WORD</size>\n1.a", {{"WORD", 3}, {"\n1.a", 0}}},
+	    {"<size=0>x</size><size=1000>y</size>", {{"<size=0>x</size><size=1000>y</size>", 0}}},
 	};
 	for (const Case& c : cases) {
 		const auto runs = RichText::Parse(c.markup);
@@ -24,6 +26,7 @@ TEST(RichText, ParsesBoldAndColourAndLeavesTheRestAsWritten) {
 			EXPECT_EQ(runs[i].text, c.runs[i].first) << c.markup;
 			EXPECT_EQ(runs[i].bold, c.runs[i].second == 1) << c.markup;
 			EXPECT_EQ(runs[i].color.has_value(), c.runs[i].second == 2) << c.markup;
+			EXPECT_EQ(runs[i].size.has_value(), c.runs[i].second == 3) << c.markup;
 		}
 	}
 	EXPECT_EQ(RichText::ParseColor("#FF000080")->a, 128 / 255.0f);
@@ -58,6 +61,19 @@ TEST_F(UiFixture, TextWrapsAtItsWidthAndReportsPreferredSizes) {
 	const float bold = text->preferredWidth();
 	text->SetText("x");
 	EXPECT_FLOAT_EQ(text->preferredWidth(), bold);
+}
+
+TEST_F(UiFixture, ASizedRunMeasuresAndHeightensOnlyItsOwnLine) {
+	auto* text = Box("Label", canvasObject, 0, 0, 1000, 1000)->gameObject()->AddComponent<Text>();
+	text->SetFontSize(40);
+	text->SetText("word\nnext");
+	const float plain = text->preferredHeight();
+	const float plainWidth = text->preferredWidth();
+	text->SetText("<size=80>word</size>\nnext");
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"word", "next"}));
+	EXPECT_NEAR(text->preferredHeight(), plain / 2 + text->font()->LineHeight(80), 2);
+	EXPECT_NEAR(text->preferredWidth(), text->font()->Measure("word", 80, false), 1);
+	EXPECT_GT(text->preferredWidth(), plainWidth);
 }
 
 TEST_F(UiFixture, BestFitShrinksTheSizeUntilTheTextFits) {

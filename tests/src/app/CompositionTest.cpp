@@ -41,22 +41,6 @@ TEST_F(CompositionTest, TheComposedSceneFillsEveryCrossLayerSlot) {
 	EXPECT_FALSE(seen["reported"].get<bool>());
 }
 
-// What a headless launch on this machine may warn about; anything else is a fault of the build.
-bool Allowed(const std::string& line) {
-	static const std::vector<std::string> allowed = {
-	    // No sound card on a test machine: sounds play silently.
-	    "Audio: no audio device",
-	    // The offline default ships no certificates, so the backend cannot log in.
-	    "登陆FireBase API失败",
-	    // The store's catalogue factory comes with the store screens; until then the list is empty.
-	    "No default catalogue is installed",
-	};
-	for (const std::string& text : allowed)
-		if (line.find(text) != std::string::npos)
-			return true;
-	return false;
-}
-
 TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideTheAllowList) {
 	auto run = [&] {
 		return InChild([&] {
@@ -66,7 +50,7 @@ TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideThe
 			launch.Pause();
 			std::vector<std::string> unexpected;
 			for (const std::string& line : launch.Problems())
-				if (!Allowed(line))
+				if (!QuillTest::AllowedProblem(line))
 					unexpected.push_back(line);
 			return Json{{"home", home},
 			            {"unexpected", unexpected},

@@ -191,6 +191,29 @@ Launch::~Launch() {
 	Pelkan::EventLog::Instance().OnEvent.RemoveToken(state->eventToken);
 }
 
+bool AllowedProblem(const std::string& line) {
+	static const std::vector<std::string> allowed = {
+	    // No sound card on a test machine: sounds play silently.
+	    "Audio: no audio device",
+	    // The offline default ships no certificates, so the backend cannot log in.
+	    "登陆FireBase API失败",
+	    // The store's catalogue factory comes with the store screens; until then the list is empty.
+	    "No default catalogue is installed",
+	};
+	for (const std::string& text : allowed)
+		if (line.find(text) != std::string::npos)
+			return true;
+	return false;
+}
+
+std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems) {
+	std::vector<std::string> unexpected;
+	for (const std::string& line : problems)
+		if (!AllowedProblem(line))
+			unexpected.push_back(line);
+	return unexpected;
+}
+
 void Launch::Frame() {
 	app->Step(1.0 / 60.0);
 }

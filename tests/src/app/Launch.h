@@ -30,6 +30,11 @@ void CleanUpLaunches();
 // A data folder for the current test, the same in its children.
 std::filesystem::path TestFolder(const std::string& prefix);
 
+// What a headless launch on this machine may warn about; anything else is a fault of the build.
+bool AllowedProblem(const std::string& line);
+// The problems of a launch outside that list.
+std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems);
+
 // One launch of the whole game, headless on the manual clock, over a data folder that survives it.
 class Launch {
 public:

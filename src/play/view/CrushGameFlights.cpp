@@ -1,0 +1,157 @@
+#include "core/framework/Log.h"
+#include "core/framework/ObjPool.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/board/BoardData.h"
+#include "play/grid/GridHandler.h"
+#include "play/grid/GridLetterTile.h"
+#include "play/grid/WordLetterTile.h"
+#include "play/view/CrushGame.h"
+#include "play/words/WordListHandler.h"
+
+#include <cmath>
+
+namespace Gridwell {
+
+using Pelkan::Log;
+
+namespace {
+
+constexpr double LIST_FLIGHT_SECONDS = 0.7;
+constexpr float LIST_FLIGHT_SWING = 20;
+constexpr int BONUS_FLIGHT_FONT_SIZE = 50;
+constexpr float BONUS_FLIGHT_SHIFT = 50;
+constexpr double PI = 3.14159265358979323846;
+
+// A template of a flying letter: a bare text styled like the tile's letter.
+Engine::ObjectTemplate LetterTemplate(const Engine::Text& look, std::string name, int fontSize) {
+	auto font = look.font();
+	const Engine::Color color = look.color();
+	return [font, color, name, fontSize](Engine::GameObject* parent) {
+		Engine::GameObject* object = Engine::RectTransform::Create(name, parent);
+		Engine::RectTransform::Of(object)->SetSizeDelta({150, 150});
+		auto* text = object->AddComponent<Engine::Text>();
+		if (font)
+			text->SetFont(font);
+		text->SetFontSize(fontSize);
+		text->SetColor(color);
+		text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+		return object;
+	};
+}
+
+} // namespace
+
+void CrushGame::CreateAnimationContainer() {
+	if (animationContainer || !boardContainer)
+		return;
+	Engine::GameObject* object = Engine::RectTransform::Create("animation_container", boardContainer->gameObject());
+	object->AddComponent<Engine::LayoutElement>()->SetIgnoreLayout(true);
+	animationContainer = Engine::RectTransform::Of(object);
+}
+
+void CrushGame::CreateTileLetterTextPool(GridLetterTile* tile) {
+	Engine::Text* look = tile ? tile->LetterText() : nullptr;
+	if (!look)
+		return;
+	if (!tileLetterTextPool)
+		tileLetterTextPool = std::make_unique<Pelkan::ObjPool>(
+		    LetterTemplate(*look, "letter_tile_text_template", look->fontSize()), 10,
+		    Pelkan::ObjPool::CreatePoolContainer(transform(), "letter_tile_text_pool_container"));
+	if (!tileExtraWordPool)
+		tileExtraWordPool = std::make_unique<Pelkan::ObjPool>(
+		    LetterTemplate(*look, "extra_letter_tile_text_template", BONUS_FLIGHT_FONT_SIZE), 6,
+		    Pelkan::ObjPool::CreatePoolContainer(transform(), "extra_word_letter_tile_pool_container"));
+}
+
+void CrushGame::LettersToWordListAnim(const std::string& word, const std::vector<CellPos>& cells) {
+	const std::u16string letters = BoardData::ToBoardWord(word);
+	std::vector<GridLetterTile*> tiles =
+	    gridHandler ? gridHandler->GetLetterTiles(cells) : std::vector<GridLetterTile*>{};
+	std::vector<WordLetterTile*> slots =
+	    wordListHandler ? wordListHandler->GetLetterTiles(word) : std::vector<WordLetterTile*>{};
+	if (letters.empty() || tiles.size() != letters.size() || slots.size() != letters.size()) {
+		Log::Error(_LogTag(), "LettersToWordListAnim: The word length does not match!!");
+		return;
+	}
+	if (!tileLetterTextPool)
+		CreateTileLetterTextPool(tiles.front());
+	if (!tileLetterTextPool || !animationContainer)
+		return;
+	for (size_t i = 0; i < letters.size(); ++i) {
+		Engine::Text* from = tiles[i] ? tiles[i]->LetterText() : nullptr;
+		Engine::Text* to = slots[i] ? slots[i]->LetterText() : nullptr;
+		auto* flying = tileLetterTextPool->GetObject<Engine::Text>(animationContainer);
+		if (!from || !to || !flying)
+			continue;
+		flying->SetText(BoardData::ToUtf8(std::u16string(1, letters[i])));
+		flying->transform()->SetPosition(from->transform()->Position());
+		flying->transform()->SetLocalScale(from->transform()->LocalScale());
+		const float ratio = static_cast<float>(to->fontSize()) / std::max(flying->fontSize(), 1);
+		Engine::Vector3 scale = to->transform()->LocalScale() * ratio;
+		scale.z = 0;
+		Engine::TransformTweens::Scale(flying->transform(), scale, LIST_FLIGHT_SECONDS);
+		StartCoroutine(SwingTo(Engine::Ref<Engine::Text>(flying), Engine::Ref<Engine::Text>(to)));
+	}
+}
+
+Engine::Routine CrushGame::SwingTo(Engine::Ref<Engine::Text> flying, Engine::Ref<Engine::Text> target) {
+	// Out sideways first, then onto the slot: the offset perpendicular to the way rises and falls back.
+	const Engine::Vector3 start = flying->transform()->Position();
+	for (double elapsed = 0; elapsed < LIST_FLIGHT_SECONDS && flying && target;) {
+		co_await Engine::Wait::NextFrame();
+		elapsed += Engine::Time::deltaTime();
+		const double t = std::min(elapsed / LIST_FLIGHT_SECONDS, 1.0);
+		const Engine::Vector3 d = target->transform()->Position() - start;
+		const float length = std::sqrt(d.x * d.x + d.y * d.y);
+		const Engine::Vector3 side =
+		    length > 0 ? Engine::Vector3{-d.y / length, d.x / length, 0} : Engine::Vector3{0, 0, 0};
+		const float swing = LIST_FLIGHT_SWING * static_cast<float>(std::sin(PI * t));
+		flying->transform()->SetPosition(start + d * static_cast<float>(t) + side * swing);
+	}
+	if (flying)
+		Pelkan::ObjPool::ReturnObjectToPool(flying->gameObject());
+}
+
+void CrushGame::LettersToBonusWordAnim(const std::string& word, const std::vector<CellPos>& cells) {
+	const std::u16string letters = BoardData::ToBoardWord(word);
+	std::vector<GridLetterTile*> tiles =
+	    gridHandler ? gridHandler->GetLetterTiles(cells) : std::vector<GridLetterTile*>{};
+	if (letters.empty() || tiles.size() != letters.size()) {
+		Log::Error(_LogTag(), "AnimateLettersToExtraWords: The word length does not match!!");
+		return;
+	}
+	if (!tileExtraWordPool)
+		CreateTileLetterTextPool(tiles.front());
+	// The bonus button is the landing place; its own text container comes with the bonus words.
+	if (!tileExtraWordPool || !animationContainer || !bonusWordButton)
+		return;
+	const Engine::Vector3 end = bonusWordButton->GetTransform()->Position();
+	for (size_t i = 0; i < letters.size(); ++i) {
+		Engine::Text* from = tiles[i] ? tiles[i]->LetterText() : nullptr;
+		auto* flying = tileExtraWordPool->GetObject<Engine::Text>(animationContainer);
+		if (!from || !flying)
+			continue;
+		flying->SetText(BoardData::ToUtf8(std::u16string(1, letters[i])));
+		flying->transform()->SetPosition(from->transform()->Position());
+		Engine::Vector3 local = flying->transform()->LocalPosition();
+		local.x += BONUS_FLIGHT_SHIFT;
+		flying->transform()->SetLocalPosition(local);
+		flying->transform()->SetLocalScale(from->transform()->LocalScale());
+		const float power = std::abs(end.y - flying->transform()->Position().y) / 2;
+		Engine::Ref<Engine::GameObject> object(flying->gameObject());
+		Engine::TransformTweens::Jump(flying->transform(), end, power, 1, 0.5 + 0.05 * static_cast<double>(i))
+		    ->SetEase(Engine::Ease::InSine)
+		    .OnComplete([object] {
+			    if (object)
+				    Pelkan::ObjPool::ReturnObjectToPool(object.Get());
+		    });
+	}
+}
+
+} // namespace Gridwell
