@@ -5,6 +5,7 @@
 #include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
+#include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "platform/base/Format.h"
@@ -15,11 +16,15 @@
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Text.h"
+#include "play/grid/GridHandler.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
 #include "progression/tournament/GroupLeaderboardManager.h"
+#include "tests/support/HeadlessUi.h"
 #include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +257,76 @@ TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrize
 	EXPECT_EQ(again["status"], 4);
 	EXPECT_EQ(again["coinsGained"], 0);
 	EXPECT_FALSE(again["prizeShown"].get<bool>());
+}
+
+// Presses the first cell, drags through the others and lets go, a few frames per cell.
+void Swipe(Launch& launch, GridHandler& grid, const SelectableWord& word) {
+	const int n = static_cast<int>(word.word.size());
+	std::vector<CellPos> cells;
+	for (int k = 0; k < n; ++k) {
+		const int offset = word.isReversed ? n - 1 - k : k;
+		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
+		                                : CellPos{word.startRow, word.startCol + offset});
+	}
+	auto at = [&](const CellPos& cell) {
+		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
+	};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
+	launch.Frame();
+	for (size_t i = 1; i < cells.size(); ++i) {
+		for (int step = 1; step <= 3; ++step) {
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
+			launch.Frame();
+		}
+	}
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
+	launch.Frame();
+}
+
+TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordScoresOnTheCup) {
+	Json seen = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		Launch launch(folder, Options(server));
+		StartAt(launch, 22);
+		launch.RunUntilHome();
+		launch.Settle(3);
+		Json result;
+		auto* begin = static_cast<GroupLeaderboardBeginPopup*>(CloseUntil(launch, "GroupLeaderboardBeginPopup"));
+		result["beginShown"] = begin != nullptr;
+		if (!begin)
+			return result;
+		launch.Tap(begin->playButton->gameObject());
+		launch.Settle(3.5);
+		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+		CrushGame* view = page ? page->crushGame : nullptr;
+		result["screen"] = launch.CurrentScreen();
+		std::shared_ptr<ActiveLevel> level = view ? view->CurrentLevel() : nullptr;
+		result["level"] = level ? level->CurrentLevelNumber() : 0;
+		auto* cup = Engine::Scene::Active()->FindObjectOfType<GroupLeaderboardCupButton>();
+		result["cupShown"] = cup && cup->gameObject()->ActiveInHierarchy();
+		if (level && !level->levelSaveData->SelectableWords.empty()) {
+			Swipe(launch, *view->gridHandler, level->levelSaveData->SelectableWords.front());
+			launch.Settle(1.5);
+		}
+		result["score"] = GroupLeaderboardManager::Instance().Context.Score;
+		result["cupScore"] = cup ? cup->AnimCount() : -1;
+		result["rank"] = GroupLeaderboardManager::Instance().Context.MyRank;
+		result["rows"] = GroupLeaderboardManager::Instance().LeaderBoardList.size();
+		result["cupRank"] = cup ? cup->rankText->text() : "";
+		launch.App().RequestScreenshot(Shot("tournament-cup.png").string());
+		launch.Frame();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["beginShown"].get<bool>()) << seen.dump();
+	EXPECT_EQ(seen["screen"], "Game");
+	EXPECT_EQ(seen["level"], 23);
+	EXPECT_TRUE(seen["cupShown"].get<bool>());
+	EXPECT_EQ(seen["score"], 1);
+	EXPECT_EQ(seen["cupScore"], 1);
+	EXPECT_EQ(seen["cupRank"], std::to_string(seen["rank"].get<int>())) << seen.dump();
 }
 
 } // namespace
