@@ -77,7 +77,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "play/board/BoardData.h"
+#include "play/guide/GuidPopup.h"
 #include "play/guide/GuidUI.h"
+#include "play/guide/PlayHelpPopup.h"
 #include "play/view/GameViewHooks.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/CrushGameNormalHandler.h"
@@ -342,6 +344,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	BuildTopBar(root, ui);
 	GameScreenBuilder::BuildScreen(screens, screenManager, ui);
 	LevelCompleteBuilder::BuildScreen(screens, screenManager, ui);
+	// The game views' tip bubbles lie over the screens and under the popups.
+	services->GetComponent<GuidUI>()->BuildView(Kit::Fill("Guides", root));
 
 	GameObject* popups = Kit::Fill("Popups", root);
 	auto& popupManager = *services->GetComponent<Pelkan::PopupManager>();
@@ -365,6 +369,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
+	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
+	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();

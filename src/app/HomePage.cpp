@@ -26,6 +26,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 #include "play/game/GameRecords.h"
+#include "play/guide/GuidId.h"
 #include "play/guide/GuidParameters.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "progression/quests/QuestsManager.h"
@@ -318,7 +319,7 @@ bool HomePage::QueueIntroduction() {
 	};
 	if (ButtonShown(quotesButton) && user.PassedLevel() >= ConfigHelper::Instance().UnlockQuotesLevel &&
 	    !guide.HasTipPlayQuotes) {
-		queue({"PlayQuotes",
+		queue({GuidId::PlayQuotes,
 		       [this] {
 			       UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
 			       quotesButton->InvokeClick();
@@ -327,7 +328,7 @@ bool HomePage::QueueIntroduction() {
 		return false;
 	}
 	if (ButtonShown(dailyPuzzleButton) && !guide.HasTipPlayDailupuzzle && !guide.HasPlayDailyPuzzle) {
-		queue({"PlayDailyPuzzle", nullptr, dailyPuzzleButton->gameObject(), [this] {
+		queue({GuidId::PlayDailyPuzzle, nullptr, dailyPuzzleButton->gameObject(), [this] {
 			       UserInfo::Instance().GuidContext().HasTipPlayDailupuzzle = true;
 			       dailyPuzzleButton->InvokeClick();
 		       }});
@@ -335,12 +336,12 @@ bool HomePage::QueueIntroduction() {
 	}
 	if (ButtonShown(questButton) && !guide.HasTipQuest && QuestsManager::Instance().HasStart) {
 		guide.HasTipQuest = true;
-		queue({"Quests", [] { Popups()->Insert("QuestsPopup"); }, questButton->gameObject(), nullptr});
+		queue({GuidId::Quests, [] { Popups()->Insert("QuestsPopup"); }, questButton->gameObject(), nullptr});
 		return true;
 	}
 	ThemeManager* themes = ThemeManager::Instance();
 	if (ButtonShown(changeThemeButton) && !guide.HasTipChangeTheme && themes && themes->UnlockThemesCount() >= 2) {
-		queue({"ChangeSkin",
+		queue({GuidId::ChangeSkin,
 		       [this] {
 			       UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
 			       changeThemeButton->InvokeClick();

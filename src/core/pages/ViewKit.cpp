@@ -62,4 +62,53 @@ void SetCaption(KvButton* button, const std::string& caption, int fontSize, Engi
 	button->buttonText = text;
 }
 
+namespace {
+
+Engine::GameObject* CopyTree(Engine::GameObject* source, Engine::GameObject* parent) {
+	Engine::GameObject* copy = Engine::RectTransform::Create(source->Name(), parent);
+	Engine::RectTransform* to = Engine::RectTransform::Of(copy);
+	if (const Engine::RectTransform* from = Engine::RectTransform::Of(source)) {
+		to->SetAnchorMin(from->anchorMin());
+		to->SetAnchorMax(from->anchorMax());
+		to->SetPivot(from->pivot());
+		to->SetSizeDelta(from->sizeDelta());
+		to->SetAnchoredPosition(from->anchoredPosition());
+		to->SetLocalScale(from->LocalScale());
+	}
+	if (const auto* image = source->GetComponent<Engine::Image>()) {
+		auto* drawn = copy->AddComponent<Engine::Image>();
+		drawn->SetSprite(image->sprite());
+		drawn->SetType(image->type());
+		drawn->SetColor(image->color());
+		drawn->SetPreserveAspect(image->preserveAspect());
+	}
+	if (const auto* text = source->GetComponent<Engine::Text>()) {
+		auto* label = copy->AddComponent<Engine::Text>();
+		label->SetFont(text->font());
+		label->SetFontSize(text->fontSize());
+		label->SetFontStyle(text->fontStyle());
+		label->SetColor(text->color());
+		label->SetAlignment(text->alignment());
+		label->SetResizeTextForBestFit(text->resizeTextForBestFit());
+		label->SetResizeTextMinSize(text->resizeTextMinSize());
+		label->SetResizeTextMaxSize(text->resizeTextMaxSize());
+		label->SetRaycastTarget(false);
+		label->SetText(text->text());
+	}
+	for (Engine::GameObject* child : source->Children())
+		CopyTree(child, copy)->SetActive(child->ActiveSelf());
+	return copy;
+}
+
+} // namespace
+
+Engine::GameObject* CopyLook(Engine::GameObject* source, Engine::GameObject* parent) {
+	if (!source)
+		return nullptr;
+	Engine::GameObject* copy = CopyTree(source, parent);
+	if (source->GetComponent<KvButton>())
+		copy->AddComponent<KvButton>();
+	return copy;
+}
+
 } // namespace Gridwell::ViewKit

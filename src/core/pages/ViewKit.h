@@ -39,6 +39,9 @@ T* MakeButton(const std::string& name, Engine::GameObject* parent, Engine::Vecto
               Engine::Vector2 size, const std::string& sprite, const std::string& caption, int fontSize);
 // A caption under a button, its KvText set as the button's text.
 void SetCaption(KvButton* button, const std::string& caption, int fontSize, Engine::Color color);
+// A copy of how a control looks, under parent: its rectangles, images and texts, and a plain button on
+// the copy's root when the control is a button (its listeners are the copy's owner's to set).
+Engine::GameObject* CopyLook(Engine::GameObject* source, Engine::GameObject* parent);
 
 } // namespace ViewKit
 

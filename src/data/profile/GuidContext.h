@@ -21,6 +21,11 @@ struct GuidContext {
 	bool HasGuideLotteryOperate = false;
 	bool HasTipPlayQuotes = false;
 	bool HasTipQuotesMapOperateGuide = false;
+
+	// Every flag back to false.
+	void SetDefault() { *this = GuidContext(); }
+	// The fifteen flags of another record.
+	void SetValue(const GuidContext& other) { *this = other; }
 };
 
 // Missing members keep their defaults; a member of the wrong type throws.

@@ -66,6 +66,7 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
 			UserInfo::Instance().SetPassedLevel(5);
+			QuillTest::SkipHomeGuides();
 			launch.Frame();
 		}
 		launch.RunUntilHome();
@@ -150,6 +151,7 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
 			UserInfo::Instance().SetPassedLevel(5);
+			QuillTest::SkipHomeGuides();
 			launch.Frame();
 		}
 		launch.RunUntilHome();

@@ -90,6 +90,7 @@ TEST_F(CloudCheckTest, TheCloudRecordAheadWaitsForTheChoiceAndAnythingElseUpload
 				launch.Frame();
 			}
 			UserInfo::Instance().SetPassedLevel(7);
+			QuillTest::SkipHomeGuides();
 			launch.RunUntilHome();
 			launch.Settle(5);
 			int uploads = 0;

@@ -191,6 +191,7 @@ TEST_F(GameScreenTest, AThrowingSourceKeepsItsOldKeysAndTheOtherRecords) {
 		ThrowingSource throwing;
 		GameController::Instance()->Games[1] = &throwing;
 		UserInfo::Instance().SetPassedLevel(7);
+		QuillTest::SkipHomeGuides();
 		Pelkan::SaveManager::Instance().Save();
 		Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
 		GameController::Instance()->Games[1] = &CrushGameDailyPuzzleHandler::Instance();

@@ -6,6 +6,7 @@
 #include "core/pages/ILoadProgress.h"
 #include "core/pages/LoaderHelper.h"
 #include "core/pages/ScreenManager.h"
+#include "data/profile/UserInfo.h"
 #include "platform/base/Console.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
@@ -204,6 +205,14 @@ bool AllowedProblem(const std::string& line) {
 		if (line.find(text) != std::string::npos)
 			return true;
 	return false;
+}
+
+void SkipHomeGuides() {
+	Gridwell::GuidContext& guide = Gridwell::UserInfo::Instance().GuidContext();
+	guide.HasTipPlayQuotes = true;
+	guide.HasTipPlayDailupuzzle = true;
+	guide.HasTipQuest = true;
+	guide.HasTipChangeTheme = true;
 }
 
 std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems) {

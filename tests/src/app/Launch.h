@@ -35,6 +35,10 @@ bool AllowedProblem(const std::string& line);
 // The problems of a launch outside that list.
 std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems);
 
+// Marks Home's feature introductions as seen, for plays of a profile past the levels that offer them
+// (each is a modal guide over Home until its button is tapped).
+void SkipHomeGuides();
+
 // One launch of the whole game, headless on the manual clock, over a data folder that survives it.
 class Launch {
 public:

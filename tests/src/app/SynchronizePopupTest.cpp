@@ -100,6 +100,7 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			}
 			UserInfo& user = UserInfo::Instance();
 			user.SetPassedLevel(80);
+			QuillTest::SkipHomeGuides();
 			const int localCoins = user.Coins();
 			launch.RunUntilHome();
 			launch.Settle(5);

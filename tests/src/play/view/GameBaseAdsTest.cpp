@@ -9,6 +9,7 @@
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
 #include "play/game/IGamePlay.h"
+#include "platform/ui/RectTransform.h"
 #include "play/guide/GuidUI.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/GameBase.h"
@@ -96,7 +97,8 @@ class GameBaseAdsTest : public testing::Test {
 protected:
 	void SetUp() override {
 		Pelkan::Ads::IMobileAds::SetCurrent(&ads);
-		Engine::GameObject::Create("Guide")->AddComponent<GuidUI>();
+		Engine::GameObject* guides = Engine::RectTransform::Create("Guides");
+		guides->AddComponent<GuidUI>()->BuildView(guides);
 		source.level = std::make_shared<ActiveLevel>(GameCategory::Crush, PlayMode::Normal);
 		source.level->levelData = std::make_shared<LevelData>();
 		source.level->levelSaveData = std::make_shared<LevelSaveData>(*source.level->levelData);
