@@ -70,11 +70,13 @@
 #include "modes/maps/MapButon.h"
 #include "modes/maps/ThemePopup.h"
 #include "online/cloud/CloudServices.h"
+#include "online/cloud/FireBaseManager.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdPanels.h"
+#include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -93,6 +95,9 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
+#include "progression/tournament/GroupLeaderBoardPopup.h"
+#include "progression/tournament/GroupLeaderboardBeginPopup.h"
+#include "progression/tournament/GroupLeaderboardButton.h"
 #include "progression/social/Rate.h"
 #include "progression/social/SynchronizePopup.h"
 
@@ -188,7 +193,9 @@ HomePage* BuildHome(GameObject* screens) {
 	// Shown buttons stay centred in their row whichever of them are hidden.
 	GameObject* features = Row("Features", object, -560, 160, 50);
 	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
-	home->groupLeaderboardButton = IconButton("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
+	auto* tournament = IconButton<GroupLeaderboardButton>("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
+	tournament->BuildView();
+	home->groupLeaderboardButton = tournament;
 	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
@@ -379,6 +386,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
 	AddPopup<CollectRewardPopup>(popups, "CollectRewardPopup", popupManager);
 	AddPopup<GroupLeaderboardRewardPopup>(popups, "GroupLeaderboardRewardPopup", popupManager);
+	AddPopup<GroupLeaderBoardPopup>(popups, "GroupLeaderboardPopup", popupManager);
+	AddPopup<GroupLeaderboardBeginPopup>(popups, "GroupLeaderboardBeginPopup", popupManager);
 	AddPopup<FreeCoinCollectTipsPage>(popups, "FreeCoinCollectTipsPopup", popupManager);
 	AddPopup<ContinousErrorTipWatchAd>(popups, "ContinousErrorTipWatchAdPopup", popupManager);
 	AddPopup<FreeRewardPopup>(popups, "FreeRewardPopup", popupManager);
@@ -399,6 +408,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	// The ad SDK draws its banner and panels on a canvas of its own, above the game.
 	Engine::RectTransform::Create("AdLayer")->AddComponent<Engine::AdPanels>();
 	Engine::RectTransform::Create("StoreLayer")->AddComponent<Engine::StorePanels>();
+	// The social SDK's login and share panels, likewise.
+	Engine::RectTransform::Create("SocialLayer")->AddComponent<Engine::SocialPanels>();
 }
 
 void GameScene::InstallHooks() {
@@ -442,6 +453,27 @@ void GameScene::InstallProgressionHooks() {
 	ProgressionHooks::SynchronizeCloudData = [](bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
 		CloudCheck::SynchronizeCloudData(useCloudData, cloudInfo);
 	};
+	ProgressionHooks::GetInternetTime = [](std::function<void(std::optional<Engine::DateTime>)> completed) {
+		if (GameController* controller = GameController::Instance())
+			controller->GetInternetTime(std::move(completed));
+		else
+			completed(std::nullopt);
+	};
+	ProgressionHooks::JoinLoginSuccess = [](std::function<void()> handler) {
+		Pelkan::FacebookAccount::Instance().OnLoginSuccess.Add(Engine::Delegate<>(std::move(handler)));
+	};
+	ProgressionHooks::ShowGroupPrize = [](const std::vector<std::pair<std::string, int>>& bundle, int rank,
+	                                      const std::string& subTitle, const std::string& remark) {
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Title = "GroupLeaderboard";
+		entity->SubTitle = subTitle;
+		entity->Remark = remark;
+		for (const auto& entry : bundle)
+			entity->Rewards[entry.first] = entry.second;
+		if (auto* popups = Pelkan::PopupManager::Instance())
+			popups->Enqueue("GroupLeaderboardRewardPopup", Engine::MakeArgs(entity, rank, true));
+	};
+	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());
 }
 
 void GameScene::InstallCoreHooks() {
@@ -556,13 +588,9 @@ void GameScene::InstallDataHooks() {
 	};
 	DataHooks::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	DataHooks::Login = [](std::function<void()> success, std::function<void()> failure) {
+		// The login toasts its own failures.
 		SocialAccount::LoginFaceBook(
-		    false, [success](const std::string&) { success(); },
-		    [failure](bool cancelled, const std::string& message) {
-			    failure();
-			    if (!cancelled)
-				    Pelkan::MsgBox::Toast(message.empty() ? SocialAccount::NETWORK_MESSAGE : message);
-		    });
+		    false, [success](const std::string&) { success(); }, [failure](bool, const std::string&) { failure(); });
 	};
 	Pelkan::Tools::CloudServices::SocialUpload = [](const std::shared_ptr<Pelkan::EventEntity>& entity) {
 		Pelkan::FacebookAccount::Instance().UploadLog(entity);

@@ -35,6 +35,7 @@
 #include "play/words/ToolsContainerPopup.h"
 #include "play/words/WordContainer.h"
 #include "play/words/WordListHandler.h"
+#include "progression/tournament/GroupLeaderboardButton.h"
 
 namespace Gridwell {
 
@@ -240,6 +241,10 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	GameObject* object = Kit::Fill("Game", screens);
 	auto* page = object->AddComponent<GamePage>();
 	page->crushGame = BuildCrushGame(object);
+	auto* cup = Kit::MakeButton<GroupLeaderboardCupButton>("GroupLeaderboardCupButton", page->crushGame->gameObject(),
+	                                                       {1, 1}, {-90, -420}, {120, 120}, Kit::Icon("Cup"), "", 0);
+	cup->BuildView();
+	cup->gameObject()->SetActive(false);
 	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
 	manager.screens.push_back(page);

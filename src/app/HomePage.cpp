@@ -193,7 +193,10 @@ Engine::Routine HomePage::RenewUI2() {
 	co_await Engine::Wait::Seconds(0.1);
 	SetDailyPuzzleStatus();
 	const GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
-	ShowButton(groupLeaderboardButton, group.HasStart && group.Status >= 1 && group.Status <= 3, true);
+	const auto status = group.Context.Status;
+	ShowButton(groupLeaderboardButton,
+	           group.HasStart && status >= GroupLeaderBoardStatus::Initialized && status <= GroupLeaderBoardStatus::Completed,
+	           true);
 	ShowButton(questButton, QuestsManager::Instance().HasStart, true);
 	co_await Engine::Wait::Seconds(0.2);
 	if (mapButon)

@@ -22,6 +22,7 @@
 #include "economy/store/PiggyBankManager.h"
 #include "online/cloud/FireBaseManager.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/sdk/SocialSdk.h"
 #include "platform/base/Format.h"
 #include "platform/base/Guid.h"
 #include "platform/resources/Resources.h"
@@ -272,6 +273,7 @@ void ServiceLoader::StepFeatureManagers() {
 	auto& facebook = Pelkan::FacebookAccount::Instance();
 	facebook.AutoReportPurchaseEvent = config.FBAutoReportPurchaseEvent;
 	facebook.OnLoginSuccess.Add(Engine::Delegate<>(std::function<void()>([] { SocialAccount::GetMyFacebookInfo(); })));
+	Engine::SocialSdk::Instance().SetGraphUrl(config.SocialGraphUrl);
 	facebook.Initial(nullptr, account);
 }
 

@@ -105,6 +105,7 @@ struct TestCloudServer::State {
 	std::map<std::string, std::string> files;
 	std::string dateHeader = "Sun, 06 Nov 1994 08:49:37 GMT";
 	nlohmann::json geoIp = {{"ip", "203.0.113.9"}, {"countryCode", "NZ"}};
+	std::map<std::string, nlohmann::json> graph;
 
 	static Service KindOf(const std::string& path) {
 		if (path == "/token")
@@ -119,6 +120,8 @@ struct TestCloudServer::State {
 			return Service::Time;
 		if (path == "/geoip")
 			return Service::GeoIp;
+		if (path.rfind("/graph/", 0) == 0)
+			return Service::Graph;
 		return Service::Database;
 	}
 
@@ -177,6 +180,19 @@ struct TestCloudServer::State {
 		case Service::GeoIp:
 			res.set_content(geoIp.dump(), "application/json");
 			break;
+		case Service::Graph: {
+			std::string key = req.path.substr(7);
+			if (req.has_param("page"))
+				key += "?page=" + req.get_param_value("page");
+			auto it = graph.find(key);
+			if (it == graph.end()) {
+				res.status = 404;
+				res.set_content(R"({"error":{"message":"Unknown path"}})", "application/json");
+			} else {
+				res.set_content(it->second.dump(), "application/json");
+			}
+			break;
+		}
 		}
 		if (behaviour.CutShort) {
 			std::string body = res.body;
@@ -485,6 +501,11 @@ std::vector<TestCloudServer::Request> TestCloudServer::RequestsTo(Service servic
 void TestCloudServer::ClearRequests() {
 	std::lock_guard lock(state->mutex);
 	state->requests.clear();
+}
+
+void TestCloudServer::SetGraph(const std::string& pathAndPage, nlohmann::json answer) {
+	std::lock_guard lock(state->mutex);
+	state->graph[pathAndPage] = std::move(answer);
 }
 
 } // namespace QuillTest

@@ -28,7 +28,7 @@ struct TestCertificate {
 // wait, answer garbage or cut its body short. Runs its own threads; all members lock.
 class TestCloudServer {
 public:
-	enum class Service { Token, Database, Warehouse, Config, Storage, Time, GeoIp };
+	enum class Service { Token, Database, Warehouse, Config, Storage, Time, GeoIp, Graph };
 
 	// What a service does with the next requests.
 	struct Behaviour {
@@ -62,6 +62,7 @@ public:
 	std::string StorageUrl() const { return BaseUrl() + "/storage/"; }
 	std::string TimeUrl() const { return BaseUrl() + "/time"; }
 	std::string GeoIpUrl() const { return BaseUrl() + "/geoip"; }
+	std::string GraphUrl() const { return BaseUrl() + "/graph/"; }
 
 	void SetBehaviour(Service service, Behaviour behaviour);
 
@@ -89,6 +90,9 @@ public:
 	void SetStorageFile(const std::string& folder, const std::string& name, std::string bytes);
 	void SetDateHeader(std::string value);
 	void SetGeoIp(nlohmann::json answer);
+	// The social graph: the answer to a path under GraphUrl ("me", "me/friends"), or to one page of it
+	// ("me/friends?page=2"); other query parameters are ignored. Unknown paths answer 404.
+	void SetGraph(const std::string& pathAndPage, nlohmann::json answer);
 
 	std::vector<Request> Requests() const;
 	std::vector<Request> RequestsTo(Service service) const;

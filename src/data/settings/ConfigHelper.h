@@ -44,6 +44,8 @@ public:
 	int FreeRewardCoins = 200;
 	bool EnableInAppRate = false;
 	bool FBAutoReportPurchaseEvent = true;
+	// The social network's graph address; empty: the social SDK answers from its own local account.
+	std::string SocialGraphUrl;
 	bool IsEnableBigQuery = false;
 	std::string GoogleServiceAccount;
 	std::string GoogleApiKey;
@@ -60,6 +62,8 @@ public:
 	// names a whole base address.
 	std::string FirebaseDatabaseHostSuffix = ".firebaseio.com/";
 	std::string FirebaseDatabaseUrl;
+	// Seconds one database request may take.
+	int FirebaseDatabaseTimeOut = 10;
 	// The token endpoint of both service accounts, also the audience of their assertions.
 	std::string OAuthTokenUrl = "https://oauth2.googleapis.com/token";
 	// Opens both service-account certificates.

@@ -51,7 +51,9 @@ void GroupLeaderboardRewardPopup::BeforeShow(const Engine::Args& inData) {
 	Pelkan::Popup::BeforeShow(inData);
 	const auto* input = Engine::ArgAt<std::shared_ptr<MultiRewardEntity>>(inData, 0);
 	const int* rank = Engine::ArgAt<int>(inData, 1);
+	const bool* paid = Engine::ArgAt<bool>(inData, 2);
 	entity = input ? *input : nullptr;
+	alreadyPaid = paid && *paid;
 	claimButton->SetInteractable(true);
 	if (!entity)
 		return;
@@ -63,7 +65,7 @@ void GroupLeaderboardRewardPopup::BeforeShow(const Engine::Args& inData) {
 
 void GroupLeaderboardRewardPopup::Claim() {
 	claimButton->SetInteractable(false);
-	if (entity)
+	if (entity && !alreadyPaid)
 		if (auto* popups = Pelkan::PopupManager::Instance())
 			popups->Enqueue("CollectRewardPopup", Engine::MakeArgs(entity));
 	Hide(false, {});

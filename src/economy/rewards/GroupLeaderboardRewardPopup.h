@@ -14,7 +14,8 @@ class KvButton;
 struct MultiRewardEntity;
 
 // The prize of a finished group tournament: the player's rank and the coins won; the claim queues the
-// bundle into the collect popup. Input: [MultiRewardEntity, rank].
+// bundle into the collect popup. Input: [MultiRewardEntity, rank] or, for a prize the tournament has
+// already credited and saved, [MultiRewardEntity, rank, true]: the claim then only closes.
 // Main thread only.
 class GroupLeaderboardRewardPopup : public Pelkan::Popup {
 public:
@@ -36,6 +37,7 @@ private:
 	void Claim();
 
 	std::shared_ptr<MultiRewardEntity> entity;
+	bool alreadyPaid = false;
 };
 
 } // namespace Gridwell

@@ -101,8 +101,10 @@ std::future<ResultEntity> FireBaseApi::RequestCore(const std::string& path, cons
 		Log::Info(_LogTag, "匿名请求");
 	else
 		headers.emplace_back("Authorization", token.TokenType() + " " + *current);
-	return std::async(std::launch::async, [address, json, requestMethod, headers] {
-		ResultEntity result = HttpHelper::Request(address, json, requestMethod, headers, 10);
+	const std::shared_ptr<const FireBaseApiConfig> settings = Config();
+	const int timeOut = settings ? settings->TimeOutSeconds : 10;
+	return std::async(std::launch::async, [address, json, requestMethod, headers, timeOut] {
+		ResultEntity result = HttpHelper::Request(address, json, requestMethod, headers, timeOut);
 		if (result.Success)
 			Log::Info(_LogTag, Engine::Format::Fill("返回结果:{0}", result.Data));
 		else

@@ -29,6 +29,8 @@ struct FireBaseApiConfig {
 	std::string DatabaseUrl;
 	std::string TokenUrl;
 	std::string CertificatePassword;
+	// Whole-request time-out of one database request.
+	int TimeOutSeconds = 10;
 };
 
 // The REST client of the cloud realtime database: one Request per database operation, with the

@@ -51,6 +51,7 @@ void FireBaseHelper::Initial(const FireBaseConfig& config, std::function<void()>
 	api.ProjectId = config.ProjectId;
 	api.HostSuffix = config.DatabaseHostSuffix;
 	api.DatabaseUrl = config.DatabaseUrl;
+	api.TimeOutSeconds = config.DatabaseTimeOutSeconds;
 	api.TokenUrl = config.TokenUrl;
 	api.CertificatePassword = config.CertificatePassword;
 	FireBaseApi::Instance().Initial(api);

@@ -29,6 +29,7 @@ struct FireBaseConfig {
 	// certificate password, shared with the database client.
 	std::string DatabaseHostSuffix = ".firebaseio.com/";
 	std::string DatabaseUrl;
+	int DatabaseTimeOutSeconds = 10;
 	std::string TokenUrl;
 	std::string CertificatePassword;
 	std::string RemoteConfigUrl;

@@ -114,6 +114,7 @@ Pelkan::Tools::FireBaseConfig FireBaseManager::ConfigFromSettings(std::optional<
 	config.UserId = userId;
 	config.DatabaseHostSuffix = settings.FirebaseDatabaseHostSuffix;
 	config.DatabaseUrl = settings.FirebaseDatabaseUrl;
+	config.DatabaseTimeOutSeconds = settings.FirebaseDatabaseTimeOut;
 	config.TokenUrl = settings.OAuthTokenUrl;
 	config.CertificatePassword = settings.CertificatePassword;
 	config.RemoteConfigUrl = settings.RemoteConfigUrl;
@@ -324,6 +325,154 @@ bool FireBaseManager::CheckMyInfo() {
 			payload.push_back(record);
 		Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::CheckMyInfo(), payload);
 	});
+	return true;
+}
+
+bool FireBaseManager::SafeKey(const std::string& id) {
+	if (id.empty() || Engine::SanitizeFileName(id) != id)
+		return false;
+	return id.find_first_of(".#$[]/") == std::string::npos;
+}
+
+std::vector<GroupLeaderboardDTO> FireBaseManager::ParseGroupUsers(const std::string& json) {
+	auto document = Pelkan::Json::JSon::Parse<nlohmann::ordered_json>(json);
+	if (!document.is_object())
+		throw std::invalid_argument("the group member list is not a JSON object");
+	std::vector<GroupLeaderboardDTO> users;
+	for (auto it = document.begin(); it != document.end(); ++it) {
+		if (!it->is_object())
+			continue;
+		GroupLeaderboardDTO user;
+		Read(*it, "Id", user.Id);
+		Read(*it, "Name", user.Name);
+		Read(*it, "Image", user.Image);
+		if (auto start = ReadTime(*it, "StartTime"))
+			user.StartTime = Engine::DateTime(start->Ticks(), Engine::DateTimeKind::Utc);
+		users.push_back(std::move(user));
+	}
+	return users;
+}
+
+void FireBaseManager::GetGroudLeaderboardUsers(
+    const std::string& path, std::function<void(std::shared_ptr<std::vector<GroupLeaderboardDTO>>)> callBack) {
+	if (!IsInitialized()) {
+		if (callBack)
+			callBack(nullptr);
+		return;
+	}
+	Log::Info(_LogTag, "正在查询分组排行榜用户列表(路径:" + path + ")...");
+	Engine::Task::Run(
+	    [path, callBack](std::stop_token) {
+		    std::shared_ptr<std::vector<GroupLeaderboardDTO>> users;
+		    try {
+			    ResultEntity result = FireBaseApi::Instance().Request(path + ".json", std::nullopt, RequestMethod::Get).get();
+			    if (!result.Success)
+				    Log::Warn(_LogTag, "获取分组排行榜用户列表失败," + result.ErrorMsg);
+			    else if (result.Data.empty() || result.Data == "null")
+				    Log::Info(_LogTag, "分组排行榜用户列表为空");
+			    else {
+				    users = std::make_shared<std::vector<GroupLeaderboardDTO>>(ParseGroupUsers(result.Data));
+				    Log::Info(_LogTag, Format::Fill("查询分组排行榜用户列表返回了{0}条记录", users->size()));
+			    }
+		    } catch (...) {
+			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+			    users = nullptr;
+		    }
+		    if (callBack)
+			    Pelkan::InvokeOnMainThread::Action([callBack, users] { callBack(users); });
+	    },
+	    "FireBaseManager.GetGroudLeaderboardUsers");
+}
+
+void FireBaseManager::QueryGroupLeaderboardScore(
+    const std::string& path, std::vector<std::string> ids,
+    std::function<void(std::shared_ptr<std::map<std::string, int>>)> callBack) {
+	if (!IsInitialized()) {
+		if (callBack)
+			callBack(nullptr);
+		return;
+	}
+	Engine::Task::Run(
+	    [path, ids = std::move(ids), callBack](std::stop_token) {
+		    auto scores = std::make_shared<std::map<std::string, int>>();
+		    bool failed = false;
+		    try {
+			    for (const std::string& id : ids) {
+				    Log::Info(_LogTag, "正在查询[" + id + "]分数(路径:" + path + ")...");
+				    ResultEntity result =
+				        FireBaseApi::Instance().Request(path + "/" + id + ".json", std::nullopt, RequestMethod::Get).get();
+				    if (!result.Success) {
+					    Log::Warn(_LogTag, "获取[" + id + "]分数失败," + result.ErrorMsg);
+					    failed = true;
+					    continue;
+				    }
+				    int score = -1;
+				    const std::string& text = result.Data;
+				    const bool digits =
+				        !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+				    if (digits) {
+					    const long long value = std::stoll(text);
+					    if (value <= INT32_MAX)
+						    score = static_cast<int>(value);
+				    }
+				    if (score >= 0)
+					    (*scores)[id] = score;
+				    else
+					    Log::Info(_LogTag, "找不到[" + id + "]的分数");
+			    }
+		    } catch (...) {
+			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+			    failed = true;
+		    }
+		    // Every request answered is a success, even when no member has a score yet; a failed
+		    // request makes the whole read fail, so no ranking is made from a partial table.
+		    if (failed)
+			    scores = nullptr;
+		    if (callBack)
+			    Pelkan::InvokeOnMainThread::Action([callBack, scores] { callBack(scores); });
+	    },
+	    "FireBaseManager.QueryGroupLeaderboardScore");
+}
+
+bool FireBaseManager::SaveGroupLeaderboard(const std::string& path, const GroupLeaderboardDTO& entity) {
+	if (!IsInitialized() || !SafeKey(entity.Id))
+		return false;
+	Log::Info(_LogTag, "保存到分组排行榜用户列表(路径:" + path + ")...");
+	nlohmann::ordered_json body;
+	body["Id"] = entity.Id;
+	body["Name"] = entity.Name;
+	body["Image"] = entity.Image;
+	body["StartTime"] = Format::DateTimeText(entity.StartTime);
+	std::string target = path + "/" + entity.Id + ".json";
+	Engine::Task::Run(
+	    [target, text = body.dump()](std::stop_token) {
+		    try {
+			    ResultEntity result = FireBaseApi::Instance().Request(target, text, RequestMethod::Patch).get();
+			    Log::Info(_LogTag,
+			              std::string("保存到分组排行榜用户列表") + (result.Success ? "成功" : "失败," + result.ErrorMsg));
+		    } catch (...) {
+			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+		    }
+	    },
+	    "FireBaseManager.SaveGroupLeaderboard");
+	return true;
+}
+
+bool FireBaseManager::RenewGroupLeaderboardScore(const std::string& path, const std::string& id, int score) {
+	if (!IsInitialized() || !SafeKey(id))
+		return false;
+	Log::Info(_LogTag, Format::Fill("正在保存[{0}]分组排行榜分数,分数:{1},路径:{2}", id, score, path));
+	nlohmann::ordered_json body;
+	body[id] = score;
+	Engine::Task::Run(
+	    [path, id, text = body.dump()](std::stop_token) {
+		    try {
+			    ResultEntity result = FireBaseApi::Instance().Request(path + ".json", text, RequestMethod::Patch).get();
+			    Log::Info(_LogTag, "保存[" + id + "]分组排行榜分数" + (result.Success ? "成功" : "失败," + result.ErrorMsg));
+		    } catch (...) {
+		    }
+	    },
+	    "FireBaseManager.RenewGroupLeaderboardScore");
 	return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/framework/SingleInstanceBase.h"
 #include "data/profile/FirebaseEntity.h"
 #include "online/cloud/FireBaseHelper.h"
+#include "online/cloud/IGroupLeaderboardCloud.h"
 #include "online/http/RequestMethod.h"
 #include "platform/base/Event.h"
 
@@ -28,7 +29,7 @@ std::string OperatorTypeName(OperatorType type);
 // readiness and owns the layout of the player's record. Every operation is called on the main
 // thread and returns at once; the request runs on a pool task and a query's callback comes back
 // through the main-thread dispatcher. Writes report only to the log.
-class FireBaseManager : public Pelkan::SingleInstanceBase<FireBaseManager> {
+class FireBaseManager : public Pelkan::SingleInstanceBase<FireBaseManager>, public IGroupLeaderboardCloud {
 public:
 	using Entity = Pelkan::FirebaseEntity;
 
@@ -51,9 +52,24 @@ public:
 	bool UpdateGameData(const Entity& entity);
 	void QueryUserInfo(const std::string& id, std::function<void(std::shared_ptr<Entity>)> callBack);
 	void QueryUserInfo(const std::vector<std::string>& ids,
-	                   std::function<void(std::map<std::string, std::shared_ptr<Entity>>)> callBack);
+	                   std::function<void(std::map<std::string, std::shared_ptr<Entity>>)> callBack) override;
 	// Answers with the event "CheckMyInfo": [record] or an empty payload when there is none.
 	bool CheckMyInfo();
+
+	// The group tournament. Both reads call back exactly once: with none when the backend is not
+	// ready (at once, before they return) or the read failed.
+	void GetGroudLeaderboardUsers(const std::string& path,
+	                              std::function<void(std::shared_ptr<std::vector<GroupLeaderboardDTO>>)> callBack) override;
+	// The ids whose score was read as a whole number of 0 or more.
+	void QueryGroupLeaderboardScore(const std::string& path, std::vector<std::string> ids,
+	                                std::function<void(std::shared_ptr<std::map<std::string, int>>)> callBack) override;
+	bool SaveGroupLeaderboard(const std::string& path, const GroupLeaderboardDTO& entity) override;
+	bool RenewGroupLeaderboardScore(const std::string& path, const std::string& id, int score) override;
+	// A member id is one path segment and a file name: an id the sanitiser would change is refused.
+	static bool SafeKey(const std::string& id);
+	bool IsSafeKey(const std::string& id) override { return SafeKey(id); }
+	// The member list as the cloud answers it, in document order; throws for a text that is no object.
+	static std::vector<GroupLeaderboardDTO> ParseGroupUsers(const std::string& json);
 
 	// Record forms. The full write as stored, with the profile's device facts and the app version.
 	static nlohmann::ordered_json FullRecord(const Entity& entity, const UserInfo& profile);

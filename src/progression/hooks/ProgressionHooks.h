@@ -3,9 +3,12 @@
 #include "data/levels/LevelData.h"
 #include "data/profile/FirebaseEntity.h"
 
+#include "platform/base/DateTime.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,16 @@ struct ProgressionHooks {
 	// Unset: the choice is logged as lost and keeps waiting.
 	static inline std::function<void(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo)> SynchronizeCloudData;
 
+	// App: asks the network time (the game controller's GetInternetTime); the answer is none when no
+	// time server answered. Unset: the tournament's end cannot be confirmed and waits.
+	static inline std::function<void(std::function<void(std::optional<Engine::DateTime>)>)> GetInternetTime;
+
+	// App: joins the social account's login-success hook for the life of the run.
+	static inline std::function<void(std::function<void()>)> JoinLoginSuccess;
+	// App: shows the tournament prize popup for a bundle already credited (key and count pairs).
+	static inline std::function<void(const std::vector<std::pair<std::string, int>>& bundle, int rank,
+	                                 const std::string& subTitle, const std::string& remark)>
+	    ShowGroupPrize;
 
 	// The level-complete page.
 	// App: the top bar's buttons take no input while disabled; setFirstIndex puts the bar behind the page.
@@ -55,6 +68,9 @@ struct ProgressionHooks {
 		check(static_cast<bool>(PiggyBankAddCoins), "ProgressionHooks::PiggyBankAddCoins");
 		check(static_cast<bool>(GiftPackageHasStart), "ProgressionHooks::GiftPackageHasStart");
 		check(static_cast<bool>(StartGiftPackages), "ProgressionHooks::StartGiftPackages");
+		check(static_cast<bool>(GetInternetTime), "ProgressionHooks::GetInternetTime");
+		check(static_cast<bool>(JoinLoginSuccess), "ProgressionHooks::JoinLoginSuccess");
+		check(static_cast<bool>(ShowGroupPrize), "ProgressionHooks::ShowGroupPrize");
 		return empty;
 	}
 };

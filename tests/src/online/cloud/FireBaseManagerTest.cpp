@@ -372,5 +372,77 @@ TEST_F(FireBaseManagerTest, DownloadFailuresMapToCodes) {
 	}
 }
 
+TEST_F(FireBaseManagerTest, GroupScoresKeepOnlyWholeNumbersAndAFailedRequestFailsTheRead) {
+	const std::string path = "GroupLeaderboard/NewUser/Data";
+	server.SetNode(path, {{"a", 12}, {"b", -1}, {"c", 1.5}, {"e", "7"}});
+	Start();
+	struct Case {
+		const char* name;
+		std::vector<std::string> ids;
+		TestCloudServer::Behaviour behaviour;
+		std::optional<std::map<std::string, int>> expected;
+	};
+	const Case cases[] = {
+	    {"scores", {"a", "b", "c", "d", "e"}, {}, std::map<std::string, int>{{"a", 12}}},
+	    {"no ids", {}, {}, std::map<std::string, int>{}},
+	    {"nobody scored yet", {"d"}, {}, std::map<std::string, int>{}},
+	    {"server error", {"a"}, {.FailStatus = 500}, std::nullopt},
+	    {"garbage", {"a"}, {.Garbage = true}, std::map<std::string, int>{}},
+	    {"cut short", {"a"}, {.CutShort = true}, std::nullopt},
+	};
+	for (const Case& c : cases) {
+		server.SetBehaviour(Service::Database, c.behaviour);
+		int calls = 0;
+		std::optional<std::map<std::string, int>> seen;
+		FireBaseManager::Instance().QueryGroupLeaderboardScore(path, c.ids, [&](auto scores) {
+			++calls;
+			if (scores)
+				seen = *scores;
+		});
+		Settle();
+		EXPECT_EQ(calls, 1) << c.name;
+		EXPECT_EQ(seen, c.expected) << c.name;
+	}
+}
+
+TEST_F(FireBaseManagerTest, GroupMembersAndWritesFollowTheirPaths) {
+	const std::string users = "GroupLeaderboard/NewUser/Users";
+	// Before readiness the read answers none at once and the writes start nothing.
+	int early = 0;
+	FireBaseManager::Instance().GetGroudLeaderboardUsers(users, [&](auto list) { early += list ? 2 : 1; });
+	EXPECT_EQ(early, 1);
+	EXPECT_FALSE(FireBaseManager::Instance().RenewGroupLeaderboardScore("GroupLeaderboard/NewUser/Data", "a", 3));
+
+	Start();
+	GroupLeaderboardDTO me{"me-1", "Ann", "Inner:Head_01", Engine::DateTime(2026, 5, 4, 10, 0, 0, 0, Engine::DateTimeKind::Utc)};
+	EXPECT_TRUE(FireBaseManager::Instance().SaveGroupLeaderboard(users, me));
+	EXPECT_TRUE(FireBaseManager::Instance().RenewGroupLeaderboardScore("GroupLeaderboard/NewUser/Data", "me-1", 3));
+	// An id that is no plain segment is never written.
+	me.Id = "../UserInfo/x";
+	EXPECT_FALSE(FireBaseManager::Instance().SaveGroupLeaderboard(users, me));
+	Settle();
+	EXPECT_EQ(server.Node(users + "/me-1"),
+	          nlohmann::json({{"Id", "me-1"}, {"Name", "Ann"}, {"Image", "Inner:Head_01"}, {"StartTime", "2026-05-04 10:00:00"}}));
+	EXPECT_EQ(server.Node("GroupLeaderboard/NewUser/Data/me-1"), 3);
+
+	struct Case {
+		const char* name;
+		TestCloudServer::Behaviour behaviour;
+		int rows; // -1: none
+	};
+	for (const Case& c : {Case{"list", {}, 1}, Case{"error", {.FailStatus = 503}, -1}, Case{"garbage", {.Garbage = true}, -1},
+	                      Case{"late past the time-out", {.DelayMilliseconds = 2500}, -1}}) {
+		server.SetBehaviour(Service::Database, c.behaviour);
+		FireBaseHelper::Instance().ResetForTests();
+		auto config = Config();
+		config.DatabaseTimeOutSeconds = 1;
+		FireBaseManager::Instance().Initial(config);
+		int rows = -2;
+		FireBaseManager::Instance().GetGroudLeaderboardUsers(users, [&](auto list) { rows = list ? static_cast<int>(list->size()) : -1; });
+		Settle();
+		EXPECT_EQ(rows, c.rows) << c.name;
+	}
+}
+
 } // namespace
 } // namespace Gridwell
