@@ -207,6 +207,7 @@ CrushGame* PlayFromHome(Launch& launch) {
 TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelThree) {
 	SeedProfile();
 	Json seen = InChild([&] {
+		QuillTest::WallClockOnTheManualClock();
 		Launch launch(folder, HeldBoards());
 		launch.RunUntilHome();
 		launch.Settle(1.5);

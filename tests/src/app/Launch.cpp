@@ -7,7 +7,11 @@
 #include "core/pages/LoaderHelper.h"
 #include "core/pages/ScreenManager.h"
 #include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "platform/base/Console.h"
+#include "platform/base/DateTime.h"
+#include "platform/time/Time.h"
+#include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
@@ -205,6 +209,21 @@ bool AllowedProblem(const std::string& line) {
 		if (line.find(text) != std::string::npos)
 			return true;
 	return false;
+}
+
+void WallClockOnTheManualClock() {
+	const Engine::DateTime origin = Engine::DateTime::UtcNow().AddSeconds(-Engine::Time::realtimeSinceStartup());
+	Engine::WallClock::SetSource([origin] { return origin.AddSeconds(Engine::Time::realtimeSinceStartup()); });
+}
+
+void WithoutTournament() {
+	Gridwell::ConfigHelper::Instance().GroupLeaderboardStartLevel = std::numeric_limits<int>::max();
+}
+
+Launch::Options WithoutTournamentOptions() {
+	Launch::Options options;
+	options.beforeCompose = WithoutTournament;
+	return options;
 }
 
 void SkipHomeGuides() {

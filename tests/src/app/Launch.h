@@ -35,6 +35,12 @@ bool AllowedProblem(const std::string& line);
 // The problems of a launch outside that list.
 std::vector<std::string> UnexpectedProblems(const std::vector<std::string>& problems);
 
+// The wall clock follows the launch's manual clock (the level-complete page's bar sweeps measure it).
+void WallClockOnTheManualClock();
+
+// Keeps the group tournament from opening (it opens from passed level 22 with a popup over Home), for plays
+// of other features on profiles past that level. Called before the scene is built (Options::beforeCompose).
+void WithoutTournament();
 // Marks Home's feature introductions as seen, for plays of a profile past the levels that offer them
 // (each is a modal guide over Home until its button is tapped).
 void SkipHomeGuides();
@@ -82,6 +88,9 @@ private:
 	std::unique_ptr<State> state;
 	std::unique_ptr<Engine::App> app;
 };
+
+// Options whose only set-up is WithoutTournament.
+Launch::Options WithoutTournamentOptions();
 
 // A test whose launches share one fresh data folder, removed with the launches afterwards.
 class LaunchTest : public testing::Test {

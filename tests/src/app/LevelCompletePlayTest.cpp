@@ -98,11 +98,7 @@ std::shared_ptr<LevelCompletedData> CompleteLikeTheView(bool replay, bool withWo
 	return data;
 }
 
-// The page's bar sweeps measure the wall clock; here it follows the launch's manual clock.
-void WallClockOnTheManualClock() {
-	const Engine::DateTime origin = Engine::DateTime::UtcNow().AddSeconds(-Engine::Time::realtimeSinceStartup());
-	Engine::WallClock::SetSource([origin] { return origin.AddSeconds(Engine::Time::realtimeSinceStartup()); });
-}
+using QuillTest::WallClockOnTheManualClock;
 
 // Seconds from now until the Next button shows and until it takes presses; -1 when it never did.
 Json NextTimes(Launch& launch, double maxSeconds) {
@@ -656,7 +652,8 @@ TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFi
 		            {"month", month},
 		            {"day", day},
 		            {"completedEvents", completedEvents},
-		            {"dailyPopupAsked", launch.Logged("DailyPuzzleMainPopup")}};
+		            {"dailyPopupAsked", Pelkan::PopupManager::Instance()->CheckPopupIsActive("DailyPuzzleMainPopup") ||
+		                                    Pelkan::PopupManager::Instance()->CheckPopupInQueue("DailyPuzzleMainPopup")}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_FALSE(seen.contains("error")) << seen.dump();

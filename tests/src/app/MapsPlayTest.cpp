@@ -49,7 +49,7 @@ protected:
 	// A first launch that leaves a saved profile at the passed level.
 	void SeedProfile(int passed) {
 		Json seeded = InChild([&] {
-			Launch launch(folder);
+			Launch launch(folder, QuillTest::WithoutTournamentOptions());
 			launch.RunUntilHome();
 			launch.Settle(1);
 			UserInfo::Instance().SetPassedLevel(passed);
@@ -201,7 +201,7 @@ protected:
 TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLockedEntriesIgnoreTaps) {
 	SeedProfile(40);
 	Json seen = InChild([&] {
-		Launch launch(folder);
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		launch.RunUntilHome();
 		launch.Settle(2);
 		Json result;
@@ -330,7 +330,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 
 TEST_F(MapsPlayTest, TheMapOpenedBeforeTheLevelsAreInShowsTheLoadingMaskUntilItsListIsBuilt) {
 	Json seen = InChild([&] {
-		Launch launch(folder);
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		Json result;
 		// The popups register in the first frames; the level files are read later in start-up.
 		auto registered = [] {
@@ -369,7 +369,7 @@ TEST_F(MapsPlayTest, TheMapOpenedBeforeTheLevelsAreInShowsTheLoadingMaskUntilIts
 TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThatStaysAfterARelaunch) {
 	SeedProfile(26);
 	Json seen = InChild([&] {
-		Launch launch(folder);
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		launch.RunUntilHome();
 		launch.Settle(2);
 		Json result;
@@ -427,7 +427,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 	EXPECT_EQ(seen["events"], Json::parse(R"([[18, "Ember", "使用主题[Ember]"]])"));
 
 	Json relaunched = InChild([&] {
-		Launch launch(folder);
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		launch.RunUntilHome();
 		launch.Settle(1);
 		return Json{{"active", ThemeManager::Instance()->ActiveThemeId}};

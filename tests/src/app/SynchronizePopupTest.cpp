@@ -84,6 +84,7 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			Launch::Options options;
 			options.packageFolder = (folder / "package").string();
 			options.beforeCompose = [&server] {
+				QuillTest::WithoutTournament();
 				ConfigHelper& config = ConfigHelper::Instance();
 				config.FirebaseDatabaseUrl = server.DatabaseUrl();
 				config.OAuthTokenUrl = server.TokenUrl();

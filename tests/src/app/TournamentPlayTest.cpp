@@ -116,6 +116,8 @@ protected:
 			UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
 			UserInfo::Instance().GuidContext().HasTipPlayDailupuzzle = true;
 			UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
+			// The board's first showing introduces the nickname over it; these plays are about the run.
+			UserInfo::Instance().GuidContext().HasDisplayLeaderboard = true;
 			UserInfo::Instance().SetLastGetDailyRewardDate(START);
 			launch.Frame();
 		}
