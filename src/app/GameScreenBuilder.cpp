@@ -11,6 +11,7 @@
 #include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/ScoreButton.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/maps/MapButon.h"
 #include "online/cloud/FireBaseManager.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -245,6 +246,10 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	                                                       {1, 1}, {-90, -420}, {120, 120}, Kit::Icon("Cup"), "", 0);
 	cup->BuildView();
 	cup->gameObject()->SetActive(false);
+	auto* map = Kit::MakeButton<MapButon>("MapButton", page->crushGame->gameObject(), {1, 1}, {-90, -420}, {120, 120},
+	                                      Kit::Icon("Play"), "", 0);
+	page->crushGame->mapButton = map->gameObject();
+	map->gameObject()->SetActive(false);
 	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
 	manager.screens.push_back(page);
@@ -332,6 +337,7 @@ void GameScreenBuilder::InstallHooks() {
 		else if (type == "LettersHint")
 			controller->SetFreeLettersHintTimes(count);
 	};
+	GameViewHooks::CupShown = [](const ActiveLevel* level) { return GroupLeaderboardCupButton::EnableShow(level); };
 	GameViewHooks::SpendCoins = [](int coins, const std::string& reason) {
 		GameController* controller = GameController::Instance();
 		return controller && controller->SpendCoins(coins, reason);

@@ -52,6 +52,7 @@ std::vector<std::string> HookCheck::EmptySlots() {
 	check(static_cast<bool>(GameViewHooks::UpdateGameData), "GameViewHooks::UpdateGameData");
 	check(static_cast<bool>(GameViewHooks::RenewThemeContext), "GameViewHooks::RenewThemeContext");
 	check(static_cast<bool>(GameViewHooks::BannerHeightInPixels), "GameViewHooks::BannerHeightInPixels");
+	check(static_cast<bool>(GameViewHooks::CupShown), "GameViewHooks::CupShown");
 	check(Pelkan::ICloudServices::Current() != nullptr, "ICloudServices::Current");
 	check(Pelkan::IHttpHelper::Current() != nullptr, "IHttpHelper::Current");
 	check(IRate::Current() != nullptr, "IRate::Current");

@@ -47,6 +47,8 @@ public:
 
 	// The level's target words above the board.
 	WordListHandler* wordListHandler = nullptr;
+	// To the chapter map; shown in normal play while the tournament's cup is not.
+	Engine::GameObject* mapButton = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.

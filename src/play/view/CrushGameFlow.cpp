@@ -127,6 +127,11 @@ void CrushGame::AfterCreateLayout() {
 	}
 	if (CurrentPlayMode == PlayMode::Normal)
 		StartCoroutine(DealPopupWhenLevelStart(0.5f));
+	// The cup and the map share their place: the cup while a tournament counts this level, else the map.
+	if (mapButton) {
+		const bool cup = GameViewHooks::CupShown && GameViewHooks::CupShown(level.get());
+		mapButton->SetActive(CurrentPlayMode == PlayMode::Normal && !cup);
+	}
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::StartLevel(), Engine::MakeArgs(level));
 }
 

@@ -57,6 +57,8 @@ struct GameViewHooks {
 	// (isClick, autoTrigger), true when queued; false when unset.
 	static inline std::function<bool()> EnableShowGiftPackage;
 	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
+	// Whether the tournament's cup shows for the level; false when unset.
+	static inline std::function<bool(const ActiveLevel* level)> CupShown;
 };
 
 } // namespace Gridwell

@@ -269,6 +269,13 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		order.push_back({"starts", StartPlays(launch)});
 		result["replay"] = order;
 		result["replayScreen"] = launch.CurrentScreen();
+		// The game screen's own map button, in the cup's place while no tournament counts the level.
+		result["gameMapButton"] = GameView()->mapButton->ActiveInHierarchy();
+		Tap(launch, GameView()->mapButton);
+		launch.Settle(0.5);
+		result["mapFromGame"] = Map()->IsActive;
+		Tap(launch, Map()->closeButton);
+		launch.Settle(0.5);
 		Tap(launch, GameView()->backBtn->gameObject());
 		launch.Settle(1);
 		result["backHome"] = launch.CurrentScreen();
@@ -320,6 +327,8 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_EQ(seen["replay"],
 	          Json::parse(R"([["stop", "Game", 1], ["starts", [["41", "LevelMapPage"], ["12", "LevelMapPage"]]]])"));
 	EXPECT_EQ(seen["replayScreen"], "Game");
+	EXPECT_TRUE(seen["gameMapButton"].get<bool>());
+	EXPECT_TRUE(seen["mapFromGame"].get<bool>());
 	EXPECT_EQ(seen["backHome"], "Home");
 	EXPECT_TRUE(seen["lastShown"].get<bool>());
 	EXPECT_LT(seen["viewsAtEnd"].get<int>(), 16);
