@@ -44,25 +44,41 @@ else()
 	set(QUILL_TEST_TIMEOUT 600)
 endif()
 
-# quill_test(NAME <target> [DEPS <targets...>] [LABELS <labels...>])
-# One GoogleTest program per test folder, registered with CTest as one test.
-# The label "threads" marks programs that also run under ThreadSanitizer.
+# quill_test(NAME <target> [DEPS <targets...>] [LABELS <labels...>] [SHARDS <n>])
+# One GoogleTest program per test folder, registered with CTest as one test, or as n shards of it that
+# CTest runs side by side (a long program would otherwise hold the whole run, the more so under a
+# sanitizer). The label "threads" marks programs that also run under ThreadSanitizer.
 function(quill_test)
-	cmake_parse_arguments(ARG "" "NAME" "DEPS;LABELS" ${ARGN})
+	cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;LABELS" ${ARGN})
 	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 	add_executable(${ARG_NAME} ${sources})
 	quill_apply_flags(${ARG_NAME})
 	# Tests in feature subfolders include their folder's fixtures by bare name.
 	target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 	target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-	add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
-	set_tests_properties(${ARG_NAME} PROPERTIES
-		ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen"
-		WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-		LABELS "${ARG_LABELS}"
-		# A hung program fails in minutes instead of holding CI to its limit; sanitizers run several
-		# times slower, so their programs get longer.
-		TIMEOUT ${QUILL_TEST_TIMEOUT})
+	set(environment "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+	if(NOT ARG_SHARDS)
+		set(ARG_SHARDS 1)
+	endif()
+	math(EXPR last "${ARG_SHARDS} - 1")
+	foreach(shard RANGE ${last})
+		if(ARG_SHARDS EQUAL 1)
+			set(test_name ${ARG_NAME})
+			set(test_environment "${environment}")
+		else()
+			math(EXPR number "${shard} + 1")
+			set(test_name ${ARG_NAME}.${number}of${ARG_SHARDS})
+			set(test_environment "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+		endif()
+		add_test(NAME ${test_name} COMMAND ${ARG_NAME} --gtest_brief=1)
+		set_tests_properties(${test_name} PROPERTIES
+			ENVIRONMENT "${test_environment}"
+			WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+			LABELS "${ARG_LABELS}"
+			# A hung program fails in minutes instead of holding CI to its limit; sanitizers run several
+			# times slower, so their programs get longer.
+			TIMEOUT ${QUILL_TEST_TIMEOUT})
+	endforeach()
 endfunction()
 
 # quill_bench(NAME <target> [DEPS <targets...>])

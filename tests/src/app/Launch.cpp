@@ -119,6 +119,10 @@ Json InChild(const std::function<Json()>& body) {
 	const pid_t pid = ::fork();
 	if (pid == 0) {
 		::setenv("QUILL_LAUNCH_INDEX", std::to_string(index).c_str(), 1);
+		// The child runs exactly the current test, whichever shard of the program its parent was.
+		::unsetenv("GTEST_TOTAL_SHARDS");
+		::unsetenv("GTEST_SHARD_INDEX");
+		::unsetenv("GTEST_SHARD_STATUS_FILE");
 		::setenv("QUILL_LAUNCH_DIR", answers.c_str(), 1);
 		if (!currentFolder.empty())
 			::setenv("QUILL_LAUNCH_FOLDER", currentFolder.c_str(), 1);
