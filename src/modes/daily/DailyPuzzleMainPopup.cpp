@@ -498,7 +498,7 @@ Engine::Routine DailyPuzzleMainPopup::ShowAnim(DailyPuzzleItem* cell, int from, 
 		flight->Append(Engine::TransformTweens::Scale(flying, 2.0f, 0.5))
 		    .Append(Engine::TransformTweens::Move(flying, particleContainer->GetTransform()->Position(), 0.7))
 		    .Join(Engine::TransformTweens::Scale(flying, 1.0f, 0.7))
-		    .OnComplete([this, star] {
+		    .OnComplete([star] {
 			    CommHelper::PlayAudio("attaboy_01");
 			    Pelkan::ObjPool::ReturnObjectToPool(star);
 		    });
