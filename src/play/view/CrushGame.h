@@ -172,6 +172,9 @@ private:
 	// neither could be taken.
 	int ChargeTool(const std::string& type, int price);
 	bool ToolRefused(const std::string& type, int price);
+	// The level a search or letters hint may work on; none (logged) when it is done, the board is being
+	// regenerated or the tool is refused.
+	std::shared_ptr<ActiveLevel> LevelForHintTool(const std::string& type, int price);
 	int FreeUses(const std::string& type) const;
 	void SetToolButtonsVisible();
 	Engine::Routine CloneWordListToLevelCompletePage();

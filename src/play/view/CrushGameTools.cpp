@@ -148,21 +148,26 @@ void CrushGame::ChargeShuffle() {
 	DealWhenUseTool("Shuffle", coins);
 }
 
-void CrushGame::UseSearchTool() {
+std::shared_ptr<ActiveLevel> CrushGame::LevelForHintTool(const std::string& type, int price) {
 	if (_HasGuidMsgPopup)
 		ClearGuid();
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	if (!level || !level->levelSaveData || ExtensionMethod::CheckCompleted(*level)) {
 		Log::Info(_LogTag(), "当前关卡数据未初始化或者关卡已完成");
-		return;
+		return nullptr;
 	}
 	// The selectable list belongs to the board being replaced.
 	if (_CreateBoardIsBusy) {
 		Log::Info(_LogTag(), "当前正忙");
-		return;
+		return nullptr;
 	}
+	return ToolRefused(type, price) ? nullptr : level;
+}
+
+void CrushGame::UseSearchTool() {
 	const int price = ConfigHelper::Instance().CoinCostPerSearch();
-	if (ToolRefused("Search", price))
+	std::shared_ptr<ActiveLevel> level = LevelForHintTool("Search", price);
+	if (!level)
 		return;
 	auto hints = level->levelSaveData->tileHints;
 	SelectableWord word;
@@ -182,19 +187,9 @@ void CrushGame::UseSearchTool() {
 }
 
 void CrushGame::UseLettersHint() {
-	if (_HasGuidMsgPopup)
-		ClearGuid();
-	std::shared_ptr<ActiveLevel> level = CurrentLevel();
-	if (!level || !level->levelSaveData || ExtensionMethod::CheckCompleted(*level)) {
-		Log::Info(_LogTag(), "当前关卡数据未初始化或者关卡已完成");
-		return;
-	}
-	if (_CreateBoardIsBusy) {
-		Log::Info(_LogTag(), "当前正忙");
-		return;
-	}
 	const int price = ConfigHelper::Instance().CoinCostPerLettersHint();
-	if (ToolRefused("LettersHint", price))
+	std::shared_ptr<ActiveLevel> level = LevelForHintTool("LettersHint", price);
+	if (!level)
 		return;
 	auto hints = level->levelSaveData->letterHints;
 	SelectableWord word;
