@@ -115,18 +115,6 @@ constexpr Color BAR_COLOR = Color::FromRgb(0x16203A);
 constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 CENTER{0.5f, 0.5f};
 
-// Themes a control built in code: its creation hook ran before it had an element id, so it did not join
-// the registry then and joins it here, and the active theme restyles it from the next theme switch on (the first at
-// start-up).
-template <class T>
-T* Skinned(T* widget, const std::string& skinId) {
-	widget->skinId = skinId;
-	ThemeManager* themes = ThemeManager::Instance();
-	if (themes)
-		themes->Register(widget);
-	return widget;
-}
-
 template <class T>
 T* Button(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
           const std::string& sprite, const std::string& caption, int fontSize) {
@@ -139,7 +127,7 @@ T* IconButton(const std::string& name, GameObject* parent, Vector2 offset, const
               const std::string& caption) {
 	T* button = Button<T>(name, parent, CENTER, offset, {150, 150}, Kit::Icon(icon), "", 0);
 	GameObject* label = Kit::Rect("Caption", button->gameObject(), {0.5f, 0}, {0, -30}, {260, 50});
-	Kit::AddLabel(label, caption, 34, TITLE_COLOR);
+	Kit::AddThemedLabel(label, caption, 34, "TitleText");
 	return button;
 }
 
@@ -170,9 +158,9 @@ HomePage* BuildHome(GameObject* screens) {
 		Kit::AddLabel(tile, std::string(1, letters[i]), 84, Color::FromRgb(0x3B2A1A));
 	}
 	GameObject* name = Kit::Rect("AppName", object, TOP, {0, -600}, {1000, 170});
-	Kit::AddLabel(name, "Quillmoor", 150, TITLE_COLOR);
+	Kit::AddThemedLabel(name, "Quillmoor", 150, "TitleText");
 	GameObject* tagline = Kit::Rect("Tagline", object, TOP, {0, -710}, {1000, 60});
-	Kit::AddLabel(tagline, "Find every hidden word", 44, Color::FromRgb(0xB8C4E0), Engine::Text::FontStyle::Normal);
+	Kit::AddThemedLabel(tagline, "Find every hidden word", 44, "BodyText", Engine::Text::FontStyle::Normal);
 	home->wordLogo = logo;
 	home->appName = name;
 
@@ -358,6 +346,13 @@ void GameScene::BuildInterface(GameObject* services) {
 
 	GameObject* background = Kit::Fill("Background", canvasObject);
 	ui.backgroundImage = Kit::AddImage(background, "", LOADER_COLOR);
+	// The active theme's backdrop lies behind Home and the game screen; the plain colour stays until a theme
+	// gives it a picture, which is drawn untinted.
+	Engine::Image* backdrop = ui.backgroundImage;
+	Skinned(background->AddComponent<KvImage>(), "Background")
+	    ->ChangeSkinAction.Add([backdrop](std::shared_ptr<SkinElement> skin) {
+		    backdrop->SetColor(skin && skin->sprite ? Color::White() : LOADER_COLOR);
+	    });
 	GameObject* root = Kit::Fill("Root", canvasObject);
 
 	GameObject* screens = Kit::Fill("Screens", root);

@@ -193,7 +193,7 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	BuildWordList(view, object);
 	BuildSelectedWord(view, object);
 	GameObject* hint = Kit::Rect("HintContainer", object, BOTTOM, {0, 325}, {1000, 70});
-	view->levelHintText = Kit::AddLabel(hint, "", 60, TEXT_COLOR);
+	view->levelHintText = Kit::AddThemedLabel(hint, "", 60, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 	hint->SetActive(false);
 	view->bonusWordsListContainer = Kit::Rect("BonusWordsList", object, CENTER, {0, 100}, {900, 700});
 	view->bonusWordsListContainer->SetActive(false);
@@ -217,7 +217,7 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	                                             Kit::Icon("Back"), "", 0)
 	                       ->gameObject();
 	GameObject* level = Kit::Rect("LevelText", view->topButtonContainer, CENTER, {}, {600, 100});
-	view->topBarLevelText = Kit::AddLabel(level, "", 64, TEXT_COLOR);
+	view->topBarLevelText = Kit::AddThemedLabel(level, "", 64, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 
 	view->levelBeginHintContainer = BuildBanner(board);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);

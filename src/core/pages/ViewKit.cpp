@@ -2,6 +2,7 @@
 
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
+#include "core/themes/ThemeManager.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -54,6 +55,12 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 	label->SetRaycastTarget(false);
 	label->SetText(text);
 	return label;
+}
+
+KvText* AddThemedLabel(Engine::GameObject* parent, const std::string& text, int fontSize, const std::string& skinId,
+                       Engine::Text::FontStyle style) {
+	Engine::Text* label = AddLabel(parent, text, fontSize, Engine::Color::White(), style);
+	return Skinned(label->gameObject()->AddComponent<KvText>(), skinId);
 }
 
 void SetCaption(KvButton* button, const std::string& caption, int fontSize, Engine::Color color) {

@@ -14,6 +14,7 @@ class Image;
 namespace Gridwell {
 
 class KvButton;
+class KvText;
 
 // Small builders for the views that screens and popups make in code: rectangles placed by anchor and
 // centre, images from the icon sheet or a plain colour, texts and buttons with a caption. Every size and
@@ -32,6 +33,9 @@ Engine::GameObject* Fill(const std::string& name, Engine::GameObject* parent);
 Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, Engine::Color color);
 // A text over the whole of its parent's rectangle.
 Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int fontSize, Engine::Color color,
+                       Engine::Text::FontStyle style = Engine::Text::FontStyle::Bold);
+// A label in the active theme's text colour for a skin id: drawn white, so the theme's colours show as they are.
+KvText* AddThemedLabel(Engine::GameObject* parent, const std::string& text, int fontSize, const std::string& skinId,
                        Engine::Text::FontStyle style = Engine::Text::FontStyle::Bold);
 // A button with a background sprite and a caption; T is KvButton or a class derived from it.
 template <class T>

@@ -88,4 +88,15 @@ private:
 	std::vector<std::vector<IThemeBehaviour*>*> runningPasses;
 };
 
+// Themes a control built in code: its creation hook ran before it had an element id, so it did not join
+// the registry then and joins it here, and the active theme restyles it from the next theme switch on (the first at
+// start-up).
+template <class T>
+T* Skinned(T* widget, const std::string& skinId) {
+	widget->skinId = skinId;
+	if (ThemeManager* themes = ThemeManager::Instance())
+		themes->Register(widget);
+	return widget;
+}
+
 } // namespace Gridwell

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
@@ -32,8 +33,10 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Swipe;
 
 class CrushPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -117,35 +120,6 @@ void SeedLevelTwo() {
 	std::shared_ptr<ActiveLevel> level = source.GetActiveLevel(source.GetNextLevel());
 	level->levelSaveData->boardData = SeededBoard();
 	source.BeforePlay(level);
-}
-
-// Presses the first cell, drags through the others and lets go, a few frames per cell.
-void Swipe(Launch& launch, GridHandler& grid, const std::vector<CellPos>& cells) {
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i) {
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
-}
-
-// The cells of a selectable word in letter order.
-std::vector<CellPos> CellsOf(const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	return cells;
 }
 
 std::vector<CellPos> Row(int row, int from, int to) {

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
@@ -45,8 +46,10 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Swipe;
 
 // A time site on 127.0.0.1 whose date header says 23:30 GMT on 27 December; the device sits eight hours
 // ahead, so the player's day is the 28th.
@@ -75,37 +78,6 @@ private:
 };
 
 const Engine::DateTime TODAY(2026, 12, 28);
-
-using CellPos = std::pair<int, int>;
-
-// Presses the first cell, drags through the others and lets go, a few frames per cell.
-void Swipe(Launch& launch, GridHandler& grid, const std::vector<CellPos>& cells) {
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i) {
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
-}
-
-// The cells of a selectable word in letter order.
-std::vector<CellPos> CellsOf(const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	return cells;
-}
 
 // The daily puzzle through the composed game: Home's button, today's level, the calendar with its
 // milestones, a past day bought with coins and what a restart keeps.

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,8 +51,10 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Swipe;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
@@ -647,13 +651,14 @@ TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFi
 			if (launch.CurrentScreen() == "Home")
 				home = frame / 60.0;
 		}
-		return Json{{"home", home},
-		            {"nextShown", nextShown},
-		            {"month", month},
-		            {"day", day},
-		            {"completedEvents", completedEvents},
-		            {"dailyPopupAsked", Pelkan::PopupManager::Instance()->CheckPopupIsActive("DailyPuzzleMainPopup") ||
-		                                    Pelkan::PopupManager::Instance()->CheckPopupInQueue("DailyPuzzleMainPopup")}};
+		return Json{
+		    {"home", home},
+		    {"nextShown", nextShown},
+		    {"month", month},
+		    {"day", day},
+		    {"completedEvents", completedEvents},
+		    {"dailyPopupAsked", Pelkan::PopupManager::Instance()->CheckPopupIsActive("DailyPuzzleMainPopup") ||
+		                            Pelkan::PopupManager::Instance()->CheckPopupInQueue("DailyPuzzleMainPopup")}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_FALSE(seen.contains("error")) << seen.dump();
@@ -663,6 +668,147 @@ TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFi
 	EXPECT_EQ(seen["day"], "14");
 	EXPECT_EQ(seen["completedEvents"], 1);
 	EXPECT_TRUE(seen["dailyPopupAsked"].get<bool>()) << "the daily popup is asked for at the head of the queue";
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class LevelCompleteKillTest : public QuillTest::LaunchTest {
+protected:
+	LevelCompleteKillTest() : LaunchTest("quill-complete-kill-") {}
+};
+
+// What a relaunch finds of a completion's earnings.
+Json Earnings(const std::string& themeId) {
+	bool locked = true;
+	for (const auto& theme : ThemeManager::Instance()->Themes)
+		if (theme->Id == themeId)
+			locked = ThemeManager::Instance()->IsLocked(*theme);
+	return Json{{"passed", UserInfo::Instance().PassedLevel()},
+	            {"coins", UserInfo::Instance().Coins()},
+	            {"piggy", PiggyBankManager::Instance().Context.CurrentCoin},
+	            {"themeWon", !locked}};
+}
+
+// A category end that wins a theme, with the piggy bank running, played by swipes and stopped dead at moments
+// from the last swipe to the next level's start: every relaunch finds the earnings all absent, the level not
+// passed, or all present once.
+TEST_F(LevelCompleteKillTest, AStopAnywhereFromTheLastSwipeToTheNextLevelKeepsTheEarningsAllOrNone) {
+	// Frames after the last swipe's release; -1 stops just after Next opened the next level.
+	for (const int stopAt : {1, 20, 60, 150, 300, -1}) {
+		SCOPED_TRACE(stopAt);
+		if (!QuillTest::InChildProcess()) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		Json killed = InChild([&] {
+			Launch launch(folder, QuillTest::WithoutTournamentOptions());
+			WallClockOnTheManualClock();
+			launch.RunUntilHome();
+			launch.Settle(1);
+			UserInfo& user = UserInfo::Instance();
+			user.SetRemoveAds(true);
+			const int level = CategoryEndWithCoins();
+			GameController::Instance()->SetPassedLevel(level - 1);
+			auto piggy = std::make_shared<ProductEntity>();
+			piggy->Id = piggy->ProductId = "piggy_bank";
+			piggy->Coins = 990;
+			ConfigHelper::Instance().ProductList.push_back(piggy);
+			ExtensionMethod::Start(PiggyBankManager::Instance());
+			std::shared_ptr<Theme> theme;
+			for (const auto& candidate : ThemeManager::Instance()->Themes)
+				if (ThemeManager::Instance()->IsLocked(*candidate))
+					theme = candidate;
+			if (!theme)
+				return Json{{"error", "no locked theme"}};
+			theme->StartLevel = level - 4;
+			theme->UnlockLevel = level;
+			user.SetThemeContext(ThemeContext{true, theme});
+			Pelkan::SaveManager::Instance().Save();
+			Json before = Earnings(theme->Id);
+			before["level"] = level;
+			before["theme"] = theme->Id;
+			// Written before the stop, so the parent knows what the launch began with.
+			Engine::WriteFileAtomic(folder / "before.json", before.dump());
+
+			auto parameters = std::make_shared<GameParameters>();
+			parameters->Data = GameController::Instance()->GetLevelDataByLevelNum(level);
+			parameters->Source = "Home";
+			Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+			launch.Settle(1.5);
+			auto* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+			ActiveLevel& played = *GameController::Instance()->CurrentActiveLevel();
+			for (int guard = 0; guard < 20 && !played.IsCompleted(); ++guard) {
+				const auto& words = played.levelSaveData->SelectableWords;
+				if (words.empty()) {
+					launch.Settle(1.5);
+					continue;
+				}
+				const bool last = played.levelSaveData->SelectableWords.size() == 1 &&
+				                  played.levelSaveData->foundLevelWords.size() + 1 == played.levelData->Words.size();
+				Swipe(launch, *view->gridHandler, CellsOf(words.front()));
+				if (last && stopAt > 0) {
+					for (int frame = 0; frame < stopAt; ++frame)
+						launch.Frame();
+					std::raise(SIGKILL);
+				}
+				launch.Settle(1.2);
+			}
+			// Through the page's reward cards to Next, which opens the next level.
+			CollectSingleRewardPopup* popup = RewardPopup();
+			EdgeLightButton* next = Page()->playNextButton;
+			for (int card = 0; card < 4 && !(next->ActiveSelf() && next->Interactable()); ++card) {
+				if (RunUntil(launch, 6,
+				             [popup, next] {
+					             return (popup->IsActive && popup->claimButton->ActiveSelf()) ||
+					                    (next->ActiveSelf() && next->Interactable());
+				             }) &&
+				    popup->IsActive)
+					launch.Tap(popup->claimButton->gameObject());
+				launch.Settle(0.5);
+			}
+			launch.Tap(next->gameObject());
+			RunUntil(launch, 3, [&] { return launch.CurrentScreen() == "Game"; });
+			for (int frame = 0; frame < 5; ++frame)
+				launch.Frame();
+			std::raise(SIGKILL);
+			return Json{{"error", "not stopped"}};
+		});
+		ASSERT_TRUE(killed.contains("died")) << killed.dump();
+		// Read in the relaunch, so replays of earlier launches in later children never look at the file.
+		Json found = InChild([&] {
+			Json before = Json::parse(Engine::ReadFile(folder / "before.json").value_or("{}"), nullptr, false);
+			if (!before.contains("theme"))
+				return Json{{"error", "nothing written before the stop"}};
+			Launch launch(folder, QuillTest::WithoutTournamentOptions());
+			launch.RunUntilHome();
+			launch.Settle(1);
+			Json earnings = Earnings(before["theme"]);
+			earnings["before"] = before;
+			return earnings;
+		});
+		ASSERT_FALSE(found.contains("died")) << found.dump();
+		ASSERT_FALSE(found.contains("error")) << found.dump();
+		const Json before = found["before"];
+		ASSERT_LT(before["level"].get<int>(), 35) << "the shipped ranges must not unlock the theme on relaunch";
+		const int level = before["level"];
+		if (found["passed"] == level - 1) {
+			EXPECT_EQ(found["coins"], before["coins"]) << found.dump();
+			EXPECT_EQ(found["piggy"], before["piggy"]) << found.dump();
+			EXPECT_FALSE(found["themeWon"].get<bool>()) << found.dump();
+		} else {
+			EXPECT_EQ(found["passed"], level) << found.dump();
+			EXPECT_GT(found["coins"].get<int>(), before["coins"].get<int>()) << found.dump();
+			EXPECT_EQ(found["piggy"].get<int>(), before["piggy"].get<int>() + 25) << found.dump();
+			EXPECT_TRUE(found["themeWon"].get<bool>()) << found.dump();
+		}
+		if (stopAt == -1) {
+			EXPECT_EQ(found["passed"], level) << "stopped after the page had paid";
+		}
+	}
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "GridPlay.h"
 #include "Launch.h"
+#include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/controls/ProgressBar.h"
@@ -21,9 +23,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/grid/GridCell.h"
+#include "play/grid/GridHandler.h"
+#include "play/grid/GridLetterTile.h"
+#include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 
 #include <SDL_image.h>
@@ -37,8 +44,10 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Swipe;
 
 // Plays of the chapter map and the theme chooser through the composed game, tapped where the player
 // would tap them.
@@ -114,6 +123,22 @@ protected:
 	}
 
 	static Json Point(Engine::Vector2 at) { return Json{{"x", at.x}, {"y", at.y}}; }
+
+	// Two points of the game screen a theme restyles: the backdrop beside the board and a grid tile's rim.
+	static Json ThemedPoints() {
+		Json points;
+		points["backdrop"] = Point({30, 900});
+		for (int row = 0; row < 12 && !points.contains("tile"); ++row)
+			for (int col = 0; col < 12 && !points.contains("tile"); ++col)
+				if (GridCell* cell = GameView()->gridHandler->CellAt(row, col); cell && cell->letterTile) {
+					Engine::Vector3 corners[4];
+					Engine::RectTransform::Of(cell->letterTile->gameObject())->GetWorldCorners(corners);
+					// Just inside the rim, clear of the letter plate.
+					points["tile"] = Point(
+					    {corners[0].x + (corners[2].x - corners[0].x) * 0.06f, (corners[0].y + corners[2].y) / 2});
+				}
+		return points;
+	}
 
 	static Json StartPlays(const Launch& launch) {
 		Json found = Json::array();
@@ -247,9 +272,33 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>([&](const Engine::Args&) {
 			    order.push_back({"stop", launch.CurrentScreen(), StartPlays(launch).size()});
 		    })));
-		// The word-search view has no map button yet; the map opens as that button opens it.
-		Pelkan::PopupManager::Instance()->Show("LevelMapPage");
+		// Level 41 played to its end by swipes: Next opens level 42, and the game screen's map button shows 42 as
+		// the current level.
+		ActiveLevel& level = *GameController::Instance()->CurrentActiveLevel();
+		for (int guard = 0; guard < 20 && !level.IsCompleted(); ++guard) {
+			const auto& words = level.levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			Swipe(launch, *GameView()->gridHandler, CellsOf(words.front()));
+			launch.Settle(1.2);
+		}
+		auto* page =
+		    static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
+		for (int frame = 0;
+		     frame < 600 && !(page->playNextButton->ActiveSelf() && page->playNextButton->Interactable()); ++frame)
+			launch.Frame();
+		launch.Tap(page->playNextButton->gameObject());
+		launch.Settle(1.5);
+		result["afterNext"] = {launch.CurrentScreen(),
+		                       GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber()};
+		Tap(launch, GameView()->mapButton);
 		launch.Settle(0.5);
+		if (PackListItem* current = Expanded()) {
+			result["rowsAfter41"] = Rows(current);
+			result["expectedAfter41"] = ExpectedRows(current, 42, 42);
+		}
 		PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content);
 		if (!first)
 			return Json{{"died", true}, {"error", "chapter 1 not in sight"}};
@@ -324,8 +373,12 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_EQ(seen["tab"], seen["expectedTab"]);
 	EXPECT_EQ(seen["afterLockedTaps"], Json::array({seen["expectedTab"], seen["expectedRows"], "Home"}));
 	EXPECT_EQ(seen["afterPick"], Json::parse(R"(["Game", false, [["41", "LevelMapPage"]]])"));
+	EXPECT_EQ(seen["afterNext"], Json::parse(R"(["Game", 42])"));
+	ASSERT_TRUE(seen.contains("rowsAfter41")) << seen.dump();
+	EXPECT_EQ(seen["rowsAfter41"], seen["expectedAfter41"]);
 	EXPECT_EQ(seen["replay"],
-	          Json::parse(R"([["stop", "Game", 1], ["starts", [["41", "LevelMapPage"], ["12", "LevelMapPage"]]]])"));
+	          Json::parse(R"([["stop", "Game", 2], ["starts", [["41", "LevelMapPage"], ["42", "LevelCompletePage"],
+	                                                    ["12", "LevelMapPage"]]]])"));
 	EXPECT_EQ(seen["replayScreen"], "Game");
 	EXPECT_TRUE(seen["gameMapButton"].get<bool>());
 	EXPECT_TRUE(seen["mapFromGame"].get<bool>());
@@ -384,7 +437,9 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		Json result;
 		Tap(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
+		launch.Settle(3);
 		result["meadowGame"] = Shoot(launch, folder / "game-meadow.png");
+		result["meadowPoints"] = ThemedPoints();
 		Tap(launch, GameView()->backBtn->gameObject());
 		launch.Settle(1);
 		Tap(launch, Home()->changeThemeButton->gameObject());
@@ -418,9 +473,13 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 			if (event["sub"] == "ChangeTheme")
 				changes.push_back({event["category"], event["third"], event["remark"]});
 		result["events"] = changes;
+		launch.Settle(1); // past the skins' cross-fade
+		result["emberHome"] = Shoot(launch, folder / "home-ember.png");
 		Tap(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
+		launch.Settle(3);
 		result["emberGame"] = Shoot(launch, folder / "game-ember.png");
+		result["emberPoints"] = ThemedPoints();
 		launch.Pause();
 		return result;
 	});
@@ -434,6 +493,29 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 	EXPECT_TRUE(seen["closed"].get<bool>());
 	EXPECT_EQ(seen["active"], "Ember");
 	EXPECT_EQ(seen["events"], Json::parse(R"([[18, "Ember", "使用主题[Ember]"]])"));
+	// The rendered game screen takes each theme's colours: Meadow's pale green backdrop and cream tiles, Ember's
+	// dark red-brown backdrop and brown tiles (the sheet's fills, within the gradient's and blending's drift).
+	ASSERT_TRUE(seen["meadowPoints"].contains("tile")) << seen.dump();
+	ASSERT_TRUE(seen["emberPoints"].contains("tile")) << seen.dump();
+	auto near = [](const std::vector<int>& got, std::vector<int> want, int slack) {
+		if (got.size() != 3)
+			return false;
+		for (size_t i = 0; i < 3; ++i)
+			if (std::abs(got[i] - want[i]) > slack)
+				return false;
+		return true;
+	};
+	const std::vector<int> meadowBackdrop = PixelAt(folder / "game-meadow.png", seen["meadowPoints"]["backdrop"]);
+	const std::vector<int> meadowTile = PixelAt(folder / "game-meadow.png", seen["meadowPoints"]["tile"]);
+	const std::vector<int> emberBackdrop = PixelAt(folder / "game-ember.png", seen["emberPoints"]["backdrop"]);
+	const std::vector<int> emberTile = PixelAt(folder / "game-ember.png", seen["emberPoints"]["tile"]);
+	EXPECT_TRUE(near(meadowBackdrop, {0xC5, 0xE4, 0xAF}, 40)) << Json(meadowBackdrop).dump();
+	EXPECT_TRUE(near(meadowTile, {0xFF, 0xF6, 0xDE}, 24)) << Json(meadowTile).dump();
+	EXPECT_TRUE(near(emberBackdrop, {0x34, 0x1A, 0x16}, 40)) << Json(emberBackdrop).dump();
+	EXPECT_TRUE(near(emberTile, {0x6B, 0x3F, 0x33}, 24)) << Json(emberTile).dump();
+	ASSERT_TRUE(seen["emberHome"].get<bool>());
+	const std::vector<int> homeBackdrop = PixelAt(folder / "home-ember.png", seen["emberPoints"]["backdrop"]);
+	EXPECT_TRUE(near(homeBackdrop, {0x34, 0x1A, 0x16}, 40)) << Json(homeBackdrop).dump();
 
 	Json relaunched = InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
@@ -37,8 +38,10 @@ namespace {
 
 using Json = nlohmann::json;
 using Engine::DateTime;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Swipe;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
@@ -261,30 +264,6 @@ TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrize
 	EXPECT_FALSE(again["prizeShown"].get<bool>());
 }
 
-// Presses the first cell, drags through the others and lets go, a few frames per cell.
-void Swipe(Launch& launch, GridHandler& grid, const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i) {
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
-}
-
 TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordScoresOnTheCup) {
 	Json seen = InChild([&] {
 		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
@@ -309,7 +288,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 		auto* cup = Engine::Scene::Active()->FindObjectOfType<GroupLeaderboardCupButton>();
 		result["cupShown"] = cup && cup->gameObject()->ActiveInHierarchy();
 		if (level && !level->levelSaveData->SelectableWords.empty()) {
-			Swipe(launch, *view->gridHandler, level->levelSaveData->SelectableWords.front());
+			Swipe(launch, *view->gridHandler, CellsOf(level->levelSaveData->SelectableWords.front()));
 			launch.Settle(1.5);
 		}
 		result["score"] = GroupLeaderboardManager::Instance().Context.Score;
