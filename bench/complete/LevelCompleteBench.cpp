@@ -1,0 +1,168 @@
+#include "app/GameController.h"
+#include "app/GameScene.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "data/levels/LevelData.h"
+#include "data/profile/UserInfo.h"
+#include "platform/app/App.h"
+#include "platform/device/Device.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/RectTransform.h"
+#include "play/game/GameRecords.h"
+#include "play/grid/GridHandler.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A first completion of a category's last level in the composed game on a 1080 x 1920 headless screen with the
+// shipped content: the last word swiped, the tiles' crush, the level-complete page with both bars and the
+// category's reward card. Every frame is a whole app frame; run with SDL_VIDEODRIVER=offscreen for the OpenGL
+// renderer (the counter "gl" says which one ran). The services are made once per process, so this runs once.
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace Gridwell;
+
+fs::path ResourceFolder() {
+	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
+		return folder;
+	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
+		if (fs::exists(at / "resources" / "LevelFiles"))
+			return at / "resources";
+	return "resources";
+}
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+	return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The main thread's own CPU time, which a loaded machine stretches far less than the wall clock.
+double ThreadCpuMs() {
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void Percentiles(benchmark::State& state, std::vector<double> times, const std::string& prefix) {
+	std::sort(times.begin(), times.end());
+	const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * times.size()))]; };
+	state.counters[prefix + "median_ms"] = at(0.5);
+	state.counters[prefix + "p99_ms"] = at(0.99);
+	state.counters[prefix + "worst_ms"] = times.back();
+	state.counters[prefix + "over_16_7ms"] =
+	    static_cast<double>(std::count_if(times.begin(), times.end(), [](double ms) { return ms > 16.7; }));
+}
+
+// The first level from 27 on that ends a category.
+int CategoryEnd() {
+	for (int number = 27; number < 400; ++number)
+		if (auto data = GameController::Instance()->GetLevelDataByLevelNum(number); data && data->IsLastLevelInCategory)
+			return number;
+	return 0;
+}
+
+// Presses a word's first cell, drags through the others a few frames per cell and lets go.
+void Swipe(Engine::App& app, GridHandler& grid, const SelectableWord& word) {
+	const int n = static_cast<int>(word.word.size());
+	auto at = [&](int k) {
+		const int offset = word.isReversed ? n - 1 - k : k;
+		const int row = word.isVertical ? word.startRow + offset : word.startRow;
+		const int col = word.isVertical ? word.startCol : word.startCol + offset;
+		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(row, col));
+	};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(0));
+	app.Step(1.0 / 60.0);
+	for (int k = 1; k < n; ++k)
+		for (int step = 1; step <= 3; ++step) {
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(k - 1) + (at(k) - at(k - 1)) * (step / 3.0f));
+			app.Step(1.0 / 60.0);
+		}
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(n - 1));
+}
+
+void BM_FirstCompletionWithCategoryReward(benchmark::State& state) {
+	for (auto _ : state) {
+		const fs::path data = fs::temp_directory_path() / ("quill-bench-complete-" + std::to_string(::getpid()));
+		fs::remove_all(data);
+		Engine::Resources::SetRoot(ResourceFolder());
+		Engine::Device::SetPersistentDataPath(data);
+		Engine::App::Options options = QuillTest::HeadlessOptions();
+		options.dataDir = data.string();
+		// Kept past the run: the scene's tear-down is not part of the measure.
+		auto* app = new Engine::App(options);
+		GameScene::Compose(*app);
+		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
+			app->Step(1.0 / 60.0);
+		for (int frame = 0; frame < 120; ++frame)
+			app->Step(1.0 / 60.0);
+		UserInfo::Instance().SetRemoveAds(true);
+		const int number = CategoryEnd();
+		GameController::Instance()->SetPassedLevel(number - 1);
+		auto parameters = std::make_shared<GameParameters>();
+		parameters->Data = GameController::Instance()->GetLevelDataByLevelNum(number);
+		parameters->Source = "Home";
+		Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+		for (int frame = 0; frame < 90; ++frame)
+			app->Step(1.0 / 60.0);
+		auto* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+		ActiveLevel& level = *GameController::Instance()->CurrentActiveLevel();
+		std::vector<double> times, cpu;
+		bool measuring = false;
+		for (int guard = 0; guard < 30 && !level.IsCompleted(); ++guard) {
+			const auto& words = level.levelSaveData->SelectableWords;
+			if (words.empty()) {
+				for (int frame = 0; frame < 60; ++frame)
+					app->Step(1.0 / 60.0);
+				continue;
+			}
+			measuring =
+			    words.size() == 1 && level.levelSaveData->foundLevelWords.size() + 1 == level.levelData->Words.size();
+			Swipe(*app, *view->gridHandler, words.front());
+			if (measuring)
+				break;
+			for (int frame = 0; frame < 70; ++frame)
+				app->Step(1.0 / 60.0);
+		}
+		// From the release of the last word: the crush, the page and its bars, the reward card; 8 s.
+		for (int frame = 0; measuring && frame < 480; ++frame) {
+			const auto start = Clock::now();
+			const double cpuStart = ThreadCpuMs();
+			app->Step(1.0 / 60.0);
+			times.push_back(Ms(start, Clock::now()));
+			cpu.push_back(ThreadCpuMs() - cpuStart);
+		}
+		if (times.empty()) {
+			state.SkipWithError("the level was not played to its last word");
+			break;
+		}
+		Percentiles(state, times, "");
+		Percentiles(state, cpu, "cpu_");
+		state.counters["frames"] = static_cast<double>(times.size());
+		state.counters["level"] = number;
+		state.counters["page_shown"] =
+		    Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage");
+		state.counters["reward_card"] =
+		    Pelkan::PopupManager::Instance()->CheckPopupIsActive("CollectSingleRewardPopup");
+		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
+		fs::remove_all(data);
+	}
+}
+BENCHMARK(BM_FirstCompletionWithCategoryReward)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
