@@ -106,8 +106,8 @@ void LevelCompletePage::BuildView() {
 	themeProgressContainer->AddComponent<Engine::CanvasGroup>();
 	themeProgressContainer->SetActive(false);
 
-	// The daily date card and the title tiles its wave runs over.
-	dailyPuzzleDateContainer = Kit::Rect("DailyDate", self, CENTER, {0, 200}, {420, 420});
+	// The daily date card below the title tiles its wave runs over, clear of them and of the remark.
+	dailyPuzzleDateContainer = Kit::Rect("DailyDate", self, CENTER, {0, 30}, {420, 420});
 	Kit::AddImage(dailyPuzzleDateContainer, Kit::Icon("panel"), Color::White());
 	dailyPuzzleMonthText = Kit::AddLabel(Kit::Rect("Month", dailyPuzzleDateContainer, CENTER, {0, 110}, {400, 120}), "",
 	                                     90, TILE_TEXT_COLOR);
@@ -115,7 +115,7 @@ void LevelCompletePage::BuildView() {
 	                                   180, TILE_TEXT_COLOR);
 	dailyPuzzleLightStar = Kit::Rect("LightStar", dailyPuzzleDateContainer, {1, 1}, {-30, -30}, {110, 110});
 	Kit::AddImage(dailyPuzzleLightStar, Kit::Icon("Star"), Color::White());
-	dailyPuzzleRemarkContainer = Kit::Rect("DailyRemark", self, CENTER, {0, -100}, {900, 90});
+	dailyPuzzleRemarkContainer = Kit::Rect("DailyRemark", self, CENTER, {0, -260}, {900, 90});
 	Kit::AddLabel(dailyPuzzleRemarkContainer, "Daily puzzle solved!", 56, TEXT_COLOR);
 	for (GameObject* part : {dailyPuzzleDateContainer, dailyPuzzleRemarkContainer, dailyPuzzleLightStar}) {
 		part->AddComponent<Engine::CanvasGroup>();

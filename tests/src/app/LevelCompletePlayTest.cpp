@@ -648,6 +648,10 @@ TEST_F(LevelCompleteTimingTest, ADailyLevelShowsItsDateCardAndGoesHomeByItselfFi
 				month = Page()->dailyPuzzleMonthText->text();
 				day = Page()->dailyPuzzleDayText->text();
 			}
+			// The card half-way through its show, for the eye.
+			if (frame == 3 * 60)
+				if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+					launch.App().RequestScreenshot((fs::path(keep) / "daily-date-card.png").string());
 			if (launch.CurrentScreen() == "Home")
 				home = frame / 60.0;
 		}
