@@ -4,6 +4,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
+#include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "economy/rewards/CoinController.h"
@@ -19,6 +20,7 @@
 #include "economy/store/StorePopup.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
 #include "platform/ui/Text.h"
@@ -574,6 +576,57 @@ TEST_F(StorePlayTest, TheStoreButtonsBadgeCountsOpeningsAndPaymentsAndItsShineSt
 	EXPECT_TRUE(seen["hidden"].get<bool>());
 	EXPECT_NEAR(seen["light"].get<double>(), 5.0, 0.1);
 	EXPECT_NEAR(seen["stars"].get<double>(), 6.2, 0.1);
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// Closing the store without buying offers free coins for an ad when one is ready; after a purchase in the same
+// opening, or with no ad ready, it only closes.
+TEST_F(StorePlayTest, ClosingTheStoreOffersFreeCoinsOnlyWithoutAPurchaseAndWithAnAdReady) {
+	Json seen = InChild([&] {
+		Launch::Options options;
+		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+		Launch launch(folder, options);
+		Start(launch);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		auto closeAndLook = [&] {
+			launch.Tap(store->closeButton);
+			launch.Settle(1);
+			const bool offered = Shown("FreeCoinCollectTipsPopup");
+			if (offered)
+				Popups().GetPopupById("FreeCoinCollectTipsPopup")->Hide(true, {});
+			launch.Settle(0.5);
+			return offered;
+		};
+		Json result;
+		// No rewarded ad loaded yet.
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		result["noAd"] = closeAndLook();
+		Engine::AdSdk::Instance().Advance(0.2);
+		Engine::AdSdk::Instance().Advance(2);
+		launch.Settle(0.5);
+		result["adReady"] = CommHelper::EnabledShowRewardAd();
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		result["withoutPurchase"] = closeAndLook();
+		OpenAndBuy(launch, "deal_offer_1", true);
+		Collect(launch);
+		result["storeStillOpen"] = store->IsActive;
+		if (store->IsActive)
+			result["afterPurchase"] = closeAndLook();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_FALSE(seen["noAd"].get<bool>());
+	ASSERT_TRUE(seen["adReady"].get<bool>());
+	EXPECT_TRUE(seen["withoutPurchase"].get<bool>());
+	ASSERT_TRUE(seen["storeStillOpen"].get<bool>()) << seen.dump();
+	EXPECT_FALSE(seen["afterPurchase"].get<bool>());
 }
 
 } // namespace
