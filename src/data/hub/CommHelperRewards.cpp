@@ -6,6 +6,7 @@
 #include "core/themes/Theme.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+#include "platform/base/Format.h"
 
 #include <limits>
 
@@ -44,21 +45,22 @@ void CommHelper::OpenStore(bool clicked, std::function<void(bool cancelled)> clo
 	if (closed)
 		storeClosed = [closed](bool cancelled, const Engine::Args&) { closed(cancelled); };
 	Pelkan::Popup* top = popups->GetTop();
-	if (top && top->Id() == "DailyPuzzleMainPopup") {
-		// Inserted first, so the store goes in front of it.
+	const bool overCalendar = top && top->Id() == "DailyPuzzleMainPopup";
+	if (overCalendar)
 		top->Hide(false, {});
+	popups->Insert("StorePopup", storeClosed, {});
+	// Behind the store, which runs by now: the calendar comes back when the store closes.
+	if (overCalendar)
 		popups->Insert("DailyPuzzleMainPopup");
-		popups->Insert("StorePopup", storeClosed, {});
-	} else {
-		popups->Insert("StorePopup", storeClosed, {});
-	}
 	UserInfo& user = UserInfo::Instance();
 	if (!user.OtherInfo.is_object())
 		user.OtherInfo = nlohmann::ordered_json::object();
 	// The counter comes from the save: any number, read through the checked conversion.
 	const int times = Pelkan::CheckedNumber<int>(user.OtherInfo["OpenStoreTimes"]).value_or(0);
 	user.OtherInfo["OpenStoreTimes"] = times < std::numeric_limits<int>::max() ? times + 1 : times;
-	auto entity = CreateEventEntity(_LogTag, Pelkan::EventCategory::OpenStore, clicked ? "Click" : "Auto", "", "",
+	const int count = Pelkan::CheckedNumber<int>(user.OtherInfo["OpenStoreTimes"]).value_or(0);
+	auto entity = CreateEventEntity(_LogTag, Pelkan::EventCategory::OpenStore, clicked ? "Click" : "Auto",
+	                                std::to_string(count), Engine::Format::Fill("第{0}次进入商店", count),
 	                                Pelkan::EventPriority::Normal);
 	Pelkan::EventLog::Instance().Info(entity);
 }

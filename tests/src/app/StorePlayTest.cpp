@@ -4,6 +4,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
+#include "data/hub/AndroidTool.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
@@ -627,6 +628,47 @@ TEST_F(StorePlayTest, ClosingTheStoreOffersFreeCoinsOnlyWithoutAPurchaseAndWithA
 	EXPECT_TRUE(seen["withoutPurchase"].get<bool>());
 	ASSERT_TRUE(seen["storeStillOpen"].get<bool>()) << seen.dump();
 	EXPECT_FALSE(seen["afterPurchase"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// The store opened over the daily calendar takes its place and gives it back when it closes; the "huawei"
+// channel opens no store at all.
+TEST_F(StorePlayTest, TheStoreOpenedOverTheDailyCalendarGivesItBackAndTheHuaweiChannelOpensNoStore) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		Json result;
+		// As Home's daily button opens it.
+		Popups().Insert("DailyPuzzleMainPopup");
+		launch.Settle(1);
+		result["calendar"] = Shown("DailyPuzzleMainPopup");
+		CommHelper::OpenStore(false, nullptr);
+		launch.Settle(1.5);
+		result["overCalendar"] = {Shown("StorePopup"), Shown("DailyPuzzleMainPopup")};
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		launch.Tap(store->closeButton);
+		launch.Settle(1.5);
+		result["afterClose"] = {Shown("StorePopup"), Shown("DailyPuzzleMainPopup")};
+		Popups().GetPopupById("DailyPuzzleMainPopup")->Hide(true, {});
+		launch.Settle(1);
+		const std::string channel = Pelkan::AndroidTool::AppChannel;
+		Pelkan::AndroidTool::AppChannel = "huawei";
+		CommHelper::OpenStore(true, nullptr);
+		launch.Settle(1.5);
+		result["huawei"] = Shown("StorePopup") || Popups().CheckPopupInQueue("StorePopup");
+		Pelkan::AndroidTool::AppChannel = channel;
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_TRUE(seen["calendar"].get<bool>());
+	EXPECT_EQ(seen["overCalendar"], Json::parse("[true, false]"));
+	EXPECT_EQ(seen["afterClose"], Json::parse("[false, true]"));
+	EXPECT_FALSE(seen["huawei"].get<bool>());
 }
 
 } // namespace
