@@ -484,6 +484,9 @@ void GameScene::InstallProgressionHooks() {
 	ProgressionHooks::BuildRewardItem = [](GameObject* parent) -> IRewardItemUI* {
 		RewardItemUI* row = RewardItemUI::Build(parent);
 		Engine::RectTransform::Of(row->gameObject())->SetLocalScale({0.5f, 0.5f, 1});
+		// The quest rows are light: their counts take the rows' ink.
+		for (const auto& entry : row->texts)
+			entry.second->SetColor(Color::FromRgb(0x3B2A1A));
 		return row;
 	};
 	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());

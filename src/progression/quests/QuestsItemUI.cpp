@@ -54,10 +54,10 @@ void QuestsItemUI::BuildParts(GameObject* row, QuestsItemUI* item) {
 	item->headerImage = Kit::AddImage(header, "", Color::White());
 	item->headerImage->SetRaycastTarget(false);
 	item->contentInHeader =
-	    Label(header, "Content", {0.5f, 0.5f}, {0, 0}, {140, 60}, 44, Engine::TextAnchor::MiddleCenter);
+	    Label(header, "Content", {0.5f, 0}, {0, 14}, {140, 44}, 36, Engine::TextAnchor::MiddleCenter);
 	item->contentInHeader->SetColor(Color::White());
-	item->titleText = Label(row, "Title", {0, 1}, {420, -40}, {440, 56}, 38, Engine::TextAnchor::MiddleLeft);
-	item->describeText = Label(row, "Describe", {0, 1}, {420, -100}, {440, 64}, 26, Engine::TextAnchor::MiddleLeft);
+	item->titleText = Label(row, "Title", {0, 1}, {430, -40}, {420, 56}, 32, Engine::TextAnchor::MiddleLeft);
+	item->describeText = Label(row, "Describe", {0, 1}, {430, -100}, {420, 64}, 26, Engine::TextAnchor::MiddleLeft);
 	item->describeText->SetFontStyle(Engine::Text::FontStyle::Normal);
 	if (ProgressionHooks::BuildRewardItem) {
 		GameObject* reward = Kit::Rect("Reward", row, {1, 1}, {-130, -70}, {220, 110});
@@ -69,9 +69,9 @@ GameObject* QuestsItemUI::Build(GameObject* parent) {
 	GameObject* row = Kit::Rect("QuestsItem", parent, {0.5f, 0.5f}, {0, 0}, {880, 260});
 	auto* item = row->AddComponent<QuestsItemUI>();
 	BuildParts(row, item);
-	item->headerText = Label(row, "HeaderText", {0, 0}, {100, 30}, {190, 40}, 22, Engine::TextAnchor::MiddleCenter);
+	item->headerText = Label(row, "HeaderText", {0, 0}, {100, 30}, {190, 40}, 18, Engine::TextAnchor::MiddleCenter);
 
-	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {480, 60}, {560, 50});
+	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
 	GameObject* fill = Kit::Fill("Fill", back);
 	Engine::Image* image = Kit::AddImage(fill, "", Color::FromRgb(0x6FA35A));
@@ -80,15 +80,15 @@ GameObject* QuestsItemUI::Build(GameObject* parent) {
 	image->SetFillAmount(0);
 	item->progressBar = back->AddComponent<Pelkan::ProgressBar>();
 	item->progressBar->fillImage = image;
-	GameObject* barText = Kit::Rect("Text", back, {0.5f, 0.5f}, {}, {560, 50});
+	GameObject* barText = Kit::Rect("Text", back, {0.5f, 0.5f}, {}, {400, 50});
 	item->progressBar->progressText = Kit::AddLabel(barText, "", 32, Color::White());
 
-	item->collectButton = Kit::MakeButton<KvButton>("Collect", row, {0, 0}, {480, 60}, {300, 90},
+	item->collectButton = Kit::MakeButton<KvButton>("Collect", row, {0, 0}, {430, 60}, {300, 90},
 	                                                Kit::Icon("button_green"), "COLLECT", 40)
 	                          ->gameObject();
 	item->collectButton->SetActive(false);
 
-	GameObject* countdown = Kit::Rect("CountDown", row, {1, 0}, {-130, 60}, {190, 40});
+	GameObject* countdown = Kit::Rect("CountDown", row, {1, 0}, {-115, 60}, {190, 40});
 	item->countDownControl = countdown->AddComponent<Pelkan::CountDownControl>();
 	item->countDownControl->hourText = CountField(countdown, "Hours", -62);
 	item->countDownControl->minuteText = CountField(countdown, "Minutes", 0);
@@ -182,7 +182,7 @@ GameObject* QuestsCompletedItemUI::Build(GameObject* parent) {
 	GameObject* row = Kit::Rect("QuestsCompletedItem", parent, {0.5f, 0.5f}, {0, 0}, {880, 260});
 	auto* item = row->AddComponent<QuestsCompletedItemUI>();
 	BuildParts(row, item);
-	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {480, 60}, {560, 50});
+	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
 	GameObject* fill = Kit::Fill("Fill", back);
 	Engine::Image* image = Kit::AddImage(fill, "", Color::FromRgb(0x6FA35A));

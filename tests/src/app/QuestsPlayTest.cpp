@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace Gridwell {
 namespace {
@@ -85,13 +86,15 @@ protected:
 	QuestsPlayTest() : LaunchTest("quill-quests-play-") {}
 
 	// A first launch that leaves a saved profile past the quests' start level.
-	void SeedProfile() {
+	void SeedProfile(int passed = 40) {
 		Json seeded = InChild([&] {
 			Launch launch(folder, QuillTest::WithoutTournamentOptions());
 			launch.RunUntilHome();
-			UserInfo::Instance().SetPassedLevel(40);
+			UserInfo::Instance().SetPassedLevel(passed);
 			QuillTest::SkipHomeGuides();
 			UserInfo::Instance().SetRemoveAds(true);
+			// Today's chests are taken; their popup is not this play's.
+			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::Today());
 			Pelkan::SaveManager::Instance().Save();
 			return Json{{"quests", UserInfo::Instance().Quests.size()}};
 		});
@@ -119,7 +122,8 @@ protected:
 };
 
 TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageForTheStar) {
-	SeedProfile();
+	// Level 43 ends with its five-letter word (CART, LIMO, WAGON).
+	SeedProfile(42);
 	Json seen = InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		Json result;
@@ -139,24 +143,41 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 		result["mapButton"] = view->mapButton->ActiveInHierarchy();
 		if (!level)
 			return result;
-		// The five-letter words last, so the level's last word advances the quest.
-		std::vector<SelectableWord> words = level->levelSaveData->SelectableWords;
-		std::stable_partition(words.begin(), words.end(), [](const SelectableWord& w) { return w.word.size() != 5; });
-		for (size_t i = 0; i + 1 < words.size(); ++i) {
-			Swipe(launch, *view->gridHandler, words[i]);
-			launch.Settle(1);
+		// The board settles after each found word, so each swipe reads where the words lie now; the
+		// five-letter words go last, so the level's last word advances the quest.
+		result["words"] = Json::array();
+		auto next = [&]() -> std::optional<SelectableWord> {
+			std::optional<SelectableWord> pick;
+			for (const SelectableWord& word : level->levelSaveData->SelectableWords) {
+				if (level->levelSaveData->foundLevelWords.count(word.word))
+					continue;
+				if (!pick || (pick->word.size() == 5 && word.word.size() != 5))
+					pick = word;
+			}
+			return pick;
+		};
+		const size_t total = level->levelData->Words.size();
+		for (int tries = 0; tries < 6 && level->levelSaveData->foundLevelWords.size() + 1 < total; ++tries) {
+			auto word = next();
+			if (!word)
+				break;
+			result["words"].push_back(word->word);
+			Swipe(launch, *view->gridHandler, *word);
+			launch.Settle(1.5);
 		}
 		result["beforeLast"] = QuestState("2");
-		Swipe(launch, *view->gridHandler, words.back());
+		result["found"] = level->levelSaveData->foundLevelWords.size();
+		auto last = next();
+		if (!last)
+			return result;
+		result["words"].push_back(last->word);
+		Swipe(launch, *view->gridHandler, *last);
 		result["progressChanged"] = QuestsManager::Instance().QuestProgressChanged;
 		launch.Settle(1.5);
 		result["screenAt1_5"] = launch.CurrentScreen();
 		launch.Settle(1);
 		result["screenAt2_5"] = launch.CurrentScreen();
 		result["after"] = QuestState("2");
-		result["words"] = Json::array();
-		for (const auto& word : words)
-			result["words"].push_back(word.word);
 		// A chest day, as the daily chests count it; the chests save with their claim.
 		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::Login(), 1, nullptr);
 		Pelkan::SaveManager::Instance().Save();
@@ -176,11 +197,11 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 	EXPECT_EQ(seen["daily"]["value"], 0);
 	EXPECT_TRUE(seen["homeButton"].get<bool>());
 	EXPECT_EQ(seen["screen"], "Game");
-	EXPECT_EQ(seen["level"], 41);
+	EXPECT_EQ(seen["level"], 43);
 	EXPECT_TRUE(seen["gameButton"].get<bool>()) << "the daily quest shows on the game screen";
 	EXPECT_FALSE(seen["mapButton"].get<bool>()) << "the map gives way to the quest button";
-	EXPECT_EQ(seen["beforeLast"]["value"], 1);
-	EXPECT_EQ(seen["after"]["value"], 2);
+	EXPECT_EQ(seen["beforeLast"]["value"], 0) << seen.dump();
+	EXPECT_EQ(seen["after"]["value"], 1) << seen.dump();
 	EXPECT_TRUE(seen["progressChanged"].get<bool>());
 	EXPECT_EQ(seen["screenAt1_5"], "Game") << "the page waits 1.7 s, not 1.1 s";
 	EXPECT_EQ(seen["screenAt2_5"], "LevelCompletePage");
@@ -228,7 +249,11 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 		popup = OpenQuests(launch);
 		launch.Frame();
 		result["maskAtSecondOpening"] = popup && popup->MaskShown();
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Json::array();
+		// Offline, the collection warns that it cannot patch the cloud record; that is this play's setting.
+		for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
+			if (line.find("没有完成数据检查") == std::string::npos)
+				result["problems"].push_back(line);
 		return result;
 	});
 	ASSERT_FALSE(first.contains("died")) << first.dump();
