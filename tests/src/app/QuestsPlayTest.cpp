@@ -90,15 +90,19 @@ protected:
 		Json seeded = InChild([&] {
 			Launch launch(folder, QuillTest::WithoutTournamentOptions());
 			launch.RunUntilHome();
+			launch.Settle(1);
+			auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+			const bool buttonShown = home->questButton->ActiveSelf();
 			UserInfo::Instance().SetPassedLevel(passed);
 			QuillTest::SkipHomeGuides();
 			UserInfo::Instance().SetRemoveAds(true);
 			// Today's chests are taken; their popup is not this play's.
 			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::Today());
 			Pelkan::SaveManager::Instance().Save();
-			return Json{{"quests", UserInfo::Instance().Quests.size()}};
+			return Json{{"quests", UserInfo::Instance().Quests.size()}, {"buttonShown", buttonShown}};
 		});
 		ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+		EXPECT_FALSE(seeded["buttonShown"].get<bool>()) << "no quest button before the quests start";
 		EXPECT_EQ(seeded["quests"], 0) << "below the start level no quest is issued";
 	}
 
@@ -218,6 +222,8 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 		launch.Settle(1.5);
 		// A chest day, as the daily chests count it; the chests save with their claim.
 		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::Login(), 1, nullptr);
+		// And the day's twelve five-letter words.
+		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::WordLengthWithFive(), 12, nullptr);
 		Pelkan::SaveManager::Instance().Save();
 		Json result;
 		result["before"] = Wallet();
@@ -244,11 +250,22 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 				result["event"] = event;
 		result["after"] = Wallet();
 		result["rowCollect"] = login->collectButton->ActiveInHierarchy();
+		// The daily quest's only stage: collected, the quest ends and its row goes.
+		QuestsItemUI* daily = popup->Items().count("2") ? popup->Items().at("2") : nullptr;
+		if (daily) {
+			launch.Tap(daily->collectButton);
+			result["dailyRowShown"] = daily->gameObject()->ActiveInHierarchy();
+			result["dailyLeft"] = QuestsManager::Find("2") == nullptr;
+			launch.Settle(4);
+		}
+		result["afterDaily"] = Wallet();
 		popup->Hide(false, {});
 		launch.Settle(1);
 		popup = OpenQuests(launch);
 		launch.Frame();
 		result["maskAtSecondOpening"] = popup && popup->MaskShown();
+		launch.Settle(1);
+		result["rowsAtSecondOpening"] = popup ? popup->Items().size() : 0;
 		result["problems"] = Json::array();
 		// Offline, the collection warns that it cannot patch the cloud record; that is this play's setting.
 		for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
@@ -271,7 +288,11 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 	EXPECT_EQ(first["event"]["third"], "Coin:50,Search:1");
 	EXPECT_EQ(first["after"], first["paidAtOnce"]) << "the collection popup shows the paid bundle, pays nothing more";
 	EXPECT_FALSE(first["rowCollect"].get<bool>());
+	EXPECT_FALSE(first["dailyRowShown"].get<bool>());
+	EXPECT_TRUE(first["dailyLeft"].get<bool>());
+	EXPECT_EQ(first["afterDaily"]["coins"].get<int>() - first["after"]["coins"].get<int>(), 10);
 	EXPECT_FALSE(first["maskAtSecondOpening"].get<bool>()) << "a second opening only refreshes its rows";
+	EXPECT_EQ(first["rowsAtSecondOpening"], 1);
 	EXPECT_EQ(first["problems"], Json::array()) << first.dump();
 
 	// Two more chest days complete the next stage; the launch dies right after its credit's save.
@@ -304,8 +325,8 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 	});
 	ASSERT_FALSE(again.contains("died")) << again.dump();
 	EXPECT_EQ(again["login"]["collected"], 2) << again.dump();
-	EXPECT_EQ(again["wallet"]["coins"].get<int>() - first["after"]["coins"].get<int>(), 50) << "paid exactly once";
-	EXPECT_EQ(again["wallet"]["search"].get<int>() - first["after"]["search"].get<int>(), 1);
+	EXPECT_EQ(again["wallet"]["coins"].get<int>() - first["afterDaily"]["coins"].get<int>(), 50) << "paid exactly once";
+	EXPECT_EQ(again["wallet"]["search"].get<int>() - first["afterDaily"]["search"].get<int>(), 1);
 	EXPECT_FALSE(again["collectShown"].get<bool>()) << "nothing is left to collect";
 }
 
