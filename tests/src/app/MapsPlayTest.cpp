@@ -11,6 +11,7 @@
 #include "core/themes/ThemeManager.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
+#include "data/settings/ConfigHelper.h"
 #include "data/save/SaveManager.h"
 #include "modes/maps/CategoryButton.h"
 #include "modes/maps/LevelListItem.h"
@@ -226,7 +227,13 @@ protected:
 TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLockedEntriesIgnoreTaps) {
 	SeedProfile(40);
 	Json seen = InChild([&] {
-		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		// The quests start at 40 and their in-game button takes the map's place; this play is the map's.
+		Launch::Options options;
+		options.beforeCompose = [] {
+			QuillTest::WithoutTournament();
+			ConfigHelper::Instance().EnableQuests = false;
+		};
+		Launch launch(folder, options);
 		launch.RunUntilHome();
 		launch.Settle(2);
 		Json result;
