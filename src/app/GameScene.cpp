@@ -447,6 +447,10 @@ void GameScene::InstallModesHooks() {
 			    },
 			    Engine::MakeArgs(entity));
 	};
+	ModesHooks::SetKeepStoreStatus = [](bool keep) {
+		if (UIController* ui = UIController::Instance())
+			ui->SetKeepStoreStatus(keep);
+	};
 }
 
 void GameScene::InstallProgressionHooks() {
