@@ -58,7 +58,7 @@ void BuildBoard(QuotesGame* view, GameObject* object) {
 	board->AddComponent<Engine::CanvasGroup>();
 	view->boardContainer = Engine::RectTransform::Of(board);
 	GameObject* panel = Kit::Fill("BoardPanel", board);
-	Kit::AddImage(panel, Kit::Icon("shade"), PANEL_COLOR)->SetRaycastTarget(false);
+	Kit::AddImage(panel, Kit::Icon("panel"), PANEL_COLOR)->SetRaycastTarget(false);
 	GameObject* sentence = Kit::Rect("Sentence", board, TOP, {0, -230}, {QuotesTunables::SENTENCE_MAX_WIDTH, 420});
 	auto* handler = sentence->AddComponent<QuoteSentenceHandler>();
 	handler->spaceBetweenWords = QuotesTunables::SPACE_BETWEEN_WORDS;
@@ -89,15 +89,15 @@ void BuildPreview(QuotesGame* view, GameObject* object) {
 
 void BuildWheel(QuotesGame* view, GameObject* object) {
 	// The wheel container's parent carries the canvas group that stops input after a completion.
-	GameObject* area = Kit::Rect("WheelArea", object, BOTTOM, {0, 600}, {680, 680});
+	GameObject* area = Kit::Rect("WheelArea", object, BOTTOM, {0, 575}, {640, 640});
 	area->AddComponent<Engine::CanvasGroup>();
 	GameObject* container = Kit::Fill("LetterWheelContainer", area);
 	container->AddComponent<Engine::CanvasGroup>();
-	GameObject* disc = Kit::Rect("WheelDisc", container, CENTER, {}, {680, 680});
+	GameObject* disc = Kit::Rect("WheelDisc", container, CENTER, {}, {640, 640});
 	Engine::Image* round = Kit::AddImage(disc, Kit::Icon("dot"), WHEEL_COLOR);
 	round->SetType(Engine::Image::Type::Simple);
 	round->SetRaycastTarget(false);
-	GameObject* wheelObject = Kit::Rect("LetterWheel", container, CENTER, {}, {640, 640});
+	GameObject* wheelObject = Kit::Rect("LetterWheel", container, CENTER, {}, {600, 600});
 	auto* wheel = wheelObject->AddComponent<LetterWheel>();
 	wheel->selectThreshold = QuotesTunables::SELECT_THRESHOLD;
 	wheel->scaleInfos = QuotesTunables::WheelScaleInfos();

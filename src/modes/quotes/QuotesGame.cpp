@@ -182,7 +182,6 @@ void QuotesGame::AfterShow() {
 			lettersHintTool->SetActive(true, true);
 		}
 	}
-	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::StartLevel(), Engine::MakeArgs(CurrentLevel()));
 }
 
 void QuotesGame::StartTutorial() {

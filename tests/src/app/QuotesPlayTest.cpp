@@ -81,14 +81,15 @@ void Tap(Launch& launch, Engine::GameObject* object) {
 	launch.Frame();
 }
 
-// The next quote level opened as the quotes map opens it, then time for the entry animation.
-QuotesGame* StartNextQuote(Launch& launch) {
+// A quote level (by default the one the player is on) opened as the quotes map opens it, then time for
+// the entry animation.
+QuotesGame* StartNextQuote(Launch& launch, int number = 0) {
 	auto parameters = std::make_shared<GameParameters>();
 	parameters->Category = GameCategory::Quotes;
 	parameters->PlayMode = PlayMode::Normal;
 	// The map starts the slot of the quote level the player is on.
 	QuotesGameHandler& source = QuotesGameHandler::Instance();
-	parameters->Data = source.LevelDictionary.at(source.GetCurrentLevel());
+	parameters->Data = source.LevelDictionary.at(number > 0 ? number : source.GetCurrentLevel());
 	parameters->Source = "QuotesLevelMapPopup";
 	Pelkan::ScreenManager::Instance()->ForceShow("Game", Engine::MakeArgs(parameters));
 	launch.Settle(2.5);
@@ -148,8 +149,7 @@ bool DragCurrentWord(Launch& launch, QuotesGame& view) {
 // Every hidden word in turn, then the completion's celebration up to the map's request.
 Json PlayToEnd(Launch& launch, QuotesGame& view) {
 	Json words = Json::array();
-	std::shared_ptr<ActiveLevel> level = view.CurrentLevel();
-	for (int guard = 0; guard < 12 && !view.sentenceHandler->CurrentWord().empty() && !level->IsCompleted(); ++guard) {
+	for (int guard = 0; guard < 12 && !view.sentenceHandler->CurrentWord().empty(); ++guard) {
 		words.push_back(view.sentenceHandler->CurrentWord());
 		if (!DragCurrentWord(launch, view))
 			return Json{{"notOnWheel", view.sentenceHandler->CurrentWord()}};
@@ -355,13 +355,33 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 	});
 	ASSERT_TRUE(second.contains("died")) << second.dump();
 
+	// Relaunched after the kill: both kept. A replay of level 5 runs no tutorial and pays no score or gift.
 	Json third = InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		launch.RunUntilHome();
-		return Json{{"passed", UserInfo::Instance().PassedQuoteLevelNum()}, {"coins", UserInfo::Instance().Coins()}};
+		launch.Settle(1);
+		UserInfo& user = UserInfo::Instance();
+		Json result{{"passed", user.PassedQuoteLevelNum()}, {"coins", user.Coins()}};
+		const int score = user.GameScore();
+		QuotesGame* view = StartNextQuote(launch, 5);
+		result["replay"] = {{"normalMode", view->CurrentGameMode == GameMode::Normal},
+		                    {"words", PlayToEnd(launch, *view)},
+		                    {"completed", view->CurrentLevel()->IsCompleted()},
+		                    {"score", user.GameScore() - score},
+		                    {"coins", user.Coins()},
+		                    {"passed", user.PassedQuoteLevelNum()}};
+		result["problems"] = Unexpected(launch);
+		return result;
 	});
 	EXPECT_EQ(third["passed"], 5) << third.dump();
 	EXPECT_EQ(third["coins"], 1000 - 5 * 75 + 25) << "the first category's gift, kept through the kill";
+	EXPECT_TRUE(third["replay"]["normalMode"].get<bool>());
+	EXPECT_EQ(third["replay"]["words"].size(), 2u);
+	EXPECT_TRUE(third["replay"]["completed"].get<bool>());
+	EXPECT_EQ(third["replay"]["score"], 0);
+	EXPECT_EQ(third["replay"]["coins"], third["coins"]) << "a replay pays no second gift";
+	EXPECT_EQ(third["replay"]["passed"], 5);
+	EXPECT_EQ(third["problems"], Json::array());
 }
 
 } // namespace
