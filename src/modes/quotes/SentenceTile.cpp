@@ -93,6 +93,8 @@ void SentenceTile::Initial(const QuoteSentenceEntity& token, float width) {
 void SentenceTile::SetFocus(const std::optional<std::string>& letters) {
 	const bool hasLetters = letters && !letters->empty();
 	selectedText->SetText(hasLetters ? *letters : "?");
+	// Revealed letters stand where they will stand in the found word; the "?" sits in the middle.
+	selectedText->SetAlignment(hasLetters ? Engine::TextAnchor::MiddleLeft : Engine::TextAnchor::MiddleCenter);
 	selectedUnderLine->SetActive(hasLetters);
 	selectedBackground->SetActive(!hasLetters);
 	selectedContainer->SetActive(true);
