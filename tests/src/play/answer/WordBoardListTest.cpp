@@ -13,6 +13,8 @@
 #include "play/answer/WordBoardCell.h"
 #include "play/sources/ActiveLevel.h"
 #include "tests/support/HeadlessUi.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,37 @@ TEST_F(WordBoardListTest, FocusLightsTheWordInPlayAndTheNextWordToFillGlows) {
 	Cell("DOG", 0)->ClearLightInLastWord();
 	EXPECT_FALSE(Cell("DOG", 0)->GlowRunning());
 	EXPECT_FLOAT_EQ(Cell("DOG", 0)->animRect->LocalScale().x, 0);
+}
+
+TEST_F(WordBoardListTest, RendersItsColumnsOfCellsWithFoundAndHintedLetters) {
+	app->background = Engine::Color{0.1f, 0.12f, 0.2f, 1};
+	SetupWords({"QUOTE", "WHEEL", "BOARD", "CELL", "HINT", "COIN", "WORD"});
+	GiveCoin(Cell("COIN", 1));
+	board->ShowWord("WHEEL", false);
+	board->ShowLetterForHint("BOARD", 0);
+	board->SetLight({"QUOTE", "WHEEL", "BOARD", "CELL", "HINT", "COIN", "WORD"}, "BOARD");
+	app->RunFor(0.5);
+	const std::filesystem::path folder = QuillTest::TestFolderFor("quill-answer-");
+	std::filesystem::create_directories(folder);
+	const std::filesystem::path shot = folder / "answer-board.png";
+	ASSERT_TRUE(QuillTest::Shoot(*app, shot));
+	// Two columns side by side: QUOTE heads the first, HINT the second, on the same line.
+	const Engine::Vector2 quote = Cell("QUOTE", 0)->RectT()->LocalToScreenPoint({0, 0});
+	const Engine::Vector2 hint = Cell("HINT", 0)->RectT()->LocalToScreenPoint({0, 0});
+	EXPECT_NEAR(quote.y, hint.y, 0.5);
+	EXPECT_GT(hint.x, quote.x + 4 * 96);
+	// A blank cell shows its face near its left edge: bright in the word in focus, dimmed in the others,
+	// and either way not the background.
+	auto faceOf = [&](WordBoardCell* cell) {
+		const Engine::RectF area = cell->RectT()->rect();
+		const std::array<int, 3> rgb =
+		    QuillTest::PixelAt(shot, cell->RectT()->LocalToScreenPoint({area.x + 12, area.y + area.height / 2}));
+		return rgb[0] + rgb[1] + rgb[2];
+	};
+	const std::array<int, 3> away = QuillTest::PixelAt(shot, {20, 20});
+	EXPECT_GT(faceOf(Cell("BOARD", 2)), faceOf(Cell("CELL", 0)) + 60);
+	EXPECT_GT(faceOf(Cell("CELL", 0)), away[0] + away[1] + away[2] + 30);
+	std::filesystem::remove_all(folder);
 }
 
 } // namespace
