@@ -118,6 +118,10 @@ float QuoteSentenceHandler::ScaleFactor() const {
 }
 
 void QuoteSentenceHandler::Setup(const std::shared_ptr<ActiveLevel>& level) {
+	if (!itemPool) {
+		Log::Warn(_LogTag, "Setup came before Initial; building the board now.");
+		Initial();
+	}
 	const float rowWidth = RowWidth();
 	Clear();
 	_CurrentWord.clear();

@@ -108,6 +108,10 @@ void LetterWheel::SetTakesInput(bool takes) {
 }
 
 void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& letters, bool anim) {
+	if (!letterUIPool) {
+		Log::Warn(_LogTag, "Setup came before Initialize; initializing now.");
+		Initialize();
+	}
 	if (auto* themes = ThemeManager::Instance()) {
 		if (std::shared_ptr<SkinElement> skin = themes->GetSkin("QuotesGameColor")) {
 			packColor = skin->beginColor;

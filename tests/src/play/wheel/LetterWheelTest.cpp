@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,64 @@ TEST_F(LetterWheelTest, RendersMidDragWithTheLineThroughTheSelection) {
 	const std::array<int, 3> away = QuillTest::PixelAt(shot, {20, 20});
 	EXPECT_LT(away[0] + away[1] + away[2], 3 * 60);
 	Release(At('O'));
+	Frame();
+}
+
+TEST_F(LetterWheelTest, TheFingerGuideTracesTheWordWithDotsUntilThePlayerTakesOver) {
+	wheel->Setup(nullptr, "CAT", false);
+	Frame();
+	Engine::GameObject* finger = Engine::RectTransform::Create("finger", canvasObject);
+	auto* fingerGroup = finger->AddComponent<Engine::CanvasGroup>();
+	fingerGroup->alpha = 0;
+	std::vector<std::vector<Engine::GameObject*>> dots(2);
+	for (auto& list : dots) {
+		for (int k = 0; k < 3; ++k) {
+			list.push_back(Engine::RectTransform::Create("dot", canvasObject));
+		}
+	}
+	auto alpha = [](Engine::GameObject* object) { return object->GetComponent<Engine::CanvasGroup>()->alpha; };
+	auto world = [&](char letter) {
+		for (LetterUI* ui : wheel->Letters()) {
+			if (ui->Content() == std::string(1, letter)) {
+				const Engine::Vector2 p = ui->RectT()->anchoredPosition();
+				return wheel->transform()->TransformPoint({p.x, p.y, 0});
+			}
+		}
+		return Engine::Vector3{};
+	};
+	auto near = [](Engine::Vector3 a, Engine::Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y) < 1; };
+	Engine::GameObject* host = Engine::GameObject::Create("guide");
+	auto* guide = host->AddComponent<Engine::Component>();
+	guide->StartCoroutine(wheel->GuidAnimatorFinger("CAT", true, finger, dots));
+
+	app->RunFor(1.0);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0) << "the first pass waits 1.2 s";
+	EXPECT_FLOAT_EQ(alpha(dots[0][0]), 0);
+	app->RunFor(1.3);
+	// Both segments are drawn and the finger has come to the last letter.
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 1);
+	EXPECT_TRUE(near(finger->GetTransform()->Position(), world('T')));
+	// Letters in line (two of three places on the circle share a height) take three dots, others two.
+	const std::vector<Engine::Vector3> path{world('C'), world('A'), world('T')};
+	for (size_t i = 0; i < 2; ++i) {
+		const Engine::Vector3 from = path[i], to = path[i + 1];
+		const bool inLine = std::fabs(from.x - to.x) < 0.01f || std::fabs(from.y - to.y) < 0.01f;
+		EXPECT_TRUE(near(dots[i][0]->GetTransform()->Position(), from + (to - from) * (inLine ? 2 / 6.0f : 2 / 5.0f)))
+		    << i;
+		EXPECT_FLOAT_EQ(alpha(dots[i][1]), 1) << i;
+		EXPECT_FLOAT_EQ(alpha(dots[i][2]), inLine ? 1 : 0) << i;
+	}
+	EXPECT_FALSE(wheel->HasSelectedLetter());
+	app->RunFor(0.7);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0) << "a pause between passes";
+	EXPECT_FLOAT_EQ(alpha(dots[0][0]), 0);
+
+	// The player presses during the pause: the next pass does not start.
+	Press(At('C'));
+	Frame();
+	app->RunFor(3);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0);
+	Release(At('C'));
 	Frame();
 }
 
