@@ -354,10 +354,7 @@ void QuotesGame::HandleBonusWord(const std::string& word, bool foundBefore) {
 	}
 	CommHelper::PlayAudio("word-extra");
 	SetMaxContinueErrorTimes(0);
-	if (bonusWordsButton) {
-		// Counted on the dispatcher's object, so the count completes after the view is left.
-		StartCoroutine(bonusWordsButton->FoundBonusWord(level->IsCompleted()), true);
-	}
+	// The bonus-words button counts it from the event below.
 	StartCoroutine(BonusWordFlight());
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundBonusWord(), Engine::MakeArgs(word, level));
 }

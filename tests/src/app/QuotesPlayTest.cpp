@@ -243,8 +243,10 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		level = view->CurrentLevel();
 		const auto [bonus, invalid] = BonusAndInvalid(*level->levelData, *view->letterWheel);
 		result["level3"] = {{"number", level->CurrentLevelNumber()}, {"bonusWord", bonus}, {"invalidWord", invalid}};
+		const int bonusCounted = user.ToolContext().FoundBounsWordsTimes;
 		Drag(launch, *view->letterWheel, bonus);
 		launch.Settle(1);
+		result["level3"]["bonusCounted"] = user.ToolContext().FoundBounsWordsTimes - bonusCounted;
 		Drag(launch, *view->letterWheel, invalid);
 		launch.Settle(1);
 		result["level3"]["bonusFound"] = level->levelSaveData->foundExtraWords.count(bonus) > 0;
@@ -300,6 +302,7 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 	EXPECT_EQ(first["level2"]["words"].size(), 2u) << first["level2"].dump();
 	EXPECT_EQ(first["level3"]["number"], 3);
 	EXPECT_TRUE(first["level3"]["bonusFound"].get<bool>()) << first["level3"].dump();
+	EXPECT_EQ(first["level3"]["bonusCounted"], 1) << "one count, by the quotes view's button alone";
 	EXPECT_EQ(first["level3"]["errors"], 1);
 	EXPECT_EQ(first["level3"]["afterFreeHint"], Json::array({0, 100}));
 	EXPECT_EQ(first["level3"]["afterPaidHint"], Json::array({0, 25}));
@@ -364,12 +367,14 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		Json result{{"passed", user.PassedQuoteLevelNum()}, {"coins", user.Coins()}};
 		const int score = user.GameScore();
 		QuotesGame* view = StartNextQuote(launch, 5);
-		result["replay"] = {{"normalMode", view->CurrentGameMode == GameMode::Normal},
-		                    {"words", PlayToEnd(launch, *view)},
-		                    {"completed", view->CurrentLevel()->IsCompleted()},
-		                    {"score", user.GameScore() - score},
-		                    {"coins", user.Coins()},
-		                    {"passed", user.PassedQuoteLevelNum()}};
+		std::shared_ptr<ActiveLevel> replayed = view->CurrentLevel();
+		result["replay"] = {
+		    {"normalMode", view->CurrentGameMode == GameMode::Normal},
+		    {"words", PlayToEnd(launch, *view)},
+		    {"completed", replayed->IsCompleted() && replayed->levelSaveData->foundLevelWords.size() == 2},
+		    {"score", user.GameScore() - score},
+		    {"coins", user.Coins()},
+		    {"passed", user.PassedQuoteLevelNum()}};
 		result["problems"] = Unexpected(launch);
 		return result;
 	});
