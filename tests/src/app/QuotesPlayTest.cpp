@@ -91,6 +91,9 @@ QuotesGame* StartNextQuote(Launch& launch, int number = 0) {
 	QuotesGameHandler& source = QuotesGameHandler::Instance();
 	parameters->Data = source.LevelDictionary.at(number > 0 ? number : source.GetCurrentLevel());
 	parameters->Source = "QuotesLevelMapPopup";
+	// A fixed letter order, so a run does not depend on where the shuffle puts the first letter.
+	if (QuotesGame* view = View())
+		view->letterWheel->random.seed(11);
 	Pelkan::ScreenManager::Instance()->ForceShow("Game", Engine::MakeArgs(parameters));
 	launch.Settle(2.5);
 	return View();
