@@ -450,6 +450,10 @@ void GameScene::InstallModesHooks() {
 			    },
 			    Engine::MakeArgs(entity));
 	};
+	ModesHooks::SetKeepStoreStatus = [](bool keep) {
+		if (UIController* ui = UIController::Instance())
+			ui->SetKeepStoreStatus(keep);
+	};
 }
 
 void GameScene::InstallProgressionHooks() {

@@ -1,6 +1,8 @@
 #include "app/GameScreenBuilder.h"
 
 #include "app/GameController.h"
+#include "app/QuotesGameBuilder.h"
+#include "modes/quotes/QuotesGame.h"
 #include "app/UIController.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -260,6 +262,7 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	quest->gameObject()->SetActive(false);
 	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
+	page->quotesGame = QuotesGameBuilder::Build(object);
 	manager.screens.push_back(page);
 
 	// The coin counter's flights: from where coins were earned to its icon, over every page.
@@ -304,6 +307,11 @@ void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& ma
 	tip->BuildView();
 	back->SetActive(false);
 	manager.popupInfos.push_back({tip});
+}
+
+GameObject* GameScreenBuilder::MakeToolButton(const std::string& name, GameObject* bar, float x,
+                                              const std::string& icon, bool bonusWords) {
+	return bonusWords ? ToolButton<BonusWordsButton>(name, bar, x, icon) : ToolButton<ToolButtonUI>(name, bar, x, icon);
 }
 
 void GameScreenBuilder::InstallHooks() {

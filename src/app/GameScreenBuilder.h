@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Engine {
 class GameObject;
 }
@@ -22,6 +24,10 @@ public:
 	static void BuildScreen(Engine::GameObject* screens, Pelkan::ScreenManager& manager, UIController& ui);
 	static void BuildPopups(Engine::GameObject* popups, Pelkan::PopupManager& manager);
 	static void InstallHooks();
+	// A tool button with its badges, lock, mask and light, in a holder of its own on bar; the bonus-words
+	// kind when bonusWords.
+	static Engine::GameObject* MakeToolButton(const std::string& name, Engine::GameObject* bar, float x,
+	                                          const std::string& icon, bool bonusWords);
 };
 
 } // namespace Gridwell

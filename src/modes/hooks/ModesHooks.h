@@ -22,6 +22,8 @@ struct ModesHooks {
 	static inline std::function<void(const std::string& title, const std::vector<std::pair<std::string, int>>& rewards,
 	                                 const std::string& remark, std::function<void()> closed)>
 	    ShowCreditedRewards;
+	// The UI controller's flag that keeps the store button as it is while a tutorial runs.
+	static inline std::function<void(bool keep)> SetKeepStoreStatus;
 
 	// The names of the slots above that are still empty.
 	static std::vector<std::string> EmptySlots() {
@@ -30,6 +32,8 @@ struct ModesHooks {
 			empty.push_back("ModesHooks::ChangeTheme");
 		if (!ShowCreditedRewards)
 			empty.push_back("ModesHooks::ShowCreditedRewards");
+		if (!SetKeepStoreStatus)
+			empty.push_back("ModesHooks::SetKeepStoreStatus");
 		return empty;
 	}
 };

@@ -100,7 +100,8 @@ float QuoteSentenceHandler::RowWidth() {
 		width = std::min(RectT()->rect().width, maxWidth);
 	}
 	if (width <= MIN_ROW_WIDTH) {
-		width = maxWidth;
+		// Not laid out yet: the widest row for now, measured again at the next set-up.
+		return maxWidth;
 	}
 	_Width = width;
 	return width;
@@ -117,6 +118,10 @@ float QuoteSentenceHandler::ScaleFactor() const {
 }
 
 void QuoteSentenceHandler::Setup(const std::shared_ptr<ActiveLevel>& level) {
+	if (!itemPool) {
+		Log::Warn(_LogTag, "Setup came before Initial; building the board now.");
+		Initial();
+	}
 	const float rowWidth = RowWidth();
 	Clear();
 	_CurrentWord.clear();
@@ -211,10 +216,10 @@ std::optional<std::string> QuoteSentenceHandler::GetSelectedLetters() {
 	return display.substr(0, std::min(static_cast<size_t>(hint->second) + 1, display.size()));
 }
 
-void QuoteSentenceHandler::FoundWord(const std::string& word) {
+void QuoteSentenceHandler::FoundWord(const std::string& word, Engine::Vector3 source) {
 	for (SentenceTile* tile : tiles) {
 		if (tile->Data().IsAnswer && tile->Data().Content == word) {
-			tile->SetFoundStatus();
+			tile->SetFoundStatus(source);
 		}
 	}
 	RenewCurrentWord(std::nullopt);

@@ -3,6 +3,7 @@
 #include "core/framework/ObjPool.h"
 #include "core/pages/UIComponentBase.h"
 #include "modes/quotes/QuoteSentenceEntity.h"
+#include "platform/scene/Vector.h"
 
 #include <functional>
 #include <map>
@@ -37,7 +38,8 @@ public:
 	void RenewCurrentWord(const std::optional<std::string>& letters);
 	// The revealed letters of the current word, or none.
 	std::optional<std::string> GetSelectedLetters();
-	void FoundWord(const std::string& word);
+	// Turns every slot of the word found and moves the focus on; the source of the find moves nothing.
+	void FoundWord(const std::string& word, Engine::Vector3 source = {});
 	void AfterUseTool();
 
 	// Effects on a hidden word's tile.

@@ -1,5 +1,6 @@
 #include "modes/quotes/SentenceTile.h"
 
+#include "core/framework/ObjPool.h"
 #include "core/pages/ViewKit.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include <memory>
 
 namespace Gridwell {
 
@@ -19,6 +22,13 @@ const Engine::Color INK{0.12f, 0.14f, 0.22f, 1};
 const Engine::Color FOUND_INK{0.07f, 0.55f, 0.45f, 1};
 const Engine::Color SLOT{0.82f, 0.85f, 0.9f, 1};
 const Engine::Color FOCUS{1.0f, 0.84f, 0.35f, 1};
+constexpr float FOUND_OVERSHOOT = 3;
+
+// The out-back curve with its overshoot as a parameter.
+float OutBack(float t, float overshoot) {
+	const float u = t - 1;
+	return 1 + (overshoot + 1) * u * u * u + overshoot * u * u;
+}
 
 Engine::Text* Label(Engine::GameObject* parent, Engine::Color color) {
 	Engine::Text* text = ViewKit::AddLabel(parent, "", FONT_SIZE, color);
@@ -83,6 +93,8 @@ void SentenceTile::Initial(const QuoteSentenceEntity& token, float width) {
 void SentenceTile::SetFocus(const std::optional<std::string>& letters) {
 	const bool hasLetters = letters && !letters->empty();
 	selectedText->SetText(hasLetters ? *letters : "?");
+	// Revealed letters stand where they will stand in the found word; the "?" sits in the middle.
+	selectedText->SetAlignment(hasLetters ? Engine::TextAnchor::MiddleLeft : Engine::TextAnchor::MiddleCenter);
 	selectedUnderLine->SetActive(hasLetters);
 	selectedBackground->SetActive(!hasLetters);
 	selectedContainer->SetActive(true);
@@ -94,10 +106,24 @@ void SentenceTile::LostFocus() {
 	answerDefaultContainer->SetActive(!foundContainer->ActiveSelf());
 }
 
-void SentenceTile::SetFoundStatus() {
-	foundContainer->GetTransform()->SetLocalScale({0, 0, 1});
+void SentenceTile::SetFoundStatus(Engine::Vector3) {
+	Engine::Transform* found = foundContainer->GetTransform();
+	found->SetLocalScale({0, 0, 1});
 	foundContainer->SetActive(true);
-	Engine::TransformTweens::Scale(foundContainer->GetTransform(), 1.0f, 0.3)->SetEase(Engine::Ease::OutBack);
+	// A back ease with a strong overshoot, so the word visibly pops into its slot.
+	auto progress = std::make_shared<float>(0);
+	Engine::Ref<Engine::GameObject> target(foundContainer);
+	Engine::Tweens::To<float>([progress] { return *progress; },
+	                          [progress, target](float p) {
+		                          *progress = p;
+		                          if (target) {
+			                          const float scale = OutBack(p, FOUND_OVERSHOOT);
+			                          target->GetTransform()->SetLocalScale({scale, scale, 1});
+		                          }
+	                          },
+	                          1.0f, 0.3)
+	    ->SetEase(Engine::Ease::Linear)
+	    .SetTarget(found);
 	answerDefaultContainer->SetActive(false);
 	auto* group = selectedContainer->GetComponent<Engine::CanvasGroup>();
 	if (!group) {
@@ -148,6 +174,11 @@ Engine::Routine SentenceTile::DealHintAnim(Engine::GameObject* burst, Engine::Ga
 		completed();
 	}
 	co_await Engine::Wait::Seconds(0.5);
+	for (Engine::GameObject* particle : {burst, moving}) {
+		if (particle) {
+			Pelkan::ObjPool::ReturnObjectToPool(particle);
+		}
+	}
 }
 
 void SentenceTile::Shake() {

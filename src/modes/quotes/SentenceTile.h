@@ -3,6 +3,7 @@
 #include "core/pages/UIComponentBase.h"
 #include "modes/quotes/QuoteSentenceEntity.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/Vector.h"
 
 #include <functional>
 #include <optional>
@@ -29,14 +30,15 @@ public:
 	// States of a hidden word.
 	void SetFocus(const std::optional<std::string>& letters);
 	void LostFocus();
-	// Shows the word with a pop; the focus fades away.
-	void SetFoundStatus();
+	// Shows the word with a pop; the focus fades away. The source of the find does not move anything.
+	void SetFoundStatus(Engine::Vector3 source = {});
 	bool IsFocused() const;
 	bool IsFound() const;
 	// The text the focus shows: the revealed letters, or "?".
 	std::string FocusText() const;
 
-	// Flies the particles to the focus, bursts, then runs the completion action.
+	// Flies the particles to the focus, bursts, runs the completion action and gives both particles
+	// back to their pools.
 	Engine::Routine DealHintAnim(Engine::GameObject* burst, Engine::GameObject* moving,
 	                             std::function<void()> completed);
 	void Shake();

@@ -159,6 +159,7 @@ void GameBase::BeforeFirstShow() {
 			return level && level->levelSaveData ? static_cast<int>(level->levelSaveData->foundExtraWords.size()) : 0;
 		});
 		bonusWordsButton->gameObject()->SetActive(false);
+		bonusWordsButton->CountsFor = [this](const ActiveLevel& level) { return CurrentLevel().get() == &level; };
 	}
 	if (selectedWordHandler)
 		selectedWordHandler->Initialize();

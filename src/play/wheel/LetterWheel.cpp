@@ -108,6 +108,10 @@ void LetterWheel::SetTakesInput(bool takes) {
 }
 
 void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& letters, bool anim) {
+	if (!letterUIPool) {
+		Log::Warn(_LogTag, "Setup came before Initialize; initializing now.");
+		Initialize();
+	}
 	if (auto* themes = ThemeManager::Instance()) {
 		if (std::shared_ptr<SkinElement> skin = themes->GetSkin("QuotesGameColor")) {
 			packColor = skin->beginColor;
@@ -127,23 +131,26 @@ void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& 
 	}
 	SetTakesInput(false);
 	for (LetterUI* old : toRecycleLetterUIs) {
-		old->CG()->alpha = 1;
-		Pelkan::ObjPool::ReturnObjectToPool(old->gameObject());
+		Recycle(old);
 	}
 	toRecycleLetterUIs.clear();
 	ClearSelectedLetters();
+	// The fades of a swap still running belong to letters gone now; their completions must not count.
+	const int swap = ++swapSerial;
 	const float oldScale = letterUIs.empty() ? 1 : letterUIs.front()->transform()->LocalScale().x;
 	toRecycleLetterUIs = std::move(letterUIs);
 	letterUIs.clear();
 
 	// Without old letters (or new ones) there is nothing to wait for: go on at once.
-	auto fadeIn = [this, letters] {
-		CreateLetters(letters);
+	auto fadeIn = [this, letters, swap] {
+		if (swap != swapSerial) {
+			return;
+		}
 		for (LetterUI* old : toRecycleLetterUIs) {
-			old->CG()->alpha = 1;
-			Pelkan::ObjPool::ReturnObjectToPool(old->gameObject());
+			Recycle(old);
 		}
 		toRecycleLetterUIs.clear();
+		CreateLetters(letters);
 		pendingFades = static_cast<int>(letterUIs.size());
 		if (pendingFades == 0) {
 			SetTakesInput(true);
@@ -154,8 +161,8 @@ void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& 
 			Engine::UiTweens::Fade(letter->CG(), 1, FADE_SECONDS)->SetEase(Engine::Ease::InSine);
 			Engine::TransformTweens::Scale(letter->transform(), letterScale, FADE_SECONDS)
 			    ->SetEase(Engine::Ease::InSine)
-			    .OnComplete([this] {
-				    if (--pendingFades == 0) {
+			    .OnComplete([this, swap] {
+				    if (swap == swapSerial && --pendingFades == 0) {
 					    SetTakesInput(true);
 				    }
 			    });
@@ -170,8 +177,8 @@ void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& 
 		Engine::UiTweens::Fade(old->CG(), 0, FADE_SECONDS)->SetEase(Engine::Ease::OutSine);
 		Engine::TransformTweens::Scale(old->transform(), oldScale * 0.7f, FADE_SECONDS)
 		    ->SetEase(Engine::Ease::OutSine)
-		    .OnComplete([this, fadeIn] {
-			    if (--pendingFades == 0) {
+		    .OnComplete([this, fadeIn, swap] {
+			    if (swap == swapSerial && --pendingFades == 0) {
 				    fadeIn();
 			    }
 		    });
@@ -180,16 +187,24 @@ void LetterWheel::Setup(const std::shared_ptr<ActiveLevel>&, const std::string& 
 
 void LetterWheel::ResetWheel() {
 	ClearSelectedLetters();
+	++swapSerial;
 	for (LetterUI* letter : letterUIs) {
-		Pelkan::ObjPool::ReturnObjectToPool(letter->gameObject());
+		Recycle(letter);
 	}
 	for (LetterUI* letter : toRecycleLetterUIs) {
-		letter->CG()->alpha = 1;
-		Pelkan::ObjPool::ReturnObjectToPool(letter->gameObject());
+		Recycle(letter);
 	}
 	letterUIs.clear();
 	toRecycleLetterUIs.clear();
 	SetTakesInput(true);
+}
+
+void LetterWheel::Recycle(LetterUI* letter) {
+	// A pooled letter is reused at once: no fade or flight of its old word may go on moving it.
+	Engine::Tweens::Kill(letter->transform());
+	Engine::Tweens::Kill(letter->CG());
+	letter->CG()->alpha = 1;
+	Pelkan::ObjPool::ReturnObjectToPool(letter->gameObject());
 }
 
 void LetterWheel::CreateLetters(const std::string& letters) {

@@ -97,6 +97,7 @@ public:
 
 private:
 	void ResetWheel();
+	void Recycle(LetterUI* letter);
 	void CreateLetters(const std::string& letters);
 	void Shuffle(bool withFlight);
 	Engine::Routine ShuffleFlight(std::vector<Engine::Vector2> targets);
@@ -117,8 +118,9 @@ private:
 	int _ConinueBackStep = 0;
 	Engine::Color packColor = Engine::Color::White();
 	float letterScale = 1;
-	// Completions still awaited by an animated Setup's fade.
+	// Completions still awaited by an animated Setup's fade, and which swap they belong to.
 	int pendingFades = 0;
+	int swapSerial = 0;
 };
 
 } // namespace Gridwell

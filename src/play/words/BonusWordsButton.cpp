@@ -136,6 +136,8 @@ void BonusWordsButton::Initial(std::function<int()> getCurrentBoundsWordsCount) 
 			        const auto* level = Engine::ArgAt<std::shared_ptr<ActiveLevel>>(data, 1);
 			        if (!self || !level || !*level)
 				        return;
+			        if (self->CountsFor && !self->CountsFor(**level))
+				        return;
 			        const bool completed = (*level)->IsCompleted() || (*level)->PlayMode == PlayMode::DailyChallenge;
 			        // On the dispatcher's object: hiding the button must not cut a paid stage's burst short.
 			        if (Pelkan::InvokeOnMainThread* host = Pelkan::InvokeOnMainThread::Instance())

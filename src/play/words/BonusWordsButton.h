@@ -23,6 +23,7 @@ class RadisProgressBar;
 
 namespace Gridwell {
 
+class ActiveLevel;
 class KvButton;
 
 // The bonus-words button of the game views: the count of the level's bonus words, a panel listing them,
@@ -70,6 +71,9 @@ public:
 
 	Engine::RectTransform* TextContainer() const { return textContainer; }
 	std::function<void()> AfterHide;
+	// Whether a bonus word of the given level is this button's to count; every view has a button of its
+	// own, and only the view playing the level counts it. Unset: every word counts.
+	std::function<bool(const ActiveLevel&)> CountsFor;
 	// The count of the level's found bonus words; kept for the views that read it.
 	std::function<int()> FoundCount;
 

@@ -11,6 +11,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/quotes/QuotesGameHandler.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
@@ -241,11 +242,13 @@ TEST_F(GameScreenTest, EachCategoryAndModeFindsItsViewAndSourceOrIsSentHome) {
 			const std::string during = launch.CurrentScreen();
 			IGamePlay* inPlay = GameController::Instance()->GamePlay;
 			launch.Settle(0.1);
-			rows[c.name] = {{"view", page->_ActiveGame == page->crushGame ? "crush"
-			                         : page->_ActiveGame                  ? "other"
-			                                                              : ""},
+			rows[c.name] = {{"view", page->_ActiveGame == page->crushGame    ? "crush"
+			                         : page->_ActiveGame == page->quotesGame ? "quotes"
+			                         : page->_ActiveGame                     ? "other"
+			                                                                 : ""},
 			                {"source", inPlay == &CrushGameNormalHandler::Instance() ? "normal"
 			                           : inPlay == &daily                            ? "daily"
+			                           : inPlay == &QuotesGameHandler::Instance()    ? "quotes"
 			                                                                         : "other"},
 			                {"during", during},
 			                {"after", launch.CurrentScreen()},
@@ -263,7 +266,11 @@ TEST_F(GameScreenTest, EachCategoryAndModeFindsItsViewAndSourceOrIsSentHome) {
 	EXPECT_EQ(rows["daily"]["view"], "crush");
 	EXPECT_EQ(rows["daily"]["source"], "daily");
 	EXPECT_EQ(rows["daily"]["after"], "Game");
-	for (const char* refused : {"crushOther", "cross", "connect", "quotes", "unknown", "none"}) {
+	EXPECT_EQ(rows["quotes"]["view"], "quotes");
+	EXPECT_EQ(rows["quotes"]["source"], "quotes");
+	EXPECT_EQ(rows["quotes"]["after"], "Game");
+	EXPECT_TRUE(rows["quotes"]["started"].get<bool>());
+	for (const char* refused : {"crushOther", "cross", "connect", "unknown", "none"}) {
 		EXPECT_EQ(rows[refused]["view"], "") << refused;
 		EXPECT_FALSE(rows[refused]["started"].get<bool>()) << refused;
 		EXPECT_EQ(rows[refused]["after"], "Home") << refused << ": the player is sent home";
@@ -353,7 +360,7 @@ TEST_F(GameScreenTest, ACloudMergeReachesEveryHandlerAfterThePlaceholderViews) {
 		return Json{{"views", Page()->_GameList.size()}, {"reached", reached}, {"threw", threw}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
-	EXPECT_EQ(seen["views"], 3) << "the scene carries the two placeholders";
+	EXPECT_EQ(seen["views"], 4) << "the scene carries the two placeholders besides the word-search and quotes views";
 	EXPECT_FALSE(seen["threw"].get<bool>());
 	EXPECT_TRUE(seen["reached"].get<bool>());
 }

@@ -1,5 +1,6 @@
 #include "play/wheel/LetterWheel.h"
 
+#include "core/controls/UILine.h"
 #include "core/framework/SoundManager.h"
 #include "data/settings/ResPath.h"
 #include "platform/audio/Audio.h"
@@ -8,14 +9,17 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "play/wheel/LetterUI.h"
 #include "tests/support/HeadlessUi.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SilentAudio.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,21 +182,166 @@ TEST_F(LetterWheelTest, AnAnimatedSetupSwapsTheLettersAndTakesInputAgain) {
 	EXPECT_TRUE(wheel->CG()->blocksRaycasts);
 	ASSERT_EQ(wheel->Letters().size(), 4u);
 	EXPECT_EQ(wheel->Letters()[0]->Content(), "D");
-	// A swap with no letters on the wheel yet goes on at once.
+	// A swap with no letters on the wheel yet, or none to bring in, takes input again.
 	wheel->Setup(nullptr, "", false);
 	wheel->Setup(nullptr, "OWL", true);
 	app->RunFor(0.3);
 	EXPECT_TRUE(wheel->CG()->blocksRaycasts);
 	EXPECT_EQ(wheel->Letters().size(), 3u);
+	wheel->Setup(nullptr, "", true);
+	app->RunFor(0.3);
+	EXPECT_TRUE(wheel->CG()->blocksRaycasts);
+	EXPECT_TRUE(wheel->Letters().empty());
 }
 
-TEST(LetterWheel, LettersGetSmallerFontsForLongerWords) {
-	for (auto [count, size] : std::vector<std::pair<int, int>>{{1, 250}, {6, 250}, {7, 235}, {8, 235}, {9, 200}}) {
-		EXPECT_EQ(LetterWheel::FontSize(count), size) << count;
+TEST_F(LetterWheelTest, ASwapDuringASwapEndsWithTheLastWordFullyShown) {
+	wheel->Setup(nullptr, "CAT", false);
+	Frame();
+	wheel->Setup(nullptr, "DOGS", true);
+	app->RunFor(0.1);
+	wheel->Setup(nullptr, "OWL", true);
+	app->RunFor(0.3);
+	wheel->Setup(nullptr, "EMU", true);
+	app->RunFor(1);
+	std::string shown;
+	for (LetterUI* letter : wheel->Letters()) {
+		shown += letter->Content();
+		EXPECT_FLOAT_EQ(letter->CG()->alpha, 1);
+		EXPECT_TRUE(letter->gameObject()->ActiveSelf());
+		EXPECT_NEAR(letter->transform()->LocalScale().x, wheel->Letters()[0]->transform()->LocalScale().x, 1e-4);
+	}
+	EXPECT_EQ(shown, "EMU");
+	EXPECT_GT(wheel->Letters()[0]->transform()->LocalScale().x, 0.5f);
+	EXPECT_TRUE(wheel->CG()->blocksRaycasts);
+}
+
+TEST_F(LetterWheelTest, LettersGetSmallerFontsForLongerWords) {
+	for (auto [letters, size] : std::vector<std::pair<std::string, int>>{
+	         {"ABCDEF", 250}, {"ABCDEFG", 235}, {"ABCDEFGH", 235}, {"ABCDEFGHI", 200}}) {
+		wheel->Setup(nullptr, letters, false);
+		ASSERT_EQ(wheel->Letters().size(), letters.size());
+		for (LetterUI* letter : wheel->Letters()) {
+			EXPECT_EQ(letter->letterText->fontSize(), size) << letters;
+		}
 	}
 	const std::vector<Engine::Vector2> places = LetterWheel::CirclePositions(4, 100);
 	EXPECT_NEAR(places[0].y, 100, 1e-3);
 	EXPECT_NEAR(places[1].x, -100, 1e-3) << "counter-clockwise from the top";
+}
+
+TEST_F(LetterWheelTest, TheLineRunsThroughTheSelectionToTheFinger) {
+	wheel->Setup(nullptr, "CATS", false);
+	Frame();
+	Trace("CA");
+	const Engine::Vector2 c = wheel->Letters()[0]->RectT()->anchoredPosition();
+	const Engine::Vector2 a = wheel->Letters()[1]->RectT()->anchoredPosition();
+	ASSERT_EQ(wheel->uiLine->LinePoints().size(), 2u);
+	EXPECT_NEAR(wheel->uiLine->LinePoints()[0].x, c.x, 0.5);
+	EXPECT_NEAR(wheel->uiLine->LinePoints()[1].y, a.y, 0.5);
+	// Out in the middle the line reaches the finger.
+	MoveTo(wheel->RectT()->LocalToScreenPoint({0, 0}));
+	Frame();
+	ASSERT_EQ(wheel->uiLine->LinePoints().size(), 3u);
+	EXPECT_NEAR(wheel->uiLine->LinePoints()[2].x, 0, 1);
+	EXPECT_NEAR(wheel->uiLine->LinePoints()[2].y, 0, 1);
+	Release(wheel->RectT()->LocalToScreenPoint({0, 0}));
+	Frame();
+	EXPECT_TRUE(wheel->uiLine->LinePoints().empty());
+}
+
+TEST_F(LetterWheelTest, AWordFoundBeforeShakesItsLetters) {
+	wheel->Setup(nullptr, "CATS", false);
+	Frame();
+	wheel->OnWordSelected = [](const std::string&) { return 1; };
+	const float scale = wheel->Letters()[0]->transform()->LocalScale().x;
+	Trace("CAT");
+	Release(At('T'));
+	Frame();
+	app->RunFor(0.2);
+	EXPECT_GT(wheel->Letters()[0]->transform()->LocalScale().x, scale * 1.1f);
+	EXPECT_FLOAT_EQ(wheel->Letters()[3]->transform()->LocalScale().x, scale) << "S was not selected";
+	app->RunFor(0.3);
+	EXPECT_NEAR(wheel->Letters()[0]->transform()->LocalScale().x, scale, 0.01);
+}
+
+TEST_F(LetterWheelTest, RendersMidDragWithTheLineThroughTheSelection) {
+	app->background = Engine::Color{0.1f, 0.12f, 0.2f, 1};
+	wheel->normalTextColor = Engine::Color::White();
+	wheel->selectedTextColor = Engine::Color{0.1f, 0.12f, 0.2f, 1};
+	wheel->Setup(nullptr, "QUOTES", false);
+	Frame();
+	Trace("QUO");
+	MoveTo(wheel->RectT()->LocalToScreenPoint({0, 0}));
+	Frame();
+	const std::filesystem::path shot = folder / "wheel-mid-drag.png";
+	ASSERT_TRUE(QuillTest::Shoot(*app, shot));
+	// Halfway between the first two letters runs the line, in the wheel's colour (white without a theme).
+	const Engine::Vector2 q = At('Q'), u = At('U');
+	const std::array<int, 3> line = QuillTest::PixelAt(shot, (q + u) * 0.5f);
+	EXPECT_GT(line[0] + line[1] + line[2], 3 * 240);
+	// Away from the wheel is the background.
+	const std::array<int, 3> away = QuillTest::PixelAt(shot, {20, 20});
+	EXPECT_LT(away[0] + away[1] + away[2], 3 * 60);
+	Release(At('O'));
+	Frame();
+}
+
+TEST_F(LetterWheelTest, TheFingerGuideTracesTheWordWithDotsUntilThePlayerTakesOver) {
+	wheel->Setup(nullptr, "CAT", false);
+	Frame();
+	Engine::GameObject* finger = Engine::RectTransform::Create("finger", canvasObject);
+	auto* fingerGroup = finger->AddComponent<Engine::CanvasGroup>();
+	fingerGroup->alpha = 0;
+	std::vector<std::vector<Engine::GameObject*>> dots(2);
+	for (auto& list : dots) {
+		for (int k = 0; k < 3; ++k) {
+			list.push_back(Engine::RectTransform::Create("dot", canvasObject));
+		}
+	}
+	auto alpha = [](Engine::GameObject* object) { return object->GetComponent<Engine::CanvasGroup>()->alpha; };
+	auto world = [&](char letter) {
+		for (LetterUI* ui : wheel->Letters()) {
+			if (ui->Content() == std::string(1, letter)) {
+				const Engine::Vector2 p = ui->RectT()->anchoredPosition();
+				return wheel->transform()->TransformPoint({p.x, p.y, 0});
+			}
+		}
+		return Engine::Vector3{};
+	};
+	auto near = [](Engine::Vector3 a, Engine::Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y) < 1; };
+	Engine::GameObject* host = Engine::GameObject::Create("guide");
+	auto* guide = host->AddComponent<Engine::Component>();
+	guide->StartCoroutine(wheel->GuidAnimatorFinger("CAT", true, finger, dots));
+
+	app->RunFor(1.0);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0) << "the first pass waits 1.2 s";
+	EXPECT_FLOAT_EQ(alpha(dots[0][0]), 0);
+	app->RunFor(1.3);
+	// Both segments are drawn and the finger has come to the last letter.
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 1);
+	EXPECT_TRUE(near(finger->GetTransform()->Position(), world('T')));
+	// Letters in line (two of three places on the circle share a height) take three dots, others two.
+	const std::vector<Engine::Vector3> path{world('C'), world('A'), world('T')};
+	for (size_t i = 0; i < 2; ++i) {
+		const Engine::Vector3 from = path[i], to = path[i + 1];
+		const bool inLine = std::fabs(from.x - to.x) < 0.01f || std::fabs(from.y - to.y) < 0.01f;
+		EXPECT_TRUE(near(dots[i][0]->GetTransform()->Position(), from + (to - from) * (inLine ? 2 / 6.0f : 2 / 5.0f)))
+		    << i;
+		EXPECT_FLOAT_EQ(alpha(dots[i][1]), 1) << i;
+		EXPECT_FLOAT_EQ(alpha(dots[i][2]), inLine ? 1 : 0) << i;
+	}
+	EXPECT_FALSE(wheel->HasSelectedLetter());
+	app->RunFor(0.7);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0) << "a pause between passes";
+	EXPECT_FLOAT_EQ(alpha(dots[0][0]), 0);
+
+	// The player presses during the pause: the next pass does not start.
+	Press(At('C'));
+	Frame();
+	app->RunFor(3);
+	EXPECT_FLOAT_EQ(fingerGroup->alpha, 0);
+	Release(At('C'));
+	Frame();
 }
 
 } // namespace
