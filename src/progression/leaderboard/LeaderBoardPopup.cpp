@@ -205,7 +205,7 @@ void LeaderBoardPopup::BuildView() {
 
 	bottomContianer = Kit::MakeButton<KvButton>("EditProfile", panel, {0.5f, 0}, {0, 100}, {480, 110},
 	                                            Kit::Icon("button_blue"), "EDIT PROFILE", 44);
-	firstTimeTipMsgContainer = Kit::Rect("FirstTimeTip", panel, {0.5f, 0}, {0, 200}, {760, 90});
+	firstTimeTipMsgContainer = Kit::Rect("FirstTimeTip", panel, {0.5f, 0}, {0, 370}, {760, 90});
 	Kit::AddImage(firstTimeTipMsgContainer, "", Color::FromRgb(0x2E3B55));
 	Kit::AddLabel(firstTimeTipMsgContainer, "Set your name and avatar here!", 38, Color::White(),
 	              Engine::Text::FontStyle::Normal);
@@ -351,13 +351,14 @@ void LeaderBoardPopup::HideMask() {
 
 void LeaderBoardPopup::OpenProfileEditor() {
 	firstTimeTipMsgContainer->SetActive(false);
+	// Opened at once over the board: a queued request would wait until the board itself had closed.
 	if (auto* popups = Pelkan::PopupManager::Instance())
-		popups->Insert("EditProfilePopup",
-		               [this](bool cancelled, const Engine::Args&) {
-			               if (!cancelled)
-				               StartLoad();
-		               },
-		               {});
+		popups->Show("EditProfilePopup",
+		             [this](bool cancelled, const Engine::Args&) {
+			             if (!cancelled)
+				             StartLoad();
+		             },
+		             {});
 }
 
 void LeaderBoardPopup::BeforeHide() {

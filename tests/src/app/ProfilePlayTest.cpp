@@ -274,31 +274,53 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 			return mask && mask->loadRect && mask->loadRect->gameObject()->ActiveInHierarchy();
 		};
 
-		// The weekly board is not in the cloud yet: the read fails, the mask goes and the popup stays usable.
+		// Opened on Weekly while the cloud is slow; the player moves to Global before Weekly answers: only
+		// Global shows, and the mask stays until it has loaded.
+		server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 1500});
 		Pelkan::PopupManager::Instance()->Show("LeaderboardPopup");
 		launch->Frame();
 		auto* popup = Shown<LeaderBoardPopup>("LeaderboardPopup");
 		result["shown"] = popup != nullptr;
 		if (!popup)
 			return result;
-		result["maskWhileLoading"] = masked();
-		launch->Settle(1.5);
 		result["tab"] = static_cast<int>(popup->CurrentType());
-		result["failedMask"] = masked();
-		result["failedRows"] = Names(*popup);
+		result["maskWhileLoading"] = masked();
 		result["days"] = popup->dayText->text();
 		result["weekScore"] = popup->scoreText->text();
-		result["tipAfterFirst"] = popup->firstTimeTipMsgContainer->ActiveSelf();
-
-		// Global loads under its tab; names stay plain text and long ones are cut.
+		// Past the entrance, before the weekly answer (frames alone do not wait for the cloud).
+		for (int frame = 0; frame < 30; ++frame)
+			launch->Frame();
 		launch->Tap(popup->wordButton->gameObject());
-		launch->Settle(1.5);
+		for (int frame = 0; frame < 18; ++frame)
+			launch->Frame();
+		result["maskUntilGlobal"] = masked() && !popup->ListShown();
+		launch->Settle(3.5);
+		server.SetBehaviour(TestCloudServer::Service::Database, {});
+		// Names stay plain text and long ones are cut.
 		result["globalRows"] = Names(*popup);
 		result["globalMask"] = masked();
 		result["globalLine"] = popup->wordButton->line->ActiveSelf() && !popup->weekButton->line->ActiveSelf();
 		result["mine"] = popup->mineItem->rankNumText->text() + " " + popup->mineItem->nameText->text();
-		result["tipAgain"] = popup->firstTimeTipMsgContainer->ActiveSelf();
 		result["plainNames"] = !popup->Rows().empty() && !popup->Rows().back()->nameText->supportRichText();
+		// The first board ever shown brings the tip; the profile area takes it away and opens the editor.
+		result["tipAfterFirst"] = popup->firstTimeTipMsgContainer->ActiveSelf();
+		launch->Tap(popup->bottomContianer->gameObject());
+		launch->Settle(0.6);
+		result["tipHidden"] = !popup->firstTimeTipMsgContainer->ActiveSelf();
+		auto* editor = Shown<EditProfilePopup>("EditProfilePopup");
+		result["editorOpened"] = editor != nullptr;
+
+		if (editor)
+			launch->Tap(editor->closeButton);
+		launch->Settle(0.6);
+
+		// The weekly board is not in the cloud yet: the read fails, the mask goes and the popup stays usable.
+		launch->Tap(popup->weekButton->gameObject());
+		launch->Settle(1.5);
+		result["failedMask"] = masked();
+		result["failedRows"] = Names(*popup);
+		result["failedMine"] = popup->mineItem->gameObject()->ActiveSelf();
+		result["tipAgain"] = popup->firstTimeTipMsgContainer->ActiveSelf();
 
 		// The weekly board has arrived: its tab tries again and loads.
 		server.SetNode(
@@ -354,6 +376,10 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_TRUE(seen["shown"].get<bool>()) << seen.dump();
 	EXPECT_TRUE(seen["maskWhileLoading"].get<bool>());
+	EXPECT_TRUE(seen["maskUntilGlobal"].get<bool>());
+	EXPECT_TRUE(seen["tipHidden"].get<bool>());
+	EXPECT_TRUE(seen["editorOpened"].get<bool>());
+	EXPECT_TRUE(seen["failedMine"].get<bool>());
 	EXPECT_EQ(seen["tab"], static_cast<int>(LeaderboardType::Weekly));
 	EXPECT_FALSE(seen["failedMask"].get<bool>()) << "a failed board drops its mask";
 	EXPECT_EQ(seen["failedRows"], Json::array());
