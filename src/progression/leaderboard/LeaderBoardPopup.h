@@ -53,6 +53,7 @@ class LeaderboardButtonUI : public KvButton {
 public:
 	Engine::GameObject* line = nullptr;
 
+	using KvButton::Initial;
 	void Initial(std::function<void()> action);
 	void SetStatus(bool selected);
 };

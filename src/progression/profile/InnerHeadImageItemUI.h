@@ -23,6 +23,7 @@ public:
 
 	static Engine::GameObject* Build(Engine::GameObject* parent);
 
+	using KvButton::Initial;
 	// Sets the picture under its stored name, unselects the item and makes a tap call onClick with it.
 	void Initial(std::shared_ptr<const Engine::Sprite> sprite, std::string imageName,
 	             std::function<void(InnerHeadImageItemUI*)> onClick);
