@@ -63,7 +63,6 @@ void EditProfilePopup::BuildView() {
 	GameObject* typed = Kit::Rect("Text", field, {0.5f, 0.5f}, {0, 0}, {780, 100});
 	Engine::Text* shown = Kit::AddLabel(typed, "", 48, INK, Engine::Text::FontStyle::Normal);
 	inputText = field->AddComponent<Engine::InputField>();
-	inputText->characterLimit = 20;
 	inputText->SetTextComponent(shown);
 	inputText->SetPlaceholder(placeholder);
 
@@ -123,8 +122,9 @@ void EditProfilePopup::BeforeShow(const Engine::Args& inData) {
 	bool withSocial = false;
 	if (!images.empty()) {
 		if (!user.FacebookHeadImage().empty() && cache)
-			if (auto picture = cache->GetHeadImage("FacebookHeadImage", user.UserId(), user.FacebookHeadImage(), 100,
-			                                       100, ".jpg")) {
+			// Under the key the social picture was downloaded as, so a stored picture is found.
+			if (auto picture = cache->GetHeadImage("FacebookHeadImage", UserInfoEx::GetKey(user),
+			                                       user.FacebookHeadImage(), 100, 100, ".jpg")) {
 				images.insert(images.begin(), {user.FacebookHeadImage(), picture});
 				withSocial = true;
 			}

@@ -10,6 +10,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
+#include "data/settings/ResPath.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
@@ -210,6 +211,23 @@ TEST_F(ProfilePlayTest, TheProfileEditorStoresATypedNameAndTheChosenAvatarAndThe
 			launch->Tap(accept);
 		launch->Settle(2);
 		result["linked"] = user.FacebookId();
+
+		// The social picture, once on disk, comes first and stays chosen for a player who took it.
+		const std::string picture = "https://pics.quillmoor.test/a1.jpg";
+		user.SetFacebookHeadImage(picture);
+		user.SetHeadImage(picture);
+		Engine::WriteFileAtomic(fs::path(ResPath::DownloadImagePath()) / (UserInfoEx::GetKey(user) + ".jpg"), "x");
+		for (auto* open : {Shown<Pelkan::Popup>("CollectSingleRewardPopup"), Shown<Pelkan::Popup>("SettingPopup")})
+			if (open)
+				open->Hide(true, {});
+		launch->Settle(0.6);
+		Pelkan::PopupManager::Instance()->Show("EditProfilePopup");
+		launch->Settle(0.6);
+		if (!popup->Images().empty())
+			result["socialFirst"] =
+			    Json::array({popup->Images().front().first, popup->Images().front().second->HasSelected()});
+		launch->Tap(popup->closeButton);
+		launch->Settle(0.6);
 		result["problems"] = QuillTest::UnexpectedProblems(launch->Problems());
 		return result;
 	});
@@ -234,6 +252,7 @@ TEST_F(ProfilePlayTest, TheProfileEditorStoresATypedNameAndTheChosenAvatarAndThe
 	EXPECT_TRUE(seen["tipClosed"].get<bool>());
 	EXPECT_TRUE(seen["panelShown"].get<bool>());
 	EXPECT_EQ(seen["linked"], "A1");
+	EXPECT_EQ(seen["socialFirst"], Json::array({"https://pics.quillmoor.test/a1.jpg", true}));
 	EXPECT_EQ(seen["problems"], Json::array()) << seen.dump();
 	EXPECT_TRUE(fs::exists(shot));
 }
