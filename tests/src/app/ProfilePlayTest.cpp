@@ -44,6 +44,13 @@ using QuillTest::Launch;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
+// A 1 x 1 picture, as a downloaded head image would be.
+const std::string ONE_PIXEL_PNG =
+    std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08"
+                "\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\xfc\xcf\xc0\x50\x0f\x00"
+                "\x04\x85\x01\x80\x84\xa9\x8c\x21\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                70);
+
 fs::path Shot(const std::string& name) {
 	const auto shots = fs::temp_directory_path() / "quill-profile-shots";
 	fs::create_directories(shots);
@@ -216,7 +223,8 @@ TEST_F(ProfilePlayTest, TheProfileEditorStoresATypedNameAndTheChosenAvatarAndThe
 		const std::string picture = "https://pics.quillmoor.test/a1.jpg";
 		user.SetFacebookHeadImage(picture);
 		user.SetHeadImage(picture);
-		Engine::WriteFileAtomic(fs::path(ResPath::DownloadImagePath()) / (UserInfoEx::GetKey(user) + ".jpg"), "x");
+		Engine::WriteFileAtomic(fs::path(ResPath::DownloadImagePath()) / (UserInfoEx::GetKey(user) + ".jpg"),
+		                        ONE_PIXEL_PNG);
 		for (auto* open : {Shown<Pelkan::Popup>("CollectSingleRewardPopup"), Shown<Pelkan::Popup>("SettingPopup")})
 			if (open)
 				open->Hide(true, {});
