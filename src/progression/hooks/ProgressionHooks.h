@@ -51,6 +51,14 @@ struct ProgressionHooks {
 	static inline std::function<bool()> GiftPackageHasStart;
 	static inline std::function<void()> StartGiftPackages;
 
+	// The share card.
+	// App: the player's current level (the game controller's GetCurrentLevel).
+	static inline std::function<int()> GetCurrentLevel;
+	// Online: shares a link through the social account; one of the two answers comes on the main thread.
+	static inline std::function<void(const std::string& url, std::function<void(const std::string& postId)> success,
+	                                 std::function<void(bool cancelled, const std::string& message)> failure)>
+	    ShareLink;
+
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
 		auto check = [&empty](bool isSet, const char* name) {
@@ -71,6 +79,8 @@ struct ProgressionHooks {
 		check(static_cast<bool>(GetInternetTime), "ProgressionHooks::GetInternetTime");
 		check(static_cast<bool>(JoinLoginSuccess), "ProgressionHooks::JoinLoginSuccess");
 		check(static_cast<bool>(ShowGroupPrize), "ProgressionHooks::ShowGroupPrize");
+		check(static_cast<bool>(GetCurrentLevel), "ProgressionHooks::GetCurrentLevel");
+		check(static_cast<bool>(ShareLink), "ProgressionHooks::ShareLink");
 		return empty;
 	}
 };
