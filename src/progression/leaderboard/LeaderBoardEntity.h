@@ -24,3 +24,11 @@ struct LeaderBoardEntity {
 };
 
 } // namespace Pelkan::Model
+
+namespace Gridwell {
+
+// The cloud paths use the name.
+enum class LeaderboardType { Global = 0, Weekly = 1, Friends = 2 };
+std::string LeaderboardTypeName(LeaderboardType type);
+
+} // namespace Gridwell
