@@ -29,6 +29,16 @@ namespace Gridwell {
 
 // The cloud paths use the name.
 enum class LeaderboardType { Global = 0, Weekly = 1, Friends = 2 };
-std::string LeaderboardTypeName(LeaderboardType type);
+inline std::string LeaderboardTypeName(LeaderboardType type) {
+	switch (type) {
+	case LeaderboardType::Global:
+		return "Global";
+	case LeaderboardType::Weekly:
+		return "Weekly";
+	case LeaderboardType::Friends:
+		return "Friends";
+	}
+	return "Global";
+}
 
 } // namespace Gridwell

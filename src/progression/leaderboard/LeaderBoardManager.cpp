@@ -16,18 +16,6 @@ namespace Gridwell {
 using Pelkan::Log;
 namespace Format = Engine::Format;
 
-std::string LeaderboardTypeName(LeaderboardType type) {
-	switch (type) {
-	case LeaderboardType::Global:
-		return "Global";
-	case LeaderboardType::Weekly:
-		return "Weekly";
-	case LeaderboardType::Friends:
-		return "Friends";
-	}
-	return "Global";
-}
-
 // Context.
 
 void LeaderBoardManager::Context::SetData(const std::vector<Entity>& rows) {
