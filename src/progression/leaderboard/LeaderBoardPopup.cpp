@@ -10,6 +10,7 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/GameContext.h"
 #include "platform/base/Format.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr Color INK = Color::FromRgb(0x3B2A1A);
 constexpr Color MY_ROW = Color{0.84f, 1, 0.97f, 1};
+constexpr Color NO_PICTURE = Color::FromRgb(0xB9C3CF);
 
 LeaderBoardManager& Boards() {
 	return LeaderBoardManager::Instance();
@@ -71,7 +73,7 @@ GameObject* LeaderBoardItemUI::Build(GameObject* parent) {
 	GameObject* rankIcon = Kit::Rect("RankImage", row, {0, 0.5f}, {60, 0}, {84, 84});
 	item->rankImage = Kit::AddImage(rankIcon, "", Color::White());
 	GameObject* head = Kit::Rect("Head", row, {0, 0.5f}, {170, 0}, {92, 92});
-	item->rawImage = Kit::AddImage(head, Kit::Icon("Profile"), Color::White());
+	item->rawImage = Kit::AddImage(head, Kit::Icon("dot"), NO_PICTURE);
 	GameObject* name = Kit::Rect("Name", row, {0, 0.5f}, {420, 0}, {390, 80});
 	item->nameText = PlainLabel(name, 36, Engine::TextAnchor::MiddleLeft);
 	GameObject* score = Kit::Rect("Score", row, {1, 0.5f}, {-120, 0}, {200, 80});
@@ -100,9 +102,19 @@ void LeaderBoardItemUI::Initial(const Pelkan::Model::LeaderBoardEntity& entity,
 		rankNumText->gameObject()->SetActive(true);
 		rankImage->gameObject()->SetActive(false);
 	}
-	if (CacheHelper* cache = CacheHelper::Instance())
-		if (auto sprite = cache->GetHeadImage("LeaderBoard", entity.UserId, entity.HeadImage, 100, 100, ".jpg"))
-			rawImage->SetSprite(sprite);
+	// Row views are reused: a row without a picture (or whose download has just started) shows the
+	// placeholder, never the picture of the player the view showed before.
+	CacheHelper* cache = CacheHelper::Instance();
+	auto sprite =
+	    cache ? cache->GetHeadImage("LeaderBoard", entity.UserId, entity.HeadImage, 100, 100, ".jpg") : nullptr;
+	if (sprite) {
+		rawImage->SetSprite(sprite);
+		rawImage->SetColor(Color::White());
+	} else {
+		static const auto placeholder = Engine::Resources::LoadSprite(Kit::Icon("dot"));
+		rawImage->SetSprite(placeholder);
+		rawImage->SetColor(NO_PICTURE);
+	}
 	nameText->SetText(GroupLeaderBoardItemUI::CharacterPrefix(entity.Name, MAX_NAME_LENGTH));
 	scoreText->SetText(GroupLeaderBoardItemUI::GroupDigits(entity.Score));
 	if (background)

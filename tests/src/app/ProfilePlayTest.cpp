@@ -10,13 +10,17 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
+#include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/leaderboard/LeaderBoardPopup.h"
 #include "progression/profile/EditProfilePopup.h"
@@ -76,14 +80,16 @@ protected:
 	}
 
 	// A launch against the server, on Home at level 9 with Home's offers seen.
-	std::unique_ptr<Launch> Start(TestCloudServer& server) {
+	std::unique_ptr<Launch> Start(TestCloudServer& server, std::function<void()> beforeCompose = nullptr) {
 		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
 		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
 		                                    ConfigHelper::Instance().CertificatePassword};
 		server.TrustCertificate(packaged, server.TokenUrl());
 		Launch::Options options;
 		options.packageFolder = (folder / "package").string();
-		options.beforeCompose = [&server] {
+		options.beforeCompose = [&server, beforeCompose] {
+			if (beforeCompose)
+				beforeCompose();
 			QuillTest::WithoutTournament();
 			ConfigHelper& config = ConfigHelper::Instance();
 			config.FirebaseDatabaseUrl = server.DatabaseUrl();
@@ -251,7 +257,12 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		                 {{"UserId", "g2"}, {"Name", name46}, {"Score", 9000}, {"Rank", 2}},
 		                 {{"UserId", "g3"}, {"Name", "<color=red>Eve</color>"}, {"Score", 0}, {"Rank", 3}}}));
 		server.SetNode("NewLeaderBoard/Global/Thresholds", {{"1", "Top 99%"}});
-		auto launch = Start(server);
+		// A Wednesday: on a UTC Sunday the weekly ranks come from the thresholds only.
+		auto launch = Start(server, [] {
+			const Engine::DateTime origin = Engine::DateTime(2026, 5, 6, 10, 0, 0, 0, Engine::DateTimeKind::Utc)
+			                                    .AddSeconds(-Engine::Time::realtimeSinceStartup());
+			Engine::WallClock::SetSource([origin] { return origin.AddSeconds(Engine::Time::realtimeSinceStartup()); });
+		});
 		UserInfo& user = UserInfo::Instance();
 		user.SetUserName("Ann");
 		user.SetGameScore(40);
@@ -276,7 +287,6 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		result["failedMask"] = masked();
 		result["failedRows"] = Names(*popup);
 		result["days"] = popup->dayText->text();
-		result["daysExpected"] = LeaderBoardPopup::DaysLeftText(Engine::DateTime::UtcNow());
 		result["weekScore"] = popup->scoreText->text();
 		result["tipAfterFirst"] = popup->firstTimeTipMsgContainer->ActiveSelf();
 
@@ -300,6 +310,10 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		launch->Settle(1.5);
 		result["weeklyRows"] = Names(*popup);
 		result["weeklyMine"] = popup->mineItem->rankNumText->text();
+		// Wes and Viv have no picture: both show the placeholder, not a picture a reused row showed before.
+		if (auto rows = popup->Rows(); rows.size() == 3)
+			result["pictures"] = Json::array({rows[0]->rawImage->sprite() == rows[2]->rawImage->sprite(),
+			                                  rows[1]->rawImage->sprite() != rows[2]->rawImage->sprite()});
 		launch->App().RequestScreenshot(shot.string());
 		launch->Frame();
 
@@ -343,7 +357,7 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 	EXPECT_EQ(seen["tab"], static_cast<int>(LeaderboardType::Weekly));
 	EXPECT_FALSE(seen["failedMask"].get<bool>()) << "a failed board drops its mask";
 	EXPECT_EQ(seen["failedRows"], Json::array());
-	EXPECT_EQ(seen["days"], seen["daysExpected"]);
+	EXPECT_EQ(seen["days"], "4 Days Left");
 	EXPECT_EQ(seen["weekScore"], "120");
 	EXPECT_TRUE(seen["tipAfterFirst"].get<bool>());
 	EXPECT_EQ(seen["globalRows"], Json::array({"1 " + name45 + " 125,000", "2 " + name46.substr(0, 45) + " 9,000",
@@ -356,10 +370,12 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 	EXPECT_TRUE(seen["plainNames"].get<bool>());
 	EXPECT_EQ(seen["weeklyRows"], Json::array({"1 Wes 300", "2 Ann 120", "3 Viv 110"})) << seen.dump();
 	EXPECT_EQ(seen["weeklyMine"], "2");
+	EXPECT_EQ(seen["pictures"], Json::array({true, true}));
 	EXPECT_TRUE(seen["invitation"].get<bool>());
 	EXPECT_EQ(seen["friendsRows"], Json::array({"1 Fay 900", "2 Ann 40"})) << seen.dump();
 	EXPECT_EQ(seen["rereads"], 0);
-	EXPECT_EQ(seen["weeklyAgain"], 3);
+	// Linked now, the player's key is the social one: the row under the old key is someone else's.
+	EXPECT_EQ(seen["weeklyAgain"], 4);
 	EXPECT_EQ(seen["problems"], Json::array()) << seen.dump();
 	EXPECT_TRUE(fs::exists(shot));
 }
