@@ -103,6 +103,10 @@
 #include "progression/social/RatePopup.h"
 #include "progression/social/SharePopup.h"
 #include "progression/social/SynchronizePopup.h"
+#include "progression/leaderboard/LeaderBoardManager.h"
+#include "progression/leaderboard/LeaderBoardPopup.h"
+#include "progression/profile/EditProfilePopup.h"
+#include "progression/profile/LoginTipPopup.h"
 
 namespace Gridwell {
 
@@ -418,6 +422,10 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
 	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
+	AddPopup<LeaderBoardPopup>(popups, "LeaderboardPopup", popupManager);
+	// Over the boards, which open it.
+	AddPopup<EditProfilePopup>(popups, "EditProfilePopup", popupManager);
+	AddPopup<LoginTipPopup>(popups, "LoginTooltipPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -501,6 +509,25 @@ void GameScene::InstallProgressionHooks() {
 			popups->Enqueue("GroupLeaderboardRewardPopup", Engine::MakeArgs(entity, rank, true));
 	};
 	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());
+	ILeaderBoardCloud::SetCurrent(&FireBaseManager::Instance());
+	ProgressionHooks::LoginFaceBook = [](bool isAutoLogin, std::function<void(const std::string&)> success,
+	                                     std::function<void(bool, const std::string&)> failure) {
+		SocialAccount::LoginFaceBook(isAutoLogin, std::move(success), std::move(failure));
+	};
+	ProgressionHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
+		return FireBaseManager::Instance().UpdateUserInfo(key, members);
+	};
+	ProgressionHooks::GetFriendsInGame = [] { SocialAccount::GetFriendsInGame(); };
+	ProgressionHooks::CheckHeadImageExists = [](const std::string& id, const std::string& url) {
+		SocialAccount::CheckHeadImageExists(id, url, ".jpg");
+	};
+	SocialAccount::LoadFriendsData = [](const std::vector<Pelkan::AccountInfoEntity>& friends) {
+		std::vector<std::string> ids;
+		for (const auto& person : friends)
+			ids.push_back(person.Id);
+		LeaderBoardManager::Instance().LoadFriendsData(ids);
+	};
+	SocialAccount::LoadFriendsFailed = [] { LeaderBoardManager::Instance().LoadFriendsFailed(); };
 }
 
 void GameScene::InstallCoreHooks() {

@@ -125,8 +125,11 @@ void SocialAccount::GetMyFacebookInfo() {
 void SocialAccount::GetFriendsInGame() {
 	Pelkan::FacebookAccount::Instance().GetFriendInGame(
 	    [](std::optional<std::vector<Pelkan::AccountInfoEntity>> friends) {
-		    if (!friends)
+		    if (!friends) {
+			    if (LoadFriendsFailed)
+				    LoadFriendsFailed();
 			    return;
+		    }
 		    std::string lines = "我的Facebook游戏好友如下:";
 		    for (const auto& person : *friends)
 			    lines += "\n" + person.ToString();

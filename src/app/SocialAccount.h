@@ -21,6 +21,8 @@ public:
 
 	// Where the friends who play go; filled by the friends board when it exists.
 	static inline std::function<void(const std::vector<Pelkan::AccountInfoEntity>&)> LoadFriendsData;
+	// Told when the friend list could not be obtained.
+	static inline std::function<void()> LoadFriendsFailed;
 
 	static constexpr const char* NETWORK_MESSAGE = "Please check the network connection";
 	static constexpr const char* LOGGED_BEFORE = "You have logged on with this Facebook account before.";

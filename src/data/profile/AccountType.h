@@ -3,6 +3,6 @@
 namespace Gridwell {
 
 // The kind of account a cloud record belongs to.
-enum class AccountType { Anonymous = 0, Facebook = 1 };
+enum class AccountType { Anonymous = 0, Facebook = 1, Goolge = 2 };
 
 } // namespace Gridwell

@@ -4,6 +4,7 @@
 #include "data/profile/FirebaseEntity.h"
 #include "online/cloud/FireBaseHelper.h"
 #include "online/cloud/IGroupLeaderboardCloud.h"
+#include "online/cloud/ILeaderBoardCloud.h"
 #include "online/http/RequestMethod.h"
 #include "platform/base/Event.h"
 
@@ -29,7 +30,9 @@ std::string OperatorTypeName(OperatorType type);
 // readiness and owns the layout of the player's record. Every operation is called on the main
 // thread and returns at once; the request runs on a pool task and a query's callback comes back
 // through the main-thread dispatcher. Writes report only to the log.
-class FireBaseManager : public Pelkan::SingleInstanceBase<FireBaseManager>, public IGroupLeaderboardCloud {
+class FireBaseManager : public Pelkan::SingleInstanceBase<FireBaseManager>,
+                        public IGroupLeaderboardCloud,
+                        public ILeaderBoardCloud {
 public:
 	using Entity = Pelkan::FirebaseEntity;
 
@@ -70,6 +73,16 @@ public:
 	bool IsSafeKey(const std::string& id) override { return SafeKey(id); }
 	// The member list as the cloud answers it, in document order; throws for a text that is no object.
 	static std::vector<GroupLeaderboardDTO> ParseGroupUsers(const std::string& json);
+
+	// The boards: rows and thresholds read on a worker; a failed read answers onFailed.
+	bool QueryLeaderBoard(LeaderboardType type, std::function<void(LeaderboardType, const Rows&)> onCompleted,
+	                      std::function<void(LeaderboardType, const Thresholds&)> loadThresholdCompleted,
+	                      std::function<void(LeaderboardType)> onFailed) override;
+	void QueryFriendsInfo(const std::vector<std::string>& ids, std::function<void(Records)> callBack) override;
+	// The rows ordered by rank; throws for a text that is no JSON array.
+	static Rows ParseLeaderBoard(const std::string& json);
+	// Score to text; "null" gives an empty table; throws for a member name that is no whole number.
+	static std::map<int32_t, std::string> ParseThresholds(const std::string& json);
 
 	// Record forms. The full write as stored, with the profile's device facts and the app version.
 	static nlohmann::ordered_json FullRecord(const Entity& entity, const UserInfo& profile);

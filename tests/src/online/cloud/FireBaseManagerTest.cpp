@@ -446,3 +446,65 @@ TEST_F(FireBaseManagerTest, GroupMembersAndWritesFollowTheirPaths) {
 
 } // namespace
 } // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+TEST_F(FireBaseManagerTest, BoardReadsOrderTheRowsReadTheThresholdsAndReportEveryFailure) {
+	server.SetNode(
+	    "LeaderBoard/Weekly/Data",
+	    nlohmann::json::array({{{"UserId", "b"}, {"Name", "Bo"}, {"Score", 80}, {"Rank", 2}, {"AccountType", 1}},
+	                           {{"UserId", "a"}, {"Name", "<b>Al</b>"}, {"Score", 90}, {"Rank", 1}, {"Level", 7}}}));
+	server.SetNode("NewLeaderBoard/Weekly/Thresholds", {{"100", "Top 10%"}, {"20", "Top 80%"}});
+	struct Answer {
+		std::vector<std::string> rows;
+		std::optional<std::map<int32_t, std::string>> thresholds;
+		bool thresholdsCame = false;
+		int failures = 0;
+	};
+	auto query = [this] {
+		Answer answer;
+		const bool started = FireBaseManager::Instance().QueryLeaderBoard(
+		    LeaderboardType::Weekly,
+		    [&answer](LeaderboardType, const auto& rows) {
+			    for (const auto& row : rows)
+				    answer.rows.push_back(row.UserId + ":" + row.Name);
+		    },
+		    [&answer](LeaderboardType, const auto& table) {
+			    answer.thresholdsCame = true;
+			    answer.thresholds = table;
+		    },
+		    [&answer](LeaderboardType) { ++answer.failures; });
+		Settle();
+		EXPECT_TRUE(started);
+		return answer;
+	};
+	EXPECT_FALSE(FireBaseManager::Instance().QueryLeaderBoard(LeaderboardType::Weekly, nullptr, nullptr, nullptr));
+	Start();
+	Answer good = query();
+	EXPECT_EQ(good.rows, (std::vector<std::string>{"a:<b>Al</b>", "b:Bo"}));
+	ASSERT_TRUE(good.thresholds.has_value());
+	EXPECT_EQ(*good.thresholds, (std::map<int32_t, std::string>{{20, "Top 80%"}, {100, "Top 10%"}}));
+	EXPECT_EQ(good.failures, 0);
+
+	server.SetBehaviour(Service::Database, {.FailStatus = 500});
+	Answer failed = query();
+	EXPECT_TRUE(failed.rows.empty());
+	EXPECT_FALSE(failed.thresholdsCame);
+	EXPECT_EQ(failed.failures, 1);
+	server.SetBehaviour(Service::Database, {});
+
+	server.SetNode("NewLeaderBoard/Weekly/Thresholds", {{"many", "?"}});
+	Answer unreadable = query();
+	EXPECT_TRUE(unreadable.thresholdsCame);
+	EXPECT_FALSE(unreadable.thresholds.has_value());
+	EXPECT_EQ(unreadable.failures, 0);
+
+	server.SetNode("LeaderBoard/Weekly/Data", nullptr);
+	Answer empty = query();
+	EXPECT_EQ(empty.failures, 1);
+	EXPECT_FALSE(empty.thresholdsCame);
+}
+
+} // namespace
+} // namespace Gridwell
