@@ -302,8 +302,8 @@ void BuildSharePopup(SharePopup* share) {
 	GameObject* star = Kit::Rect("Star", score->gameObject(), {0, 0.5f}, {60, 0}, {96, 96});
 	Kit::AddImage(star, Kit::Icon("Star"), Engine::Color::White());
 	GameObject* text = Kit::Rect("Score", score->gameObject(), {0.5f, 0.5f}, {40, 0}, {220, 130});
-	Kit::AddLabel(text, "0", 64, Engine::Color::FromRgb(0x3B2A1A));
-	score->scoreText = text->AddComponent<KvText>();
+	Engine::Text* label = Kit::AddLabel(text, "0", 64, Engine::Color::FromRgb(0x3B2A1A));
+	score->scoreText = label->gameObject()->AddComponent<KvText>();
 	score->RenewScoreToUI();
 	share->scoreButton = score;
 }

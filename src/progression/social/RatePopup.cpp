@@ -55,7 +55,7 @@ void RatePopup::BuildView() {
 	animContainer = Engine::RectTransform::Of(panel);
 	content = panel->AddComponent<Engine::CanvasGroup>();
 	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {760, 110});
-	Kit::AddLabel(title, "ENJOYING QUILLMOOR?", 60, INK);
+	Kit::AddLabel(title, "RATE QUILLMOOR", 60, INK);
 	GameObject* line = Kit::Rect("Line", panel, {0.5f, 1}, {0, -210}, {760, 90});
 	Kit::AddLabel(line, "Tap a star to rate us", 44, INK, Engine::Text::FontStyle::Normal);
 	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)

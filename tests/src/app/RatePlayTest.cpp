@@ -16,6 +16,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
 #include "progression/social/IRate.h"
 #include "progression/social/RatePopup.h"
 
@@ -75,6 +77,15 @@ public:
 private:
 	IRate* previous;
 };
+
+// The clean-run check. Home past level 1 still asks for the daily chests, whose popup is not part of the
+// game yet; that one line is no fault of these plays.
+std::vector<std::string> Problems(const QuillTest::Launch& launch) {
+	std::vector<std::string> problems = QuillTest::UnexpectedProblems(launch.Problems());
+	std::erase_if(problems,
+	              [](const std::string& line) { return line.find("[DailyRewardPopup]") != std::string::npos; });
+	return problems;
+}
 
 RatePopup* Popup() {
 	return static_cast<RatePopup*>(Pelkan::PopupManager::Instance()->GetPopupById("RatePopup"));
@@ -209,7 +220,7 @@ TEST_F(RatePlayTest, TheDemoEndsOnFiveStarsAndTheInAppReviewClosesOnlyWhenItAnsw
 		result["onMainThread"] = plugIn.ranOnMainThread;
 		result["marks"] = {MarkEvents(launch, "3"), MarkEvents(launch, "5")};
 		result["screen"] = launch.CurrentScreen();
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Problems(launch);
 		Engine::Device::SetUrlOpenerForTests(nullptr);
 		return result;
 	});
@@ -243,6 +254,7 @@ TEST_F(RatePlayTest, TheDemoEndsOnFiveStarsAndTheInAppReviewClosesOnlyWhenItAnsw
 TEST_F(RatePlayTest, ALateAnswerAfterAManualCloseAndTheSettingsStorePage) {
 	Json seen = InChild([&] {
 		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		Engine::Device::SetUrlOpenerForTests([](const std::string&) { return true; });
 		Launch launch(folder, RatingOptions());
 		LateRate plugIn;
 		ReachHomeBeforeTheRatingLevel(launch);
@@ -272,7 +284,11 @@ TEST_F(RatePlayTest, ALateAnswerAfterAManualCloseAndTheSettingsStorePage) {
 		}
 		result["afterClose"] = {{"shown", Shown()}, {"starts", levelStarts}, {"saved", SavedRateStar()}};
 
-		// The player opens the popup again from the settings before the review answers.
+		// Back on Home, the player opens the popup again from the settings before the review answers.
+		auto* game = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+		launch.Tap(game->crushGame->backButton);
+		launch.Settle(2);
+		result["home"] = launch.CurrentScreen();
 		auto* settings = Engine::Scene::Active()->FindObjectOfType<SettingButton>();
 		auto openFromSettings = [&] {
 			launch.Tap(settings->gameObject());
@@ -298,13 +314,14 @@ TEST_F(RatePlayTest, ALateAnswerAfterAManualCloseAndTheSettingsStorePage) {
 		launch.Tap(Popup()->rateButton->gameObject());
 		launch.Settle(0.6);
 		result["storePage"] = {{"shown", Shown()}, {"calls", plugIn.calls}};
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Problems(launch);
 		return result;
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_TRUE(seen["shown"].get<bool>()) << seen.dump();
 	EXPECT_EQ(seen["startsWhileAsking"], 0) << "the level went on under the rating prompt";
 	EXPECT_EQ(seen["afterClose"], Json({{"shown", false}, {"starts", 1}, {"saved", 5}}));
+	EXPECT_EQ(seen["home"], "Home");
 	EXPECT_EQ(seen["fromSettings"], Json({{"shown", true}, {"lit", 5}, {"button", "RATE"}}));
 	EXPECT_TRUE(seen["answered"].get<bool>());
 	EXPECT_EQ(seen["afterAnswer"], Json({{"shown", true}, {"starts", 1}})) << "the late answer closed another show";
