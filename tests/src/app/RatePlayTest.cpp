@@ -294,6 +294,11 @@ TEST_F(RatePlayTest, ALateAnswerAfterAManualCloseAndTheSettingsStorePage) {
 			launch.Tap(settings->gameObject());
 			launch.Settle(0.6);
 			auto* popup = static_cast<SettingsPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("SettingPopup"));
+			// The settings keep their rate entry hidden, so no player reaches it; shown here, its own listener
+			// opens the popup as the settings would.
+			popup->rate->SetActive(true);
+			// The contact entry takes the rate entry's place.
+			popup->connectUs->SetActive(false);
 			launch.Tap(popup->rate);
 			launch.Settle(0.6);
 		};

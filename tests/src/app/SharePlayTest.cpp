@@ -173,8 +173,14 @@ void Seed(Launch& launch, bool loggedIn) {
 	user.SetGameScore(4321);
 	user.SetRemoveAds(true);
 	QuillTest::SkipHomeGuides();
-	if (loggedIn)
+	if (loggedIn) {
+		// Linked before this run (a second link clears the first-login flag); the start-up's renewal of the
+		// login is accepted by the stand-in without its panel.
 		user.SetFacebookInfo("A1", "token-A1");
+		user.SetFacebookInfo("A1", "token-A1");
+		SocialSdk::Instance().SetAccount("A1", "Ann Social");
+		SocialSdk::Instance().ScriptNextLogin(SocialSdk::Outcome::Accept);
+	}
 	launch.RunUntilHome();
 	launch.Settle(2);
 }
