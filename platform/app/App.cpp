@@ -236,6 +236,12 @@ void App::Render() {
 		lastScreenshotWritten = renderer->Screenshot(screenshotPath);
 		screenshotPath.clear();
 	}
+	if (framePixelsRequest) {
+		// Taken out first, so the callback may ask for the frame after this one.
+		FramePixels deliver = std::move(framePixelsRequest);
+		framePixelsRequest = nullptr;
+		deliver(renderer->ReadPixels(), renderer->Width(), renderer->Height());
+	}
 	renderer->Present();
 }
 

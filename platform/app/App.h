@@ -80,6 +80,10 @@ public:
 	// Writes a PNG of the next frame's render.
 	void RequestScreenshot(std::string path) { screenshotPath = std::move(path); }
 	bool LastScreenshotWritten() const { return lastScreenshotWritten; }
+	// Hands the next frame, read once it is fully drawn and before it is shown, to the callback: RGBA bytes
+	// (rows top first), width and height in pixels; no bytes when the frame could not be read.
+	using FramePixels = std::function<void(const std::vector<uint8_t>& rgba, int width, int height)>;
+	void RequestFramePixels(FramePixels callback) { framePixelsRequest = std::move(callback); }
 
 private:
 	struct Hook {
@@ -108,6 +112,7 @@ private:
 	bool paused = false;
 	std::string screenshotPath;
 	bool lastScreenshotWritten = false;
+	FramePixels framePixelsRequest;
 	App* previous = nullptr;
 };
 

@@ -49,13 +49,18 @@ void CloudCheck::CheckUserData(std::shared_ptr<Pelkan::FirebaseEntity> entity) {
 			controller->HasDataWaitSynchronize = true;
 		}
 		Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance();
-		if (screens && screens->CurrentScreenId() == "Home") {
+		if (screens && screens->CurrentScreenId() == "Home" && !ChoiceOffered()) {
 			auto local = std::make_shared<Pelkan::FirebaseEntity>(UserInfoEx::ToFirebaseEntity(user));
 			Pelkan::PopupManager::Instance()->Enqueue("SynchronizePopup", Engine::MakeArgs(entity, local));
 		}
 		return;
 	}
 	FireBaseManager::Instance().UpdateToCloud();
+}
+
+bool CloudCheck::ChoiceOffered() {
+	const Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
+	return popups && (popups->CheckPopupInQueue("SynchronizePopup") || popups->CheckPopupIsActive("SynchronizePopup"));
 }
 
 void CloudCheck::SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {

@@ -17,6 +17,8 @@ public:
 	// entity: the player's cloud record, or none when the cloud has none.
 	static void CheckUserData(std::shared_ptr<Pelkan::FirebaseEntity> entity);
 	static void SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo);
+	// The choice is already up or waiting in the popup queue, so another offer would only be refused.
+	static bool ChoiceOffered();
 	// The two comparison lines, each ended by a line break.
 	static std::string LocalLine(const UserInfo& user);
 	static std::string CloudLine(const Pelkan::FirebaseEntity& entity);

@@ -54,6 +54,7 @@
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
 #include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardRecords.h"
+#include "economy/rewards/ScoreButton.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
@@ -102,6 +103,8 @@
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
 #include "progression/social/Rate.h"
+#include "progression/social/RatePopup.h"
+#include "progression/social/SharePopup.h"
 #include "progression/social/SynchronizePopup.h"
 #include "progression/leaderboard/LeaderBoardManager.h"
 #include "progression/leaderboard/LeaderBoardPopup.h"
@@ -284,6 +287,20 @@ T* AddPopup(GameObject* popups, const std::string& name, Pelkan::PopupManager& m
 	return popup;
 }
 
+// The share card's own score counter: the top bar's look, with no action of its own.
+void BuildSharePopup(SharePopup* share) {
+	auto* score = Kit::MakeButton<ScoreButton>("ScoreButton", share->shareRect->gameObject(), {0.5f, 0.5f}, {0, -100},
+	                                           {320, 130}, Kit::Icon("shade"), "", 0);
+	score->interactable = false;
+	GameObject* star = Kit::Rect("Star", score->gameObject(), {0, 0.5f}, {60, 0}, {96, 96});
+	Kit::AddImage(star, Kit::Icon("Star"), Engine::Color::White());
+	GameObject* text = Kit::Rect("Score", score->gameObject(), {0.5f, 0.5f}, {40, 0}, {220, 130});
+	Engine::Text* label = Kit::AddLabel(text, "0", 64, Engine::Color::FromRgb(0x3B2A1A));
+	score->scoreText = label->gameObject()->AddComponent<KvText>();
+	score->RenewScoreToUI();
+	share->scoreButton = score;
+}
+
 } // namespace
 
 void GameScene::Compose(Engine::App& app) {
@@ -402,6 +419,8 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<ThemePopup>(popups, "ThemePopup", popupManager);
 	AddPopup<LevelMapPopup>(popups, "LevelMapPage", popupManager);
 	AddPopup<SynchronizePopup>(popups, "SynchronizePopup", popupManager);
+	AddPopup<RatePopup>(popups, "RatePopup", popupManager);
+	BuildSharePopup(AddPopup<SharePopup>(popups, "SharePopup", popupManager));
 	AddPopup<DailyPuzzleMainPopup>(popups, "DailyPuzzleMainPopup", popupManager);
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
@@ -467,6 +486,14 @@ void GameScene::InstallModesHooks() {
 void GameScene::InstallProgressionHooks() {
 	ProgressionHooks::SynchronizeCloudData = [](bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
 		CloudCheck::SynchronizeCloudData(useCloudData, cloudInfo);
+	};
+	ProgressionHooks::GetCurrentLevel = [] {
+		GameController* controller = GameController::Instance();
+		return controller ? controller->GetCurrentLevel() : 1;
+	};
+	ProgressionHooks::ShareLink = [](const std::string& url, std::function<void(const std::string&)> success,
+	                                 std::function<void(bool, const std::string&)> failure) {
+		Pelkan::FacebookAccount::Instance().ShareLink(url, std::move(success), std::move(failure));
 	};
 	ProgressionHooks::GetInternetTime = [](std::function<void(std::optional<Engine::DateTime>)> completed) {
 		if (GameController* controller = GameController::Instance())

@@ -1,5 +1,6 @@
 #include "app/HomePage.h"
 
+#include "app/CloudCheck.h"
 #include "app/GameController.h"
 #include "app/UIController.h"
 #include "core/anim/AnimHelper.h"
@@ -309,7 +310,7 @@ void HomePage::ShowDailyReward() {
 
 void HomePage::DealPopup() {
 	GameController* controller = GameController::Instance();
-	if (controller && controller->HasDataWaitSynchronize && controller->CloudInfo) {
+	if (controller && controller->HasDataWaitSynchronize && controller->CloudInfo && !CloudCheck::ChoiceOffered()) {
 		auto local = std::make_shared<Pelkan::FirebaseEntity>(UserInfoEx::ToFirebaseEntity(UserInfo::Instance()));
 		Popups()->Insert("SynchronizePopup", Engine::MakeArgs(controller->CloudInfo, local));
 	}

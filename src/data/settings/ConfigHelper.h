@@ -75,6 +75,8 @@ public:
 	std::string GeoIpUrl;
 	std::string PrivacyPolicyUri;
 	std::string FeedBackEmail;
+	// The store's app-details page; the share links to it with the package name as "id".
+	std::string StoreAppDetailsUrl = "https://play.google.com/store/apps/details";
 	// Web sites joined by ",", asked for the internet time.
 	std::string NetTimeUrl;
 	int CoinsWhenWatchRewardAd = 25;

@@ -66,10 +66,11 @@ SynchronizeItem* SynchronizePopup::BuildCard(const std::string& name, GameObject
 	Engine::Text** values[] = {&item->levelNum, &item->quotesLevelNum, &item->coinNum, &item->saveTimeText};
 	for (int row = 0; row < 4; ++row) {
 		const float y = -160.0f - 100.0f * static_cast<float>(row);
-		GameObject* caption = Kit::Rect(captions[row], card, {0.5f, 1}, {-90, y}, {200, 70});
+		GameObject* caption = Kit::Rect(captions[row], card, {0.5f, 1}, {-115, y}, {170, 70});
 		Kit::AddLabel(caption, captions[row], 34, INK, Engine::Text::FontStyle::Normal);
-		GameObject* value = Kit::Rect(std::string(captions[row]) + "Value", card, {0.5f, 1}, {100, y}, {200, 70});
-		*values[row] = Kit::AddLabel(value, "", 40, SynchronizeItem::PLAIN_COLOR);
+		// Wide enough for a whole date.
+		GameObject* value = Kit::Rect(std::string(captions[row]) + "Value", card, {0.5f, 1}, {85, y}, {230, 70});
+		*values[row] = Kit::AddLabel(value, "", 36, SynchronizeItem::PLAIN_COLOR);
 	}
 	return item;
 }

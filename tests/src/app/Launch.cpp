@@ -309,7 +309,9 @@ void Launch::PressBack() {
 void Launch::Tap(Engine::GameObject* object) {
 	Engine::RectTransform* rect = Engine::RectTransform::Of(object);
 	const Engine::RectF local = rect->rect();
-	const Engine::Vector2 at = rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2});
+	Engine::Vector2 at = rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2});
+	// FeedMouse flips y for the reference height; a window of another height needs the point moved to match.
+	at.y += static_cast<float>(SCREEN_HEIGHT - app->GetOptions().windowHeight);
 	FeedMouse(SDL_MOUSEBUTTONDOWN, at);
 	Frame();
 	FeedMouse(SDL_MOUSEBUTTONUP, at);

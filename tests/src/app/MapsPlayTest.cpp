@@ -63,6 +63,8 @@ protected:
 			launch.RunUntilHome();
 			launch.Settle(1);
 			UserInfo::Instance().SetPassedLevel(passed);
+			// Rated already, so a category's first level opens without the rating prompt over it.
+			UserInfo::Instance().SetRateStar(5);
 			QuillTest::SkipHomeGuides();
 			// Interstitials follow the wall clock, so a slow run (a sanitizer build) would get one over the
 			// map; with ads removed every run sees the same screens.
