@@ -285,16 +285,24 @@ bool QuotesGameHandler::IsModeUnlocked() const {
 	return UserInfo::Instance().PassedLevel() >= ConfigHelper::Instance().UnlockQuotesLevel;
 }
 
-int QuotesGameHandler::UnlockedLevelCount() const {
-	const int perCategory = ConfigHelper::Instance().CrushGameLevelsNumberPerQuotesGameCategory;
-	if (perCategory <= 0) {
+int QuotesGameHandler::LevelsPerCategory() const {
+	if (!PackInfos.empty() && !PackInfos.front()->CategoryInfos.empty()) {
+		return static_cast<int>(PackInfos.front()->CategoryInfos.front().LevelDatas.size());
+	}
+	return LEVELS_PER_CATEGORY;
+}
+
+int QuotesGameHandler::UnlockedLevels(int passedLevel, int perCategory, int levelsPerCategory) {
+	// A setting of 0 or less would divide by zero; it unlocks nothing.
+	if (perCategory <= 0 || passedLevel <= 0) {
 		return 0;
 	}
-	int firstCategorySize = LEVELS_PER_CATEGORY;
-	if (!PackInfos.empty() && !PackInfos.front()->CategoryInfos.empty()) {
-		firstCategorySize = static_cast<int>(PackInfos.front()->CategoryInfos.front().LevelDatas.size());
-	}
-	return UserInfo::Instance().PassedLevel() / perCategory * firstCategorySize;
+	return passedLevel / perCategory * levelsPerCategory;
+}
+
+int QuotesGameHandler::UnlockedLevelCount() const {
+	return UnlockedLevels(UserInfo::Instance().PassedLevel(),
+	                      ConfigHelper::Instance().CrushGameLevelsNumberPerQuotesGameCategory, LevelsPerCategory());
 }
 
 bool QuotesGameHandler::CanEnter(int levelNumber) {

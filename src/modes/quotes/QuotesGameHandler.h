@@ -64,6 +64,11 @@ public:
 	bool IsModeUnlocked() const;
 	// Quote levels the passed level has unlocked; none for a setting of 0 or less.
 	int UnlockedLevelCount() const;
+	// The same rule over given values, for callers that know their own category size: (passedLevel div
+	// perCategory) × levelsPerCategory, none when perCategory is 0 or less.
+	static int UnlockedLevels(int passedLevel, int perCategory, int levelsPerCategory);
+	// Levels in the first category of the first pack (five; five when nothing is loaded).
+	int LevelsPerCategory() const;
 	// Unlocked and every level before it completed.
 	bool CanEnter(int levelNumber);
 

@@ -200,6 +200,9 @@ TEST_F(QuotesGameHandlerTest, PassedLevelsUnlockQuotesByCategory) {
 		EXPECT_EQ(source.UnlockedLevelCount(), item.unlocked);
 		EXPECT_EQ(source.IsModeUnlocked(), item.open);
 	}
+	// The same rule for a caller that knows its own category size.
+	EXPECT_EQ(QuotesGameHandler::UnlockedLevels(39, 10, 4), 12);
+	EXPECT_EQ(QuotesGameHandler::UnlockedLevels(39, 0, 5), 0);
 	UserInfo::Instance().SetPassedLevel(39);
 	ConfigHelper::Instance().CrushGameLevelsNumberPerQuotesGameCategory = 10;
 	UserInfo::Instance().SetPassedQuoteLevelNum(2);
