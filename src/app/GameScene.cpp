@@ -69,10 +69,10 @@
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
 #include "modes/maps/ThemePopup.h"
-#include "modes/quotesmap/QuotesButton.h"
-#include "modes/quotesmap/QuotesLevelMapPopup.h"
-#include "modes/quotesmap/UnlockQuotesGamePopup.h"
-#include "modes/quotesmap/UnlockQuotesLevelPopup.h"
+#include "modes/maps/QuotesButton.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
+#include "modes/maps/UnlockQuotesGamePopup.h"
+#include "modes/maps/UnlockQuotesLevelPopup.h"
 #include "online/cloud/CloudServices.h"
 #include "online/cloud/FireBaseManager.h"
 #include "online/social/FacebookAccount.h"
@@ -440,7 +440,8 @@ void GameScene::InstallModesHooks() {
 		if (!boards.HasData(LeaderboardType::Friends))
 			return std::nullopt;
 		const std::string me = UserInfoEx::GetKey(UserInfo::Instance());
-		for (const auto& row : std::get<0>(boards.GetData(LeaderboardType::Friends)))
+		const LeaderBoardManager::Board board = boards.GetData(LeaderboardType::Friends);
+		for (const auto& row : std::get<0>(board))
 			if (row.Level + 1 == quoteLevel)
 				return ModesHooks::FriendHead{row.UserId, row.Name, row.HeadImage, row.UserId == me};
 		return std::nullopt;

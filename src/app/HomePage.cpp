@@ -20,7 +20,7 @@
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "modes/maps/MapButon.h"
-#include "modes/quotesmap/QuotesButton.h"
+#include "modes/maps/QuotesButton.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "modes/quotesmap/UnlockQuotesGamePopup.h"
+#include "modes/maps/UnlockQuotesGamePopup.h"
 
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"

@@ -1,4 +1,4 @@
-#include "modes/quotesmap/QuotesButton.h"
+#include "modes/maps/QuotesButton.h"
 
 #include "core/framework/EventManager.h"
 #include "core/pages/MsgBox.h"

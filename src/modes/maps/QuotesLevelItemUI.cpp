@@ -1,4 +1,4 @@
-#include "modes/quotesmap/QuotesLevelItemUI.h"
+#include "modes/maps/QuotesLevelItemUI.h"
 
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"

@@ -1,4 +1,4 @@
-#include "modes/quotesmap/QuotesLevelMapPopup.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
 
 #include "core/framework/Log.h"
 #include "core/pages/MsgBox.h"
@@ -10,9 +10,9 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/GameContext.h"
+#include "modes/maps/QuotesLevelItemUI.h"
+#include "modes/maps/QuotesLevelMapUI.h"
 #include "modes/quotes/QuotesGameHandler.h"
-#include "modes/quotesmap/QuotesLevelItemUI.h"
-#include "modes/quotesmap/QuotesLevelMapUI.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"

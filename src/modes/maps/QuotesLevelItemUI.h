@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/BaseBehaviour.h"
-#include "modes/quotesmap/QuotesLevelAnimItemUI.h"
+#include "modes/maps/QuotesLevelAnimItemUI.h"
 #include "platform/base/Event.h"
 #include "platform/scene/Vector.h"
 #include "platform/tween/Tween.h"

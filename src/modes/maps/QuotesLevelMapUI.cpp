@@ -1,9 +1,9 @@
-#include "modes/quotesmap/QuotesLevelMapUI.h"
+#include "modes/maps/QuotesLevelMapUI.h"
 
 #include "core/framework/EventManager.h"
 #include "core/pages/ViewKit.h"
 #include "data/levels/LevelData.h"
-#include "modes/quotesmap/QuotesLevelItemUI.h"
+#include "modes/maps/QuotesLevelItemUI.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"

@@ -1,4 +1,4 @@
-#include "modes/quotesmap/UnlockQuotesLevelPopup.h"
+#include "modes/maps/UnlockQuotesLevelPopup.h"
 
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
