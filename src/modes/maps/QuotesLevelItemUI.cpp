@@ -60,7 +60,7 @@ QuotesLevelItemUI* QuotesLevelItemUI::Build(GameObject* parent, const std::strin
 	slot->button = Kit::MakeButton<KvButton>("Button", root, {0.5f, 0.5f}, {}, {170, 170}, Kit::Icon("dot"), "", 0);
 	Kit::AddImage(slot->button->gameObject(), Kit::Icon("dot"), Color::FromRgb(0x3E7BD6));
 	GameObject* number = Kit::Rect("Number", slot->button->gameObject(), {0.5f, 0.5f}, {}, {170, 150});
-	slot->buttonText = Kit::AddLabel(number, "", 64, Color::White());
+	slot->buttonText = Kit::AddLabel(number, "", 50, Color::White());
 	slot->buttonText->SetRaycastTarget(false);
 	GameObject* mask = Kit::Rect("Mask", root, {0.5f, 0.5f}, {}, {170, 170});
 	slot->maskImage = Kit::AddImage(mask, Kit::Icon("dot"), Color{0.15f, 0.15f, 0.2f, 0.55f});
@@ -159,7 +159,7 @@ void QuotesLevelItemUI::SetData(std::shared_ptr<LevelData> levelData, Clicked* c
 		button->AddListener([this] { OnButtonClicked(); });
 	}
 	if (buttonText)
-		buttonText->SetFontSize(64);
+		buttonText->SetFontSize(50);
 	Hide(false);
 	Initial();
 }
