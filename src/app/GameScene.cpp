@@ -71,6 +71,10 @@
 #include "modes/maps/LevelMapPopup.h"
 #include "modes/maps/MapButon.h"
 #include "modes/maps/ThemePopup.h"
+#include "modes/maps/QuotesButton.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
+#include "modes/maps/UnlockQuotesGamePopup.h"
+#include "modes/maps/UnlockQuotesLevelPopup.h"
 #include "online/cloud/CloudServices.h"
 #include "online/cloud/FireBaseManager.h"
 #include "online/social/FacebookAccount.h"
@@ -97,6 +101,7 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
+#include "progression/leaderboard/LeaderBoardManager.h"
 #include "progression/quests/QuestButton.h"
 #include "progression/quests/QuestsPopup.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
@@ -183,8 +188,7 @@ HomePage* BuildHome(GameObject* screens) {
 
 	// Modes.
 	GameObject* modes = Row("Modes", object, -310, 140, 40);
-	home->quotesButton =
-	    Button<KvButton>("QuotesButton", modes, CENTER, {}, {300, 120}, Kit::Icon("button_blue"), "QUOTES", 48);
+	home->quotesButton = QuotesButton::Build(modes, {300, 120});
 	home->dailyPuzzleButton = DailyPuzzleButton::Build(modes, {300, 120});
 
 	// Features.
@@ -429,6 +433,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	// Over the boards, which open it.
 	AddPopup<EditProfilePopup>(popups, "EditProfilePopup", popupManager);
 	AddPopup<LoginTipPopup>(popups, "LoginTooltipPopup", popupManager);
+	AddPopup<QuotesLevelMapPopup>(popups, "QuotesLevelMapPopup", popupManager);
+	AddPopup<UnlockQuotesGamePopup>(popups, "UnlockQuotesGamePopup", popupManager);
+	AddPopup<UnlockQuotesLevelPopup>(popups, "UnlockQuotesLevelPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -457,6 +464,21 @@ void GameScene::InstallModesHooks() {
 	ModesHooks::ChangeTheme = [](const std::shared_ptr<Theme>& theme) {
 		if (UIController* ui = UIController::Instance())
 			ui->ChangeTheme(theme);
+	};
+	ModesHooks::FriendOnLevel = [](int quoteLevel) -> std::optional<ModesHooks::FriendHead> {
+		LeaderBoardManager& boards = LeaderBoardManager::Instance();
+		if (!boards.HasData(LeaderboardType::Friends))
+			return std::nullopt;
+		const std::string me = UserInfoEx::GetKey(UserInfo::Instance());
+		const LeaderBoardManager::Board board = boards.GetData(LeaderboardType::Friends);
+		for (const auto& row : std::get<0>(board))
+			if (row.Level + 1 == quoteLevel)
+				return ModesHooks::FriendHead{row.UserId, row.Name, row.HeadImage, row.UserId == me};
+		return std::nullopt;
+	};
+	ModesHooks::OwnHead = [] {
+		const UserInfo& user = UserInfo::Instance();
+		return ModesHooks::FriendHead{UserInfoEx::GetKey(user), user.UserName(), user.HeadImage(), true};
 	};
 	ModesHooks::ShowCreditedRewards = [](const std::string& title,
 	                                     const std::vector<std::pair<std::string, int>>& rewards,

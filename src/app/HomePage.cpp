@@ -21,6 +21,7 @@
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "modes/maps/MapButon.h"
+#include "modes/maps/QuotesButton.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
@@ -182,15 +183,8 @@ Engine::Routine HomePage::RenewUI2() {
 		Pelkan::AnimHelper::AnimShowByZoom(playButton->gameObject());
 	}
 	co_await Engine::Wait::Seconds(0.1);
-	if (quotesButton) {
-		// The quotes map is set up by its first showing.
-		static bool quotesShown = false;
-		if (!quotesShown) {
-			quotesShown = true;
-			EventManager::Instance().SendEvent("InitQuotesLevelMap", Engine::MakeArgs(false));
-		}
+	if (quotesButton)
 		quotesButton->SetActive(true, true);
-	}
 	co_await Engine::Wait::Seconds(0.1);
 	SetDailyPuzzleStatus();
 	const GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();

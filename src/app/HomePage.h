@@ -22,6 +22,7 @@ class EdgeLightButton;
 class KvButton;
 class MapButon;
 class PackInfo;
+class QuotesButton;
 
 // The screen "Home": the play button labelled with the next level, the mode and feature buttons and an
 // animated title. Showing it brings the buttons in one after another and then deals with the popups that
@@ -31,7 +32,7 @@ class HomePage : public Pelkan::Screen {
 public:
 	// Scene references.
 	EdgeLightButton* playButton = nullptr;
-	KvButton* quotesButton = nullptr;
+	QuotesButton* quotesButton = nullptr;
 	DailyPuzzleButton* dailyPuzzleButton = nullptr;
 	KvButton* changeThemeButton = nullptr;
 	KvButton* facebookLogin = nullptr;

@@ -1,6 +1,7 @@
 #include "core/lists/LoopScrollDataProvider.h"
 
 #include "core/framework/ObjPool.h"
+#include "core/lists/IScrollItem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -28,7 +29,11 @@ std::any LoopScrollDataProvider::GetData(int position) {
 Engine::GameObject* LoopScrollDataProvider::GetObject(int position) {
 	_LastIndex = position;
 	const Entry* entry = EntryAt(position);
-	return entry && entry->second ? entry->second->GetObject() : nullptr;
+	Engine::GameObject* row = entry && entry->second ? entry->second->GetObject() : nullptr;
+	if (row)
+		for (IScrollItem* item : row->GetComponents<IScrollItem>())
+			item->SetUp(entry->first);
+	return row;
 }
 
 void LoopScrollDataProvider::ReturnObject(Engine::Transform* go) {

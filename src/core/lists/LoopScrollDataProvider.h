@@ -7,8 +7,9 @@
 namespace Pelkan {
 
 // Feeds the recycling vertical list from a list of (data object, pool) pairs: a row's view comes from its
-// pair's pool and goes back there, told first by the message "ScrollCellReturn". Positions outside the
-// list are clamped to it. Without data it answers nothing and 0.
+// pair's pool, filled through its IScrollItem components with the pair's data, and goes back there, told
+// first by the message "ScrollCellReturn". Positions outside the list are clamped to it. Without data it
+// answers nothing and 0.
 class LoopScrollDataProvider : public IScrollRectDataProvider {
 public:
 	void SetData(std::vector<Entry> data) override;

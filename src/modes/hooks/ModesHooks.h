@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,19 @@ struct ModesHooks {
 	// The UI controller's flag that keeps the store button as it is while a tutorial runs.
 	static inline std::function<void(bool keep)> SetKeepStoreStatus;
 
+	// A row of the friends board as the quotes map shows it.
+	struct FriendHead {
+		std::string UserId;
+		std::string Name;
+		std::string HeadImage;
+		bool IsMe = false;
+	};
+	// The first friend on the friends board whose passed level is one below the quote level; none while
+	// that board has not loaded.
+	static inline std::function<std::optional<FriendHead>(int quoteLevel)> FriendOnLevel;
+	// The player's own head and name.
+	static inline std::function<FriendHead()> OwnHead;
+
 	// The names of the slots above that are still empty.
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
@@ -34,6 +48,10 @@ struct ModesHooks {
 			empty.push_back("ModesHooks::ShowCreditedRewards");
 		if (!SetKeepStoreStatus)
 			empty.push_back("ModesHooks::SetKeepStoreStatus");
+		if (!FriendOnLevel)
+			empty.push_back("ModesHooks::FriendOnLevel");
+		if (!OwnHead)
+			empty.push_back("ModesHooks::OwnHead");
 		return empty;
 	}
 };

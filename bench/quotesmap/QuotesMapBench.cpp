@@ -1,0 +1,149 @@
+#include "core/framework/InvokeOnMainThread.h"
+#include "core/pages/PopupManager.h"
+#include "data/profile/UserInfo.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
+#include "modes/quotes/QuotesGameHandler.h"
+#include "platform/app/App.h"
+#include "platform/device/Device.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/LoopVerticalScrollRect.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+// The quotes map on a 1080 x 1920 headless screen with the shipped quotes. Every frame is a whole app
+// frame (input, updates, routines, tweens, layout, render); run with SDL_VIDEODRIVER=offscreen for the
+// OpenGL renderer (the counter "gl" says which one ran).
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace Gridwell;
+
+fs::path ResourceFolder() {
+	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
+		return folder;
+	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
+		if (fs::exists(at / "resources" / "LevelFiles"))
+			return at / "resources";
+	return "resources";
+}
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+	return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void Percentiles(benchmark::State& state, std::vector<double> times, const char* prefix) {
+	std::sort(times.begin(), times.end());
+	const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * times.size()))]; };
+	state.counters[std::string(prefix) + "median_ms"] = at(0.5);
+	state.counters[std::string(prefix) + "p99_ms"] = at(0.99);
+	state.counters[std::string(prefix) + "worst_ms"] = times.back();
+}
+
+// The map alone over the quotes source, as the scene holds it: its hidden pre-build is the main thread's
+// work between the load notification's first and last handler.
+void BM_QuotesMap(benchmark::State& state) {
+	for (auto _ : state) {
+		Engine::Resources::SetRoot(ResourceFolder());
+		const fs::path data = fs::temp_directory_path() / ("quill-bench-quotesmap-" + std::to_string(::getpid()));
+		Engine::Device::SetPersistentDataPath(data);
+		auto app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
+		Engine::UISystem::Install(*app);
+		Engine::Tweens::Install(*app);
+		QuillTest::ResetPointer();
+		Engine::GameObject* canvas = QuillTest::MakeCanvas();
+		Pelkan::InvokeOnMainThread::Instance();
+		UserInfo::Instance().SetPassedLevel(99999);
+		UserInfo::Instance().SetPassedQuoteLevelNum(0);
+		UserInfo::Instance().GuidContext().HasTipQuotesMapOperateGuide = true;
+		QuotesGameHandler& source = QuotesGameHandler::Instance();
+		source.ResetForTests();
+
+		Engine::GameObject* popups = Engine::RectTransform::Create("Popups", canvas);
+		Engine::RectTransform::Of(popups)->Stretch();
+		auto* manager = popups->AddComponent<Pelkan::PopupManager>();
+		Clock::time_point begin, end;
+		source.LoadLevelsCompletedAction().Add(
+		    Engine::Delegate<>(std::function<void()>([&begin] { begin = Clock::now(); })));
+		Engine::GameObject* object = Engine::RectTransform::Create("QuotesLevelMapPopup", popups);
+		Engine::RectTransform::Of(object)->Stretch();
+		auto* map = object->AddComponent<QuotesLevelMapPopup>();
+		map->BuildView();
+		object->SetActive(false);
+		manager->popupInfos.push_back({map});
+		manager->Initial();
+		source.LoadLevelsCompletedAction().Add(
+		    Engine::Delegate<>(std::function<void()>([&end] { end = Clock::now(); })));
+		auto files = source.ReadLevelFiles();
+		source.LoadLevelData(*files);
+		for (int frame = 0; frame < 30; ++frame)
+			app->Step(1.0 / 60.0);
+		state.counters["prebuild_ms"] = Ms(begin, end);
+
+		manager->Show("QuotesLevelMapPopup");
+		for (int frame = 0; frame < 60; ++frame)
+			app->Step(1.0 / 60.0);
+		// Positioning at the last level: the frames from the request until the fine scroll has run.
+		map->StartCoroutine(map->GotoSpecialLevel(1540, nullptr, false));
+		double positioning = 0;
+		for (int frame = 0; frame < 3; ++frame) {
+			const auto start = Clock::now();
+			app->Step(1.0 / 60.0);
+			positioning = std::max(positioning, Ms(start, Clock::now()));
+		}
+		state.counters["position_1540_worst_frame_ms"] = positioning;
+		map->StartCoroutine(map->GotoSpecialLevel(1, nullptr, false));
+		for (int frame = 0; frame < 60; ++frame)
+			app->Step(1.0 / 60.0);
+
+		// Flings of 6 frames up the view then 14 of coasting, with the slots floating, until "Coming Soon"
+		// is in the list.
+		Engine::LoopVerticalScrollRect* list = map->scrollRect;
+		Engine::Vector3 corners[4];
+		Engine::RectTransform::Of(list->gameObject())->GetWorldCorners(corners);
+		const Engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+		const int total = static_cast<int>(map->provider.GetTotalCount());
+		std::vector<double> times;
+		for (int frame = 0; frame < 12000 && list->itemTypeEnd() < total; ++frame) {
+			const int phase = frame % 20;
+			const Engine::Vector2 at{centre.x, centre.y - 800 + 260.0f * std::min(phase, 6)};
+			if (phase == 0)
+				QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+			else if (phase < 6)
+				QuillTest::FeedMouse(SDL_MOUSEMOTION, at);
+			else if (phase == 6)
+				QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+			const auto start = Clock::now();
+			app->Step(1.0 / 60.0);
+			times.push_back(Ms(start, Clock::now()));
+		}
+		Percentiles(state, times, "fling_");
+		state.counters["fling_frames"] = static_cast<double>(times.size());
+		state.counters["reached_top"] = list->itemTypeEnd() >= total;
+		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
+		Engine::Tweens::KillAll();
+		Engine::UISystem::Uninstall(*app);
+		QuillTest::ResetPointer();
+		app.reset();
+		fs::remove_all(data);
+	}
+}
+BENCHMARK(BM_QuotesMap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
