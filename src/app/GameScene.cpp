@@ -46,6 +46,10 @@
 #include "data/tasks/TaskManager.h"
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
+#include "economy/gifts/DailyRewardPopup.h"
+#include "economy/gifts/InnerBoxIconControl.h"
+#include "economy/gifts/InnerBoxPopup.h"
+#include "economy/gifts/LotteryPopup.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/CollectRewardPopup.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
@@ -71,6 +75,7 @@
 #include "modes/maps/ThemePopup.h"
 #include "online/cloud/CloudServices.h"
 #include "online/cloud/FireBaseManager.h"
+#include "online/cloud/SystemMessageManager.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
@@ -199,6 +204,9 @@ HomePage* BuildHome(GameObject* screens) {
 	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
+	home->innerBoxIcon = IconButton<InnerBoxIconControl>("InnerBoxIcon", features, {}, "Mail", "Inbox");
+	home->innerBoxIcon->BuildView();
+	home->innerBoxIcon->gameObject()->SetActive(false);
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
 	                                       Kit::Icon("button_blue"), "CONNECT", 46);
 	home->groupLeaderboardButton->gameObject()->SetActive(false);
@@ -314,6 +322,7 @@ void GameScene::InstallOnlineLayer() {
 	// The backend facade, the warehouse and the HTTP client the lower layers reach through their
 	// interfaces; with no address configured they answer without a request.
 	Pelkan::Tools::CloudServices::Install();
+	ISystemMessageInbox::SetCurrent(&SystemMessageManager::Instance());
 	static Rate rate;
 }
 
@@ -399,6 +408,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<DictionaryPopup>(popups, "DictionaryPopup", popupManager);
 	AddPopup<GuidPopup>(popups, "GuidPopup", popupManager);
 	AddPopup<PlayHelpPopup>(popups, "PlayHelpPopup", popupManager);
+	AddPopup<DailyRewardPopup>(popups, "DailyRewardPopup", popupManager);
+	AddPopup<LotteryPopup>(popups, "LotteryPopup", popupManager);
+	AddPopup<InnerBoxPopup>(popups, "InnerBoxPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -578,6 +590,7 @@ void GameScene::InstallDataHooks() {
 	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
 		FireBaseManager::Instance().UpdateUserInfo(key, members);
 	};
+	StoreHooks::AddLoginQuestDays = [](int days) {};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
 		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
