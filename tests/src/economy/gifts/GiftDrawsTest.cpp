@@ -1,11 +1,13 @@
 #include "data/profile/UserInfo.h"
 #include "economy/gifts/DailyRewardPopup.h"
 #include "economy/gifts/LotteryPopup.h"
+#include "economy/rewards/RewardCredit.h"
 #include "platform/base/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ protected:
 TEST_F(GiftDrawsTest, TheChestSettingKeepsOnlyPositiveWholeAmountsAndFallsBackToTheShippedList) {
 	const std::vector<int> shipped{10, 15, 20, 25, 30};
 	const std::vector<std::pair<std::string, std::vector<int>>> cases = {
-	    {"5,abc,,-3,40", {5, 40}}, {"10,15,20,25,30", shipped}, {"0,-1,abc", shipped}, {"", shipped}, {" 7 ,8", {8}},
+	    {"5,abc,,-3,40", {5, 40}}, {"10,15,20,25,30", shipped}, {"0,-1,abc", shipped}, {"", shipped},
+	    {" 7 ,8.5,9", {7, 9}},
 	};
 	for (const auto& [setting, expected] : cases)
 		EXPECT_EQ(DailyRewardPopup::ParseCoinList(setting), expected) << setting;
@@ -100,6 +103,20 @@ TEST_F(GiftDrawsTest, ChestsDoubleByThemselvesOnlyAfterThreeDaysWhenNothingElseH
 		DailyRewardPopup popup;
 		EXPECT_EQ(popup.Multi(), c.expected) << "days " << c.daysSinceClaim << " coins " << c.coins;
 	}
+}
+
+TEST_F(GiftDrawsTest, ACreditStopsAtTheLargestCoinCountAndRefusesWhatCannotBePaid) {
+	UserInfo& user = UserInfo::Instance();
+	user.SetCoins(std::numeric_limits<int>::max() - 10);
+	EXPECT_TRUE(RewardCredit::Credit("Coin", 100));
+	EXPECT_EQ(user.Coins(), std::numeric_limits<int>::max());
+	user.SetCoins(50);
+	EXPECT_TRUE(RewardCredit::Credit("Search", 2));
+	EXPECT_EQ(user.FreeToolsTimes()["Search"], 2);
+	for (const auto& [type, quantity] :
+	     std::vector<std::pair<std::string, int>>{{"Coin", 0}, {"Coin", -5}, {"Bee", 1}, {"Theme", 1}})
+		EXPECT_FALSE(RewardCredit::Credit(type, quantity)) << type << " " << quantity;
+	EXPECT_EQ(user.Coins(), 50);
 }
 
 TEST_F(GiftDrawsTest, TheWheelsBoundsSplitTheDrawAtEachPrize) {
