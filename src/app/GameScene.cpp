@@ -52,6 +52,7 @@
 #include "economy/gifts/LotteryPopup.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/CollectRewardPopup.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
@@ -100,6 +101,8 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/words/DictionaryPopup.h"
 #include "progression/hooks/ProgressionHooks.h"
+#include "progression/quests/QuestButton.h"
+#include "progression/quests/QuestsPopup.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
@@ -197,7 +200,9 @@ HomePage* BuildHome(GameObject* screens) {
 	// Features.
 	// Shown buttons stay centred in their row whichever of them are hidden.
 	GameObject* features = Row("Features", object, -560, 160, 50);
-	home->questButton = IconButton("QuestButton", features, {}, "Quest", "Quests");
+	auto* quest = IconButton<QuestButton>("QuestButton", features, {}, "Quest", "Quests");
+	quest->BuildView();
+	home->questButton = quest;
 	auto* tournament = IconButton<GroupLeaderboardButton>("GroupLeaderboardButton", features, {}, "Cup", "Tournament");
 	tournament->BuildView();
 	home->groupLeaderboardButton = tournament;
@@ -390,6 +395,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 	AddPopup<GiftPackagePopup>(popups, "GiftPackagePopup", popupManager);
 	AddPopup<PiggyBankPopup>(popups, "PiggyBankPopup", popupManager);
+	// Below the reward popups its collections open over it.
+	AddPopup<QuestsPopup>(popups, "QuestsPopup", popupManager);
+	AddPopup<QuestsFinishMessagePopup>(popups, "QuestsFinishMessagePopup", popupManager);
 	AddPopup<SingleRewardPopup>(popups, "SingleRewardPopup", popupManager);
 	AddPopup<CollectSingleRewardPopup>(popups, "CollectSingleRewardPopup", popupManager);
 	AddPopup<ComboRewardPopup>(popups, "ComboRewardPopup", popupManager);
@@ -484,6 +492,14 @@ void GameScene::InstallProgressionHooks() {
 			entity->Rewards[entry.first] = entry.second;
 		if (auto* popups = Pelkan::PopupManager::Instance())
 			popups->Enqueue("GroupLeaderboardRewardPopup", Engine::MakeArgs(entity, rank, true));
+	};
+	ProgressionHooks::BuildRewardItem = [](GameObject* parent) -> IRewardItemUI* {
+		RewardItemUI* row = RewardItemUI::Build(parent);
+		Engine::RectTransform::Of(row->gameObject())->SetLocalScale({0.5f, 0.5f, 1});
+		// The quest rows are light: their counts take the rows' ink.
+		for (const auto& entry : row->texts)
+			entry.second->SetColor(Color::FromRgb(0x3B2A1A));
+		return row;
 	};
 	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());
 }

@@ -36,6 +36,8 @@
 #include "play/words/ToolsContainerPopup.h"
 #include "play/words/WordContainer.h"
 #include "play/words/WordListHandler.h"
+#include "progression/quests/QuestButton.h"
+#include "progression/quests/QuestsManager.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
 
 namespace Gridwell {
@@ -250,6 +252,12 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	                                      Kit::Icon("Play"), "", 0);
 	page->crushGame->mapButton = map->gameObject();
 	map->gameObject()->SetActive(false);
+	auto* quest = Kit::MakeButton<QuestButton>("InGameQuestButton", page->crushGame->gameObject(), {1, 1},
+	                                           {-90, -580}, {120, 120}, Kit::Icon("Quest"), "", 0);
+	quest->inGame = true;
+	quest->BuildView();
+	page->crushGame->questButton = quest->gameObject();
+	quest->gameObject()->SetActive(false);
 	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
 	manager.screens.push_back(page);
@@ -338,6 +346,14 @@ void GameScreenBuilder::InstallHooks() {
 			controller->SetFreeLettersHintTimes(count);
 	};
 	GameViewHooks::CupShown = [](const ActiveLevel* level) { return GroupLeaderboardCupButton::EnableShow(level); };
+	GameViewHooks::ShowQuestButton = [](GameObject* button, const ActiveLevel* level) {
+		auto* quest = button->GetComponent<QuestButton>();
+		if (!quest)
+			return false;
+		quest->SetActive(quest->EnableShow(level), false);
+		return quest->gameObject()->ActiveSelf();
+	};
+	GameViewHooks::QuestProgressChanged = [] { return QuestsManager::Instance().QuestProgressChanged; };
 	GameViewHooks::SpendCoins = [](int coins, const std::string& reason) {
 		GameController* controller = GameController::Instance();
 		return controller && controller->SpendCoins(coins, reason);

@@ -203,7 +203,7 @@ Engine::Routine HomePage::RenewUI2() {
 	ShowButton(groupLeaderboardButton,
 	           group.HasStart && status >= GroupLeaderBoardStatus::Initialized && status <= GroupLeaderBoardStatus::Completed,
 	           true);
-	ShowButton(questButton, QuestsManager::Instance().HasStart, true);
+	ShowButton(questButton, QuestsManager::Instance().HasStart(), true);
 	co_await Engine::Wait::Seconds(0.2);
 	if (mapButon)
 		mapButon->SetInteractable(true);
@@ -350,7 +350,7 @@ bool HomePage::QueueIntroduction() {
 		       }});
 		return false;
 	}
-	if (ButtonShown(questButton) && !guide.HasTipQuest && QuestsManager::Instance().HasStart) {
+	if (ButtonShown(questButton) && !guide.HasTipQuest && QuestsManager::Instance().HasStart()) {
 		guide.HasTipQuest = true;
 		queue({GuidId::Quests, [] { Popups()->Insert("QuestsPopup"); }, questButton->gameObject(), nullptr});
 		return true;

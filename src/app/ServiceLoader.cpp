@@ -26,6 +26,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Guid.h"
 #include "platform/resources/Resources.h"
+#include "play/game/ExtensionMethod.h"
 #include "progression/quests/QuestsManager.h"
 #include "progression/tournament/GroupLeaderboardManager.h"
 
@@ -259,8 +260,7 @@ void ServiceLoader::StepFeatureManagers() {
 		Log::Info(LogTag, "分组排行榜功能已关闭");
 	}
 	if (config.EnableQuests) {
-		QuestsManager::Instance().Initial(
-		    QuestsParameters{true, config.DailyQuestRenewInterval, config.StartQuestLevel});
+		ExtensionMethod::Start(QuestsManager::Instance());
 	} else {
 		Log::Info(LogTag, "任务功能已关闭");
 	}

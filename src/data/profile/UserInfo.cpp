@@ -85,7 +85,7 @@ Json UserInfo::GetSaveData() {
 	std::vector<std::string> goods(PurchasedGoods().begin(), PurchasedGoods().end());
 	Json quests = Json::array();
 	for (const auto& quest : Quests)
-		quests.push_back(quest);
+		quests.push_back(quest.ToJson());
 
 	Json dic;
 	dic["UserId"] = TextOrNull(UserId());
@@ -179,9 +179,19 @@ bool UserInfo::ParseData(const Json& dic) {
 		std::string questsText = NestedText(dic, "Quests");
 		// Cleared first, so a second load never doubles the list.
 		Quests.clear();
-		if (!questsText.empty())
-			for (const auto& quest : Pelkan::Json::JSon::Parse(questsText))
-				Quests.push_back(quest);
+		if (!questsText.empty()) {
+			const Json list = Pelkan::Json::JSon::Parse(questsText);
+			if (!list.is_array())
+				throw std::invalid_argument("the saved quests are not a list");
+			// One unreadable quest is dropped alone; the others keep their progress.
+			for (const auto& quest : list) {
+				try {
+					Quests.push_back(Pelkan::Model::QuestEntity::FromJson(quest));
+				} catch (const std::exception& error) {
+					Log::Error(_LogTag, std::string("A saved quest cannot be read and is dropped: ") + error.what());
+				}
+			}
+		}
 		Log::Info(_LogTag, Format::Fill("我的任务总数:{0}", Quests.size()));
 	} catch (const std::exception& error) {
 		Log::Error(_LogTag, error.what());

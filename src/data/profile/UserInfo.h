@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/profile/GuidContext.h"
+#include "data/profile/QuestEntity.h"
 #include "data/profile/ThemeContext.h"
 #include "data/profile/ToolContext.h"
 #include "data/profile/UserInfoBase.h"
@@ -93,8 +94,8 @@ public:
 	void SetPassedQuoteLevelNum(int v) { passedQuoteLevelNum = v; }
 	const std::optional<Engine::DateTime>& LastGetDailyRewardDate() const { return lastGetDailyRewardDate; }
 	void SetLastGetDailyRewardDate(std::optional<Engine::DateTime> v) { lastGetDailyRewardDate = v; }
-	// The quest records as the quest system writes them; the profile only keeps them.
-	std::vector<nlohmann::ordered_json> Quests;
+	// Every live quest; the quests manager adds and removes them, the profile saves them under "Quests".
+	std::vector<Pelkan::Model::QuestEntity> Quests;
 	bool CheckUserData() const { return checkUserData; }
 	void SetCheckUserData(bool v) { checkUserData = v; }
 	int WatchRewardAdTimes() const { return watchRewardAdTimes; }

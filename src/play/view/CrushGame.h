@@ -49,6 +49,8 @@ public:
 	WordListHandler* wordListHandler = nullptr;
 	// To the chapter map; shown in normal play while the tournament's cup is not.
 	Engine::GameObject* mapButton = nullptr;
+	// The quest button; quest stars fly to it.
+	Engine::GameObject* questButton = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.

@@ -130,7 +130,14 @@ void CrushGame::AfterCreateLayout() {
 	// The cup and the map share their place: the cup while a tournament counts this level, else the map.
 	if (mapButton) {
 		const bool cup = GameViewHooks::CupShown && GameViewHooks::CupShown(level.get());
-		mapButton->SetActive(CurrentPlayMode == PlayMode::Normal && !cup);
+		bool quest = false;
+		if (questButton) {
+			if (CurrentPlayMode == PlayMode::Normal && !cup && GameViewHooks::ShowQuestButton)
+				quest = GameViewHooks::ShowQuestButton(questButton, level.get());
+			else
+				questButton->SetActive(false);
+		}
+		mapButton->SetActive(CurrentPlayMode == PlayMode::Normal && !cup && !quest);
 	}
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::StartLevel(), Engine::MakeArgs(level));
 }
@@ -204,6 +211,10 @@ Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel> level,
 	AfterLevelCompleted(level, isFirstCompleted);
 	// No cup or quest star flies yet, so the page never waits for one.
 	GameToolsExitAnimShow();
+	// A quest star may still be on its way to the quest button.
+	if (questButton && questButton->ActiveInHierarchy() && GameViewHooks::QuestProgressChanged &&
+	    GameViewHooks::QuestProgressChanged())
+		DelaySceneChange = true;
 	co_await Engine::Wait::Seconds(DelaySceneChange ? WAIT_BEFORE_PAGE_WITH_STAR : WAIT_BEFORE_PAGE);
 	if (Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance())
 		screens->Show("LevelCompletePage", Engine::MakeArgs(data));

@@ -59,6 +59,11 @@ struct GameViewHooks {
 	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
 	// Whether the tournament's cup shows for the level; false when unset.
 	static inline std::function<bool(const ActiveLevel* level)> CupShown;
+	// Shows the quest button when it may show for the level, else hides it; whether it shows. Unset: the
+	// button stays as it is and counts as hidden.
+	static inline std::function<bool(Engine::GameObject* button, const ActiveLevel* level)> ShowQuestButton;
+	// Whether the last found word advanced a quest; false when unset.
+	static inline std::function<bool()> QuestProgressChanged;
 };
 
 } // namespace Gridwell

@@ -195,7 +195,7 @@ void LevelCompletePage::PlayNext(bool goToQuotes) {
 		Log::Info(_LogTag, "开始玩下一关卡");
 		const ConfigHelper& config = ConfigHelper::Instance();
 		QuestsManager& quests = QuestsManager::Instance();
-		if (config.EnableQuests && !quests.HasStart && user.PassedLevel() >= config.StartQuestLevel)
+		if (config.EnableQuests && !quests.HasStart() && user.PassedLevel() >= config.StartQuestLevel)
 			ExtensionMethod::Start(quests);
 		if (ProgressionHooks::GiftPackageHasStart && !ProgressionHooks::GiftPackageHasStart() &&
 		    ProgressionHooks::StartGiftPackages)

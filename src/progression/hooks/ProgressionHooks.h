@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Gridwell {
+
+class IRewardItemUI;
 
 // What the progression layer needs from the layers above it. Every slot is filled once, by the
 // composition of the scene, before the start-up driver runs; EmptySlots names the ones still empty,
@@ -50,6 +56,8 @@ struct ProgressionHooks {
 	// Economy: the gift-package scheduler.
 	static inline std::function<bool()> GiftPackageHasStart;
 	static inline std::function<void()> StartGiftPackages;
+	// Economy: the reward row (one slot per reward key) under parent, for the quest rows.
+	static inline std::function<IRewardItemUI*(Engine::GameObject* parent)> BuildRewardItem;
 
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
@@ -71,6 +79,7 @@ struct ProgressionHooks {
 		check(static_cast<bool>(GetInternetTime), "ProgressionHooks::GetInternetTime");
 		check(static_cast<bool>(JoinLoginSuccess), "ProgressionHooks::JoinLoginSuccess");
 		check(static_cast<bool>(ShowGroupPrize), "ProgressionHooks::ShowGroupPrize");
+		check(static_cast<bool>(BuildRewardItem), "ProgressionHooks::BuildRewardItem");
 		return empty;
 	}
 };

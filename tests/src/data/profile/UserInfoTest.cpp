@@ -221,7 +221,10 @@ TEST(UserInfo, TheSavedRecordReadsBackIntoAnEqualProfile) {
 	user.SetLastGetDailyRewardDate(DateTime(2026, 1, 3));
 	user.HasPurchaseVip = true;
 	user.SetWatchRewardAdTimes(3);
-	user.Quests = {Json{{"Id", 1}}, Json{{"Id", 2}}};
+	user.Quests.resize(2);
+	user.Quests[0].Id = "1";
+	user.Quests[1].Id = "2";
+	user.Quests[1].QuestType = Pelkan::Model::QuestType::Daily;
 	user.ToolContext().FoundBounsWordsTimes = 6;
 	user.GuidContext().HasTipQuest = true;
 	user.GameContext().SetCompletedLevelsInThisWeek(9);
@@ -280,7 +283,8 @@ TEST(UserInfo, TheSavedRecordReadsBackIntoAnEqualProfile) {
 	EXPECT_EQ(read.LastGetDailyRewardDate(), user.LastGetDailyRewardDate());
 	EXPECT_TRUE(read.HasPurchaseVip);
 	EXPECT_EQ(read.WatchRewardAdTimes(), 3);
-	EXPECT_EQ(read.Quests, user.Quests);
+	ASSERT_EQ(read.Quests.size(), 2u);
+	EXPECT_EQ(read.Quests[1].ToJson(), user.Quests[1].ToJson());
 	EXPECT_EQ(read.ToolContext().FoundBounsWordsTimes, 6);
 	EXPECT_TRUE(read.GuidContext().HasTipQuest);
 	EXPECT_EQ(read.GameContext().CompletedLevelsInThisWeek(), 9);
@@ -331,12 +335,23 @@ TEST(UserInfo, PlayingTheDailyPuzzleMarksItsTipAsShown) {
 
 TEST(UserInfo, ReadingTheRecordAgainDoesNotDoubleTheQuests) {
 	UserInfo user;
-	Json record{{"Quests", R"([{"Id":1},{"Id":2}])"}};
+	Json record{{"Quests", R"([{"Id":"1"},{"Id":"2"}])"}};
 
 	user.ParseData(record);
 	user.ParseData(record);
 
 	EXPECT_EQ(user.Quests.size(), 2u);
+}
+
+TEST(UserInfo, AnUnreadableQuestIsDroppedAloneAndTheOthersKeepTheirProgress) {
+	UserInfo user;
+	Engine::Console::Capture capture;
+	user.ParseData(Json{{"Quests", R"([{"Id":"1","StageDetail":{"CurrentValue":4}},7,{"Id":"2"}])"}});
+
+	ASSERT_EQ(user.Quests.size(), 2u);
+	EXPECT_EQ(user.Quests[0].StageDetail->CurrentValue, 4);
+	EXPECT_EQ(user.Quests[1].Id, "2");
+	EXPECT_TRUE(capture.Contains("A saved quest cannot be read and is dropped"));
 }
 
 } // namespace
