@@ -19,6 +19,7 @@
 #include "core/pages/LoaderProgress.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
+#include "core/framework/EventId.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
@@ -103,6 +104,7 @@
 #include "progression/hooks/ProgressionHooks.h"
 #include "progression/quests/QuestButton.h"
 #include "progression/quests/QuestsPopup.h"
+#include "progression/quests/QuestsManager.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
@@ -606,7 +608,9 @@ void GameScene::InstallDataHooks() {
 	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
 		FireBaseManager::Instance().UpdateUserInfo(key, members);
 	};
-	StoreHooks::AddLoginQuestDays = [](int days) {};
+	StoreHooks::AddLoginQuestDays = [](int days) {
+		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::Login(), days, nullptr);
+	};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
 		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));

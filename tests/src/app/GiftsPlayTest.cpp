@@ -3,6 +3,7 @@
 #include "app/ServiceLoader.h"
 #include "app/UIController.h"
 #include "core/controls/CountDownControl.h"
+#include "core/framework/EventId.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
@@ -70,6 +71,14 @@ HomePage* Home() {
 	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
+// The login quest's count of chest days; -1 before the quests start.
+int LoginDays() {
+	for (const auto& quest : UserInfo::Instance().Quests)
+		if (quest.TrigerId == Pelkan::TriggerId::Login() && quest.StageDetail)
+			return quest.StageDetail->CurrentValue;
+	return -1;
+}
+
 Json Profile() {
 	UserInfo& user = UserInfo::Instance();
 	const auto& last = user.LastGetDailyRewardDate();
@@ -77,7 +86,8 @@ Json Profile() {
 	            {"Shuffle", user.FreeToolsTimes()["Shuffle"]},
 	            {"Search", user.FreeToolsTimes()["Search"]},
 	            {"LettersHint", user.FreeToolsTimes()["LettersHint"]},
-	            {"claimed", last ? Engine::Format::DateText(*last) : ""}};
+	            {"claimed", last ? Engine::Format::DateText(*last) : ""},
+	            {"loginDays", LoginDays()}};
 }
 
 // What one reward added to the profile between two readings, as "key:count" pairs.
@@ -175,7 +185,7 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 	Json seeded = InChild([&] {
 		auto server = Server(MONDAY);
 		Launch launch(folder / "data", Options(*server));
-		Seed(launch, 12, 150);
+		Seed(launch, 40, 150);
 		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 27));
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"profile", Profile()}};
@@ -210,9 +220,11 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 	ASSERT_FALSE(after.contains("died")) << after.dump();
 	EXPECT_FALSE(after["offered"].get<bool>());
 	EXPECT_EQ(after["profile"]["claimed"], "2026-12-28");
-	// Level 12, 150 coins: coins or the shuffle, paid once.
+	// Level 40, 150 coins: coins, the shuffle or the letters hint, paid once, and one login day.
 	const std::string gained = Gained(seeded["profile"], after["profile"]);
-	EXPECT_TRUE(gained == "Shuffle:1" || gained.rfind("coins:", 0) == 0) << gained;
+	EXPECT_TRUE(gained == "Shuffle:1" || gained == "LettersHint:1" || gained.rfind("coins:", 0) == 0) << gained;
+	// The quests start with the launch at level 40; the claim is the login quest's first day.
+	EXPECT_EQ(after["profile"]["loginDays"], 1);
 	EXPECT_EQ(after["problems"], Json::array());
 
 	// The next internet day: the chest opens into the single-reward popup, which only shows what was
@@ -231,7 +243,8 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 		const bool single = Shown("CollectSingleRewardPopup");
 		auto* popup = PopupOf<CollectSingleRewardPopup>("CollectSingleRewardPopup");
 		launch.Tap(popup->claimButton->gameObject());
-		launch.Settle(4);
+		for (int wait = 0; wait < 10 && (Shown("CollectSingleRewardPopup") || Shown("ToolsContainerPopup")); ++wait)
+			launch.Settle(1);
 		return Json{{"offered", offered},
 		            {"single", single},
 		            {"before", before},
@@ -251,6 +264,7 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 	EXPECT_EQ(Gained(nextDay["before"], nextDay["atTap"]), paid);
 	EXPECT_EQ(Gained(nextDay["before"], nextDay["after"]), paid);
 	EXPECT_EQ(nextDay["after"]["claimed"], "2026-12-29");
+	EXPECT_EQ(nextDay["after"]["loginDays"].get<int>(), after["profile"]["loginDays"].get<int>() + 1);
 	EXPECT_EQ(nextDay["problems"], Json::array());
 }
 

@@ -53,6 +53,7 @@ protected:
 			launch.RunUntilHome();
 			launch.Settle(1);
 			UserInfo::Instance().SetPassedLevel(passed);
+			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			// Interstitials follow the wall clock, so a slow run (a sanitizer build) would get one over the
 			// map; with ads removed every run sees the same screens.
