@@ -47,15 +47,21 @@ void FillProfile(Gridwell::UserInfo& user) {
 		user.FreeToolsTimes()[key] = 3;
 	for (int i = 0; i < 6; i++)
 		user.PurchasedGoods().insert("product_" + std::to_string(i));
-	for (int i = 0; i < 30; i++)
-		user.Quests.push_back(Json{{"Id", i},
-		                           {"TriggerId", i % 6},
-		                           {"Target", 20},
-		                           {"Progress", i},
-		                           {"RewardType", "Coin"},
-		                           {"RewardQuantity", 50},
-		                           {"Completed", false},
-		                           {"BeginTime", "2026-12-20 10:00:00"}});
+	for (int i = 0; i < 30; i++) {
+		Pelkan::Model::QuestEntity quest;
+		quest.QuestType = Pelkan::Model::QuestType::Daily;
+		quest.Id = std::to_string(i);
+		quest.Name = "Quest" + std::to_string(i);
+		quest.Title = "FIND WORDS";
+		quest.TrigerId = i % 6;
+		quest.Describe = "Find {0} answer words.";
+		quest.StageDetail = Pelkan::Model::QuestEntity::QuestStage(1, 20, 0);
+		quest.StageDetail->CurrentValue = i % 20;
+		quest.StageDetail->Reward = {{"Coin", 50}};
+		quest.BeginTime = Engine::DateTime(2026, 12, 20, 10, 0, 0, 0, Engine::DateTimeKind::Utc);
+		quest.EndTime = quest.BeginTime->AddHours(2);
+		user.Quests.push_back(quest);
+	}
 	for (int day = 1; day <= 30; day++) {
 		user.GameContext().HistoryScore()[Engine::DateTime::UtcNow().Date().AddDays(-day)] = day * 10;
 		user.GameContext().DailyPuzzleHistory().insert(day);
