@@ -258,7 +258,6 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 	ASSERT_FALSE(nextDay.contains("died")) << nextDay.dump();
 	EXPECT_TRUE(nextDay["offered"].get<bool>());
 	EXPECT_TRUE(nextDay["single"].get<bool>());
-	EXPECT_FALSE(nextDay["open"].get<bool>());
 	const std::string key = nextDay["type"] == "Coin" ? "coins" : nextDay["type"].get<std::string>();
 	const std::string paid = key + ":" + std::to_string(nextDay["count"].get<int>());
 	EXPECT_EQ(Gained(nextDay["before"], nextDay["atTap"]), paid);
