@@ -14,10 +14,10 @@ constexpr double PI = std::numbers::pi;
 constexpr double BACK = 1.70158;
 constexpr double BACK_IN_OUT = BACK * 1.525;
 
-constexpr std::array<std::string_view, 19> NAMES = {
+constexpr std::array<std::string_view, 20> NAMES = {
     "Linear",  "InSine",    "OutSine",    "InOutSine",  "InQuad",       "OutQuad",   "InOutQuad",
     "InCubic", "OutCubic",  "InOutCubic", "InCirc",     "OutCirc",      "InOutCirc", "InBack",
-    "OutBack", "InOutBack", "InElastic",  "OutElastic", "InOutElastic",
+    "OutBack", "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InOutQuart",
 };
 
 double Elastic(double t, bool in) {
@@ -67,6 +67,8 @@ double Evaluate(Ease ease, double t) {
 		return 1 - std::pow(1 - t, 3);
 	case Ease::InOutCubic:
 		return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+	case Ease::InOutQuart:
+		return t < 0.5 ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4) / 2;
 	case Ease::InCirc:
 		return 1 - std::sqrt(1 - t * t);
 	case Ease::OutCirc:

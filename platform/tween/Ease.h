@@ -27,6 +27,7 @@ enum class Ease {
 	InElastic,
 	OutElastic,
 	InOutElastic,
+	InOutQuart,
 };
 
 // What a tween uses when nobody sets an ease: a soft landing without overshoot. Sequences are linear

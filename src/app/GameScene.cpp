@@ -19,6 +19,7 @@
 #include "core/pages/LoaderProgress.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
+#include "core/framework/EventId.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
@@ -46,6 +47,10 @@
 #include "data/tasks/TaskManager.h"
 #include "economy/ads/AdmobNetwork.h"
 #include "economy/ads/MobileAdsHelper.h"
+#include "economy/gifts/DailyRewardPopup.h"
+#include "economy/gifts/InnerBoxIconControl.h"
+#include "economy/gifts/InnerBoxPopup.h"
+#include "economy/gifts/LotteryPopup.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/CollectRewardPopup.h"
 #include "economy/rewards/RewardItemUI.h"
@@ -77,6 +82,7 @@
 #include "modes/maps/UnlockQuotesLevelPopup.h"
 #include "online/cloud/CloudServices.h"
 #include "online/cloud/FireBaseManager.h"
+#include "online/cloud/SystemMessageManager.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
@@ -104,6 +110,7 @@
 #include "progression/leaderboard/LeaderBoardManager.h"
 #include "progression/quests/QuestButton.h"
 #include "progression/quests/QuestsPopup.h"
+#include "progression/quests/QuestsManager.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
@@ -111,7 +118,6 @@
 #include "progression/social/RatePopup.h"
 #include "progression/social/SharePopup.h"
 #include "progression/social/SynchronizePopup.h"
-#include "progression/leaderboard/LeaderBoardManager.h"
 #include "progression/leaderboard/LeaderBoardPopup.h"
 #include "progression/profile/EditProfilePopup.h"
 #include "progression/profile/LoginTipPopup.h"
@@ -203,6 +209,9 @@ HomePage* BuildHome(GameObject* screens) {
 	home->mapButon = IconButton<MapButon>("MapButton", features, {}, "Play", "Map");
 	home->changeThemeButton = IconButton("ChangeThemeButton", features, {}, "Star", "Themes");
 	home->moreGamesButton = IconButton<MoreGamesButton>("MoreGamesButton", features, {}, "Gift", "More");
+	home->innerBoxIcon = IconButton<InnerBoxIconControl>("InnerBoxIcon", features, {}, "Mail", "Inbox");
+	home->innerBoxIcon->BuildView();
+	home->innerBoxIcon->gameObject()->SetActive(false);
 	home->facebookLogin = Button<KvButton>("FacebookLogin", object, {0.5f, 0}, {0, 170}, {520, 110},
 	                                       Kit::Icon("button_blue"), "CONNECT", 46);
 	home->groupLeaderboardButton->gameObject()->SetActive(false);
@@ -332,6 +341,7 @@ void GameScene::InstallOnlineLayer() {
 	// The backend facade, the warehouse and the HTTP client the lower layers reach through their
 	// interfaces; with no address configured they answer without a request.
 	Pelkan::Tools::CloudServices::Install();
+	ISystemMessageInbox::SetCurrent(&SystemMessageManager::Instance());
 	static Rate rate;
 }
 
@@ -436,6 +446,9 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<QuotesLevelMapPopup>(popups, "QuotesLevelMapPopup", popupManager);
 	AddPopup<UnlockQuotesGamePopup>(popups, "UnlockQuotesGamePopup", popupManager);
 	AddPopup<UnlockQuotesLevelPopup>(popups, "UnlockQuotesLevelPopup", popupManager);
+	AddPopup<DailyRewardPopup>(popups, "DailyRewardPopup", popupManager);
+	AddPopup<LotteryPopup>(popups, "LotteryPopup", popupManager);
+	AddPopup<InnerBoxPopup>(popups, "InnerBoxPopup", popupManager);
 
 	GameObject* mask = Kit::Fill("LoadingMaskLayer", root);
 	mask->AddComponent<Pelkan::LoadingMaskLayer>();
@@ -668,6 +681,9 @@ void GameScene::InstallDataHooks() {
 	};
 	StoreHooks::UpdateUserInfo = [](const std::string& key, const nlohmann::ordered_json& members) {
 		FireBaseManager::Instance().UpdateUserInfo(key, members);
+	};
+	StoreHooks::AddLoginQuestDays = [](int days) {
+		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::Login(), days, nullptr);
 	};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {

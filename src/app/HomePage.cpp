@@ -18,10 +18,12 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
+#include "economy/gifts/InnerBoxIconControl.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "modes/maps/MapButon.h"
 #include "modes/maps/QuotesButton.h"
+#include "online/cloud/ISystemMessageInbox.h"
 #include "online/social/FacebookAccount.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
@@ -78,6 +80,8 @@ void HomePage::Initialize() {
 		});
 	if (moreGamesButton)
 		moreGamesButton->AddListener([] { Popups()->Show("MoreGamesPopup"); });
+	if (innerBoxIcon)
+		innerBoxIcon->Initial(ISystemMessageInbox::Current());
 	auto& bus = EventManager::Instance();
 	bus.RegisterEventHandler("DailyPuzzleInitialSuccess", Engine::MakeDelegate(this, &HomePage::OnDailyPuzzleInitial));
 	bus.RegisterEventHandler("SynchronizedData", Engine::MakeDelegate(this, &HomePage::OnSynchronizedData));
@@ -146,6 +150,8 @@ void HomePage::BeforeShow(const Engine::Args& inData) {
 		mapButon->SetInteractable(false);
 	if (facebookLogin)
 		facebookLogin->gameObject()->SetActive(!UserInfo::Instance().HasLogin());
+	if (innerBoxIcon)
+		innerBoxIcon->SetActive(ConfigHelper::Instance().EnableSystemMessage, false);
 	RenewUI({});
 	auto& bus = EventManager::Instance();
 	bus.RegisterEventHandler("SynchronizedData", Engine::MakeDelegate(this, &HomePage::OnSynchronizedRenew));

@@ -19,6 +19,7 @@ namespace Gridwell {
 
 class DailyPuzzleButton;
 class EdgeLightButton;
+class InnerBoxIconControl;
 class KvButton;
 class MapButon;
 class PackInfo;
@@ -40,6 +41,7 @@ public:
 	KvButton* groupLeaderboardButton = nullptr;
 	MapButon* mapButon = nullptr;
 	KvButton* moreGamesButton = nullptr;
+	InnerBoxIconControl* innerBoxIcon = nullptr;
 	Engine::GameObject* wordLogo = nullptr;
 	Engine::GameObject* appName = nullptr;
 	Engine::Ease easeType2 = Engine::Ease::InOutSine;

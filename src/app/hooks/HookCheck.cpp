@@ -9,6 +9,7 @@
 #include "data/hooks/DataHooks.h"
 #include "online/cloud/CloudServices.h"
 #include "online/cloud/ICloudServices.h"
+#include "online/cloud/ISystemMessageInbox.h"
 #include "online/http/IHttpHelper.h"
 #include "platform/base/Format.h"
 #include "modes/hooks/ModesHooks.h"
@@ -54,6 +55,7 @@ std::vector<std::string> HookCheck::EmptySlots() {
 	check(static_cast<bool>(GameViewHooks::BannerHeightInPixels), "GameViewHooks::BannerHeightInPixels");
 	check(static_cast<bool>(GameViewHooks::CupShown), "GameViewHooks::CupShown");
 	check(Pelkan::ICloudServices::Current() != nullptr, "ICloudServices::Current");
+	check(ISystemMessageInbox::Current() != nullptr, "ISystemMessageInbox::Current");
 	check(Pelkan::IHttpHelper::Current() != nullptr, "IHttpHelper::Current");
 	check(IRate::Current() != nullptr, "IRate::Current");
 

@@ -15,6 +15,8 @@ class ProductEntity;
 struct StoreHooks {
 	// Online: patches the player's cloud record under the key with the members given.
 	static inline std::function<void(const std::string& key, const nlohmann::ordered_json& members)> UpdateUserInfo;
+	// Progression: a claimed chest day advances the login quest (nothing before the quests start).
+	static inline std::function<void(int days)> AddLoginQuestDays;
 };
 
 // The thank-you popups of bought goods: what a purchase grants stays in the save until the collection

@@ -328,6 +328,30 @@ bool FireBaseManager::CheckMyInfo() {
 	return true;
 }
 
+void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::string>)> callBack) {
+	if (!IsInitialized())
+		return;
+	const std::string path = GetPath(OperatorType::SystemMessage, UserInfoEx::GetKey(UserInfo::Instance()));
+	Engine::Task::Run(
+	    [path, callBack](std::stop_token) {
+		    try {
+			    ResultEntity result = FireBaseApi::Instance().Request(path, std::nullopt, RequestMethod::Get).get();
+			    if (!result.Success) {
+				    Log::Warn(_LogTag, "获取系统消息失败," + result.ErrorMsg);
+				    return;
+			    }
+			    std::optional<std::string> text;
+			    if (!result.Data.empty() && result.Data != "null")
+				    text = result.Data;
+			    if (callBack)
+				    Pelkan::InvokeOnMainThread::Action([callBack, text] { callBack(text); });
+		    } catch (...) {
+			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+		    }
+	    },
+	    "FireBaseManager.GetSystemMessage");
+}
+
 bool FireBaseManager::SafeKey(const std::string& id) {
 	if (id.empty() || Engine::SanitizeFileName(id) != id)
 		return false;

@@ -53,6 +53,7 @@ const EaseCase EASES[] = {
     {Ease::InElastic, -0.0055243, -0.015625, 0.0883883},
     {Ease::OutElastic, 0.9116117, 1.015625, 1.0055243},
     {Ease::InOutElastic, 0.0119694, 0.5, 0.9880306},
+    {Ease::InOutQuart, 0.03125, 0.5, 0.96875},
 };
 
 } // namespace

@@ -66,6 +66,7 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
 			UserInfo::Instance().SetPassedLevel(5);
+			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			launch.Frame();
 		}
@@ -151,6 +152,7 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
 			UserInfo::Instance().SetPassedLevel(5);
+			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			launch.Frame();
 		}

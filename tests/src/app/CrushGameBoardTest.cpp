@@ -132,6 +132,7 @@ TEST_F(CrushGameBoardTest, ALevelsBoardIsGeneratedDropsInAndTakesASwipe) {
 		Launch launch(folder);
 		launch.RunUntilHome();
 		UserInfo::Instance().SetPassedLevel(1);
+		QuillTest::SkipDailyChests();
 		launch.Pause();
 		return Json{};
 	});

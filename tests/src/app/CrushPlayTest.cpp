@@ -49,6 +49,7 @@ protected:
 			launch.RunUntilHome();
 			UserInfo& user = UserInfo::Instance();
 			user.SetPassedLevel(1);
+			QuillTest::SkipDailyChests();
 			user.SetRemoveAds(true);
 			user.SetCoins(300);
 			for (const char* tool : {"Shuffle", "LettersHint", "Search"})

@@ -204,6 +204,7 @@ TEST_F(DailyPuzzlePlayTest, FromHomesButtonThroughTheCalendarToAPaidPastDayAndAR
 		launch.Settle(1.5);
 		const bool hiddenAtStart = !Shown(Home()->dailyPuzzleButton->gameObject());
 		UserInfo::Instance().SetPassedLevel(36);
+		QuillTest::SkipDailyChests();
 		UserInfo::Instance().SetRemoveAds(true);
 		// The quotes mode and the themes were introduced at their own levels; Home introduces the daily
 		// button next.
@@ -488,6 +489,7 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		launch.RunUntilHome();
 		launch.Settle(1);
 		UserInfo::Instance().SetPassedLevel(36);
+		QuillTest::SkipDailyChests();
 		UserInfo::Instance().SetRemoveAds(true);
 		// The quotes mode and the themes were introduced at their own levels; Home introduces the daily
 		// button next.

@@ -38,6 +38,7 @@ TEST_F(GuidePlayTest, HomeIntroducesQuotesOnceWithACopyOfItsButtonThatDoesWhatTh
 		launch.RunUntilHome();
 		launch.Settle(1);
 		UserInfo::Instance().SetPassedLevel(11);
+		QuillTest::SkipDailyChests();
 		UserInfo::Instance().SetRemoveAds(true);
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"guide", Guide()->IsActive}};

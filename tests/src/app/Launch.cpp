@@ -230,6 +230,10 @@ Launch::Options WithoutTournamentOptions() {
 	return options;
 }
 
+void SkipDailyChests() {
+	Gridwell::UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(9999, 12, 31));
+}
+
 void SkipHomeGuides() {
 	Gridwell::GuidContext& guide = Gridwell::UserInfo::Instance().GuidContext();
 	guide.HasTipPlayQuotes = true;

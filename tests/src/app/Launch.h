@@ -41,6 +41,9 @@ void WallClockOnTheManualClock();
 // Keeps the group tournament from opening (it opens from passed level 22 with a popup over Home), for plays
 // of other features on profiles past that level. Called before the scene is built (Options::beforeCompose).
 void WithoutTournament();
+// Marks the daily chests claimed for good, for plays of other features on a profile past level 1 (Home
+// offers them once per internet day as a popup over everything).
+void SkipDailyChests();
 // Marks Home's feature introductions as seen, for plays of a profile past the levels that offer them
 // (each is a modal guide over Home until its button is tapped).
 void SkipHomeGuides();

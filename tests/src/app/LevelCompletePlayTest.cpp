@@ -88,6 +88,7 @@ std::shared_ptr<LevelCompletedData> CompleteLikeTheView(bool replay, bool withWo
 	level->SetIsCompleted(true);
 	if (first && level->PlayMode == PlayMode::Normal && controller.PassedLevel() < level->CurrentLevelNumber())
 		controller.SetPassedLevel(level->CurrentLevelNumber());
+	QuillTest::SkipDailyChests();
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::LevelCompelted(), Engine::MakeArgs(level, first));
 	Engine::GameObject* container = UIController::Instance()->levelCompletePageWordsContainer;
 	if (withWordList) {
@@ -134,6 +135,7 @@ TEST_F(LevelCompletePlayTest, AReplayShowsNextAfterItsWaitsAndNextSavesAndOpensT
 		launch.RunUntilHome();
 		UserInfo::Instance().SetRemoveAds(true);
 		UserInfo::Instance().SetPassedLevel(3);
+		QuillTest::SkipDailyChests();
 		launch.Settle(1);
 		OpenGame(launch);
 		const int played = GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber();
@@ -263,6 +265,7 @@ TEST_F(LevelCompleteRoadTest,
 		user.SetRemoveAds(true);
 		const int level = CategoryEndWithCoins();
 		GameController::Instance()->SetPassedLevel(level - 1);
+		QuillTest::SkipDailyChests();
 		auto piggy = std::make_shared<ProductEntity>();
 		piggy->Id = piggy->ProductId = "piggy_bank";
 		piggy->Coins = 990;
@@ -420,6 +423,7 @@ TEST_F(LevelCompleteTimingTest, AFirstCompletionShowsNextAfterTheBarsWithOrWitho
 		while (EndsCategory(first) || EndsCategory(first + 1) || EndsCategory(first + 2))
 			++first;
 		GameController::Instance()->SetPassedLevel(first - 1);
+		QuillTest::SkipDailyChests();
 		launch.Settle(1);
 		Json times = Json::object();
 		for (const char* kind : {"list", "noList", "theme"}) {
@@ -469,6 +473,7 @@ TEST_F(LevelCompleteTimingTest, TheWelcomeGiftFollowsOnlyAFirstCompletionOfLevel
 		UserInfo& user = UserInfo::Instance();
 		user.SetRemoveAds(true);
 		GameController::Instance()->SetPassedLevel(7);
+		QuillTest::SkipDailyChests();
 		launch.Settle(1);
 		Pelkan::Popup* gift = Pelkan::PopupManager::Instance()->GetPopupById("FreeRewardPopup");
 		Json offered = Json::object();
@@ -536,6 +541,7 @@ TEST_F(BonusWordsPlayTest, TheTenthWordPaysItsStageAndSavesAtOnceWhileReplaysLea
 		UserInfo& user = UserInfo::Instance();
 		user.SetRemoveAds(true);
 		GameController::Instance()->SetPassedLevel(3);
+		QuillTest::SkipDailyChests();
 		launch.Settle(1);
 		if (!OpenLevel(launch, 4))
 			return Json{{"error", "level 4 did not open"}};

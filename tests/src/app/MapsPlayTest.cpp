@@ -65,6 +65,7 @@ protected:
 			UserInfo::Instance().SetPassedLevel(passed);
 			// Rated already, so a category's first level opens without the rating prompt over it.
 			UserInfo::Instance().SetRateStar(5);
+			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			// Interstitials follow the wall clock, so a slow run (a sanitizer build) would get one over the
 			// map; with ads removed every run sees the same screens.

@@ -117,6 +117,7 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			}
 			UserInfo& user = UserInfo::Instance();
 			user.SetPassedLevel(80);
+			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			const int localCoins = user.Coins();
 			launch.RunUntilHome();

@@ -88,6 +88,7 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		Launch launch(folder);
 		launch.RunUntilHome();
 		UserInfo::Instance().SetPassedLevel(1);
+		QuillTest::SkipDailyChests();
 		GameController::Instance()->SetFreeShuffleTimes(2);
 		GameController::Instance()->SetFreeLettersHintTimes(0);
 		GameController::Instance()->SetFreeSearchTimes(0);

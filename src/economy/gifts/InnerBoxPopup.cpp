@@ -1,0 +1,193 @@
+#include "economy/gifts/InnerBoxPopup.h"
+
+#include "core/framework/Log.h"
+#include "core/pages/LoadingMaskLayer.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ViewKit.h"
+#include "core/themes/KvButton.h"
+#include "data/save/SaveManager.h"
+#include "economy/gifts/InnerBoxItem.h"
+#include "economy/rewards/RewardCredit.h"
+#include "economy/rewards/RewardRecords.h"
+#include "online/cloud/ISystemMessageInbox.h"
+#include "platform/base/Format.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/UiTweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+
+namespace Gridwell {
+
+namespace Kit = ViewKit;
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Format::Fill;
+using Pelkan::Log;
+
+namespace {
+
+constexpr Color TEXT_COLOR = Color::FromRgb(0xFFF4DC);
+constexpr Engine::Vector2 CENTER{0.5f, 0.5f};
+
+ISystemMessageInbox* Inbox() {
+	return ISystemMessageInbox::Current();
+}
+
+} // namespace
+
+void InnerBoxPopup::BuildView() {
+	GameObject* self = gameObject();
+	maskLayer = Kit::Fill("Mask", self);
+	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	maskButton = maskLayer;
+	maskLayer->AddComponent<KvButton>()->soundId.clear();
+	GameObject* panel = Kit::Rect("Panel", self, CENTER, {0, 0}, {940, 1400});
+	animContainer = Engine::RectTransform::Of(panel);
+	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {800, 120});
+	Kit::AddLabel(title, "INBOX", 72, TEXT_COLOR);
+	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
+	                  ->gameObject();
+
+	scrollRect = Kit::Rect("Scroll", panel, CENTER, {0, -60}, {880, 1120});
+	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
+	scrollRect->AddComponent<Engine::RectMask2D>();
+	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
+	scroll->horizontal = false;
+	GameObject* content = Engine::RectTransform::Create("Content", scrollRect);
+	Engine::RectTransform* column = Engine::RectTransform::Of(content);
+	column->SetAnchorMin({0, 1});
+	column->SetAnchorMax({1, 1});
+	column->SetPivot({0.5f, 1});
+	column->SetSizeDelta({0, 0});
+	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
+	layout->SetSpacing(16);
+	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	scroll->SetContent(column);
+	itemContianer = column;
+	itemPrefab = &InnerBoxItem::Build;
+	maskContainer = Engine::RectTransform::Of(scrollRect);
+
+	blankContiner = Kit::Rect("Blank", panel, CENTER, {0, 0}, {800, 400});
+	GameObject* icon = Kit::Rect("Icon", blankContiner, CENTER, {0, 80}, {200, 200});
+	Kit::AddImage(icon, Kit::Icon("Mail"), Color{1, 1, 1, 0.6f});
+	GameObject* text = Kit::Rect("Text", blankContiner, CENTER, {0, -90}, {800, 80});
+	Kit::AddLabel(text, "No gifts right now", 48, TEXT_COLOR);
+	blankContiner->SetActive(false);
+}
+
+void InnerBoxPopup::Initialize() {
+	if (!scrollRect)
+		BuildView();
+	Pelkan::Popup::Initialize();
+	if (auto* button = maskButton->GetComponent<KvButton>())
+		button->AddListener([this] { CloseButtonClick(); });
+}
+
+void InnerBoxPopup::BeforeFirstShow() {
+	Pelkan::Popup::BeforeFirstShow();
+	Engine::Transform* pool =
+	    Pelkan::ObjPool::CreatePoolContainer(scrollRect->GetTransform(), std::string(Id()) + "Pool");
+	itemPool = std::make_unique<Pelkan::ObjPool>(itemPrefab, 1, pool);
+}
+
+void InnerBoxPopup::BeforeShow(const Engine::Args& inData) {
+	Pelkan::Popup::BeforeShow(inData);
+	closing = false;
+	CanvasGroup()->interactable = true;
+	StartCoroutine(SlideIn());
+	StartCoroutine(Display());
+}
+
+Engine::Routine InnerBoxPopup::SlideIn() {
+	Engine::UiTweens::AnchorPosX(animContainer, SLIDE_X, 0.01);
+	Engine::UiTweens::AnchorPosX(animContainer, 0, 0.3);
+	co_return;
+}
+
+Engine::Routine InnerBoxPopup::Display() {
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Show(maskContainer, true, nullptr);
+	scrollRect->SetActive(false);
+	blankContiner->SetActive(false);
+	co_await Engine::Wait::NextFrame{};
+	itemPool->ReturnAllObjectsToPool();
+	while (!Inbox() || !Inbox()->InboxContext().HasInitialized)
+		co_await Engine::Wait::Seconds(1);
+	const auto& rewards = Inbox()->InboxContext().Rewards;
+	for (const SystemMessageEntity& reward : rewards)
+		if (auto* item = itemPool->GetObject<InnerBoxItem>(itemContianer))
+			item->Initial(reward, [this](InnerBoxItem* row) { Collect(row); });
+	blankContiner->SetActive(rewards.empty());
+	scrollRect->SetActive(!rewards.empty());
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+}
+
+void InnerBoxPopup::Collect(InnerBoxItem* item) {
+	if (!item || !item->Data || !Inbox())
+		return;
+	CanvasGroup()->interactable = false;
+	const SystemMessageEntity reward = *item->Data;
+	Pelkan::ObjPool::ReturnObjectToPool(item->gameObject());
+	RewardBundle bundle;
+	bundle[reward.RewardType] = reward.RewardQuantity;
+	Log::Info(_LogTag, Fill("领取系统奖励[{0}({1})],内容:{2}个{3}", reward.Title, reward.Id, reward.RewardQuantity,
+	                        reward.RewardType));
+	// Paid and marked collected in one save: a stop after it can neither lose the gift nor pay it again.
+	const bool paid = RewardCredit::Credit(reward.RewardType, reward.RewardQuantity);
+	Inbox()->CollectReward(reward);
+	Pelkan::SaveManager::Instance().Save();
+	if (paid) {
+		auto entity = std::make_shared<MultiRewardEntity>();
+		entity->Rewards[reward.RewardType] = reward.RewardQuantity;
+		entity->Title = "InnerBox";
+		entity->SubTitle = RewardText::SubTitle(bundle);
+		entity->Remark = "系统奖励:" + reward.Title;
+		entity->Credited = true;
+		if (auto* popups = Pelkan::PopupManager::Instance())
+			popups->Show(
+			    "CollectRewardPopup", [this](bool, const Engine::Args&) { CanvasGroup()->interactable = true; },
+			    Engine::MakeArgs(entity));
+	} else {
+		Log::Warn(_LogTag, Fill("奖励[{0}({1})]无法发放({2}个{3}),已移除", reward.Title, reward.Id,
+		                        reward.RewardQuantity, reward.RewardType));
+		CanvasGroup()->interactable = true;
+	}
+	if (Inbox()->InboxContext().Rewards.empty()) {
+		scrollRect->SetActive(false);
+		blankContiner->SetActive(true);
+	}
+}
+
+void InnerBoxPopup::CloseButtonClick() {
+	if (closing)
+		return;
+	closing = true;
+	StartCoroutine(SlideOut());
+}
+
+Engine::Routine InnerBoxPopup::SlideOut() {
+	Engine::UiTweens::AnchorPosX(animContainer, SLIDE_X, 0.3);
+	co_await Engine::Wait::Seconds(0.3);
+	Hide(true, {});
+}
+
+void InnerBoxPopup::BeforeHide() {
+	Pelkan::Popup::BeforeHide();
+	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
+		mask->Hide();
+}
+
+} // namespace Gridwell

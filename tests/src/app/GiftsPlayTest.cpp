@@ -1,0 +1,621 @@
+#include "Launch.h"
+#include "app/HomePage.h"
+#include "app/ServiceLoader.h"
+#include "app/UIController.h"
+#include "core/controls/CountDownControl.h"
+#include "core/framework/EventId.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/KvButton.h"
+#include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
+#include "economy/gifts/DailyRewardButton.h"
+#include "economy/gifts/DailyRewardPopup.h"
+#include "economy/gifts/InnerBoxIconControl.h"
+#include "economy/gifts/InnerBoxItem.h"
+#include "economy/gifts/InnerBoxPopup.h"
+#include "economy/gifts/LotteryPopup.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
+#include "online/cloud/SystemMessageManager.h"
+#include "platform/base/Format.h"
+#include "platform/base/WallClock.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/AdSdk.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "tests/support/TestCloudServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+using QuillTest::TestCloudServer;
+namespace fs = std::filesystem;
+
+Pelkan::PopupManager& Popups() {
+	return *Pelkan::PopupManager::Instance();
+}
+
+template <class T>
+T* PopupOf(const std::string& id) {
+	return static_cast<T*>(Popups().GetPopupById(id));
+}
+
+bool Shown(const std::string& id) {
+	Pelkan::Popup* popup = Popups().GetPopupById(id);
+	return popup && popup->IsActive;
+}
+
+bool Shown(Engine::GameObject* object) {
+	return object && object->ActiveInHierarchy();
+}
+
+HomePage* Home() {
+	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+}
+
+// The login quest's count of chest days; -1 before the quests start.
+int LoginDays() {
+	for (const auto& quest : UserInfo::Instance().Quests)
+		if (quest.TrigerId == Pelkan::TriggerId::Login() && quest.StageDetail)
+			return quest.StageDetail->CurrentValue;
+	return -1;
+}
+
+Json Profile() {
+	UserInfo& user = UserInfo::Instance();
+	const auto& last = user.LastGetDailyRewardDate();
+	return Json{{"coins", user.Coins()},
+	            {"Shuffle", user.FreeToolsTimes()["Shuffle"]},
+	            {"Search", user.FreeToolsTimes()["Search"]},
+	            {"LettersHint", user.FreeToolsTimes()["LettersHint"]},
+	            {"claimed", last ? Engine::Format::DateText(*last) : ""},
+	            {"loginDays", LoginDays()}};
+}
+
+// What one reward added to the profile between two readings, as "key:count" pairs.
+std::string Gained(const Json& before, const Json& after) {
+	std::string gained;
+	for (const char* key : {"coins", "Shuffle", "Search", "LettersHint"})
+		if (int diff = after[key].get<int>() - before[key].get<int>(); diff != 0)
+			gained += (gained.empty() ? "" : ",") + std::string(key) + ":" + std::to_string(diff);
+	return gained;
+}
+
+bool Shoot(Launch& launch, const fs::path& file) {
+	launch.App().RequestScreenshot(file.string());
+	launch.Frame();
+	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+		fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
+	return launch.App().LastScreenshotWritten();
+}
+
+// The whole game against the local cloud stand-in: the internet date comes from its date header and the
+// backend starts from the package's certificate.
+class GiftsPlayTest : public testing::Test {
+protected:
+	void SetUp() override {
+		folder = QuillTest::TestFolder("quill-gifts-");
+		if (QuillTest::InChildProcess())
+			return;
+		fs::remove_all(folder);
+		fs::create_directories(folder / "data");
+		fs::create_directories(folder / "package" / "cloud");
+		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
+		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
+		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
+	}
+	void TearDown() override {
+		fs::remove_all(folder);
+		QuillTest::CleanUpLaunches();
+	}
+
+	// A server trusting the package's certificate, answering with the given date.
+	std::unique_ptr<TestCloudServer> Server(const std::string& date) {
+		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
+		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
+		                                    ConfigHelper::Instance().CertificatePassword};
+		auto server = std::make_unique<TestCloudServer>();
+		server->TrustCertificate(packaged, server->TokenUrl());
+		server->SetDateHeader(date);
+		return server;
+	}
+	Launch::Options Options(TestCloudServer& server, std::function<void()> settings = {}) {
+		Launch::Options options;
+		options.packageFolder = (folder / "package").string();
+		options.beforeCompose = [&server, settings] {
+			setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+			ConfigHelper& config = ConfigHelper::Instance();
+			config.FirebaseDatabaseUrl = server.DatabaseUrl();
+			config.OAuthTokenUrl = server.TokenUrl();
+			config.RemoteConfigUrl = server.ConfigUrl();
+			config.NetTimeUrl = server.TimeUrl();
+			config.FireBaseServiceAccount = "game@quillmoor.test";
+			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+			QuillTest::WithoutTournament();
+			if (settings)
+				settings();
+		};
+		return options;
+	}
+	// Home with the profile seeded past the first run: passed level, coins, no free tools, no ads.
+	static void Seed(Launch& launch, int passedLevel, int coins) {
+		launch.RunUntilHome();
+		UserInfo& user = UserInfo::Instance();
+		user.SetPassedLevel(passedLevel);
+		user.SetCoins(coins);
+		user.SetRemoveAds(true);
+		user.SetFreeToolsTimes({{"Shuffle", 0}, {"LettersHint", 0}, {"Search", 0}});
+		QuillTest::SkipHomeGuides();
+		Pelkan::SaveManager::Instance().Save();
+	}
+	static Json Problems(const Launch& launch) {
+		Json problems = Json::array();
+		for (const auto& line : QuillTest::UnexpectedProblems(launch.Problems()))
+			problems.push_back(line);
+		return problems;
+	}
+
+	fs::path folder;
+};
+
+const char* MONDAY = "Mon, 28 Dec 2026 10:00:00 GMT";
+const char* TUESDAY = "Tue, 29 Dec 2026 10:00:00 GMT";
+
+// Home offers the chests once per internet day; a claim is paid, marked and saved at the tap, so a kill
+// right after that save neither loses it nor pays the day again, and the next day offers them again.
+TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnceAcrossAKill) {
+	Json seeded = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server));
+		Seed(launch, 40, 150);
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 27));
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"profile", Profile()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+
+	const fs::path shot = folder / "daily-chests.png";
+	Json killed = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server));
+		launch.RunUntilHome();
+		launch.Settle(2);
+		auto* chests = PopupOf<DailyRewardPopup>("DailyRewardPopup");
+		if (!Shown("DailyRewardPopup"))
+			return Json{{"offered", false}, {"problems", Problems(launch)}};
+		Shoot(launch, shot);
+		chests->random.seed(5);
+		launch.Tap(chests->box2Button->gameObject());
+		// The tap's save holds the reward and the claimed day: stop right after it.
+		std::raise(SIGKILL);
+		return Json{};
+	});
+	ASSERT_TRUE(killed.contains("died")) << killed.dump();
+
+	Json after = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server));
+		launch.RunUntilHome();
+		launch.Settle(2);
+		return Json{{"offered", Shown("DailyRewardPopup")}, {"profile", Profile()}, {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(after.contains("died")) << after.dump();
+	EXPECT_FALSE(after["offered"].get<bool>());
+	EXPECT_EQ(after["profile"]["claimed"], "2026-12-28");
+	// Level 40, 150 coins: coins, the shuffle or the letters hint, paid once, and one login day.
+	const std::string gained = Gained(seeded["profile"], after["profile"]);
+	EXPECT_TRUE(gained == "Shuffle:1" || gained == "LettersHint:1" || gained.rfind("coins:", 0) == 0) << gained;
+	// The quests start with the launch at level 40; the claim is the login quest's first day.
+	EXPECT_EQ(after["profile"]["loginDays"], 1);
+	EXPECT_EQ(after["problems"], Json::array());
+
+	// The next internet day: the chest opens into the single-reward popup, which only shows what was
+	// paid; declining the ad still leaves the day claimed.
+	Json nextDay = InChild([&] {
+		auto server = Server(TUESDAY);
+		Launch launch(folder / "data", Options(*server));
+		launch.RunUntilHome();
+		launch.Settle(2);
+		const bool offered = Shown("DailyRewardPopup");
+		const Json before = Profile();
+		auto* chests = PopupOf<DailyRewardPopup>("DailyRewardPopup");
+		launch.Tap(chests->box1Button->gameObject());
+		const Json atTap = Profile();
+		launch.Settle(3);
+		const bool single = Shown("CollectSingleRewardPopup");
+		auto* popup = PopupOf<CollectSingleRewardPopup>("CollectSingleRewardPopup");
+		launch.Tap(popup->claimButton->gameObject());
+		for (int wait = 0; wait < 10 && (Shown("CollectSingleRewardPopup") || Shown("ToolsContainerPopup")); ++wait)
+			launch.Settle(1);
+		return Json{{"offered", offered},
+		            {"single", single},
+		            {"before", before},
+		            {"atTap", atTap},
+		            {"after", Profile()},
+		            {"type", chests->_RewardType},
+		            {"count", chests->_RewardCount},
+		            {"open", Shown("CollectSingleRewardPopup") || Shown("ToolsContainerPopup")},
+		            {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(nextDay.contains("died")) << nextDay.dump();
+	EXPECT_TRUE(nextDay["offered"].get<bool>());
+	EXPECT_TRUE(nextDay["single"].get<bool>());
+	const std::string key = nextDay["type"] == "Coin" ? "coins" : nextDay["type"].get<std::string>();
+	const std::string paid = key + ":" + std::to_string(nextDay["count"].get<int>());
+	EXPECT_EQ(Gained(nextDay["before"], nextDay["atTap"]), paid);
+	EXPECT_EQ(Gained(nextDay["before"], nextDay["after"]), paid);
+	EXPECT_EQ(nextDay["after"]["claimed"], "2026-12-29");
+	EXPECT_EQ(nextDay["after"]["loginDays"].get<int>(), after["profile"]["loginDays"].get<int>() + 1);
+	EXPECT_EQ(nextDay["problems"], Json::array());
+}
+
+Engine::AdPanels* AdPanels() {
+	Engine::Scene* scene = Engine::Scene::Active();
+	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
+}
+
+// Lets the ad SDK's manual clock and the frames move together.
+void AdvanceAds(Launch& launch, double seconds) {
+	Engine::AdSdk::Instance().Advance(seconds);
+	for (int i = 0; i < 3; ++i)
+		launch.Frame();
+}
+
+LotteryPopup* OpenLottery(Launch& launch) {
+	launch.Tap(UIController::Instance()->lotteryButton->gameObject());
+	launch.Settle(1);
+	return PopupOf<LotteryPopup>("LotteryPopup");
+}
+
+Engine::GameObject* WatchAdButton(LotteryPopup* lottery) {
+	return lottery->watchAdObj;
+}
+
+// The draw a seeded wheel makes at a level where every tool is open.
+LotteryPopup::Draw SeededDraw(unsigned seed, bool first) {
+	std::mt19937 random(seed);
+	return LotteryPopup::RewardFor(std::uniform_int_distribution<int>(first ? 250 : 0, 999)(random));
+}
+
+std::string Paid(const LotteryPopup::Draw& draw) {
+	const std::string key = std::get<0>(draw) == "Coin" ? "coins" : std::get<0>(draw);
+	return key + ":" + std::to_string(std::get<1>(draw));
+}
+
+// The wheel's guide gives one free spin; a spin is paid and taken in the save of its tap, so a kill right
+// after it pays once; an earned ad adds a spin, a spin with the day's counters kept across a save before
+// the popup opens, and a new local day restores them.
+TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcrossRuns) {
+	auto lotteryOn = [] {
+		ConfigHelper::Instance().EnableLottery = true;
+		Engine::AdSdk::Instance().UseManualClock(true);
+	};
+	Json seeded = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server, lotteryOn));
+		Seed(launch, 20, 50);
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"profile", Profile()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+
+	Json guided = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server, lotteryOn));
+		launch.RunUntilHome();
+		launch.Settle(1);
+		LotteryPopup* lottery = OpenLottery(launch);
+		const bool guide = Shown(lottery->firstStep);
+		launch.Tap(WatchAdButton(lottery));
+		if (!guide || lottery->AvailableTimes() != 1 || !Shown(lottery->secondStep))
+			return Json{{"guide", guide}, {"spins", lottery->AvailableTimes()}};
+		lottery->random.seed(11);
+		launch.Tap(lottery->startIobj);
+		std::raise(SIGKILL);
+		return Json{};
+	});
+	ASSERT_TRUE(guided.contains("died")) << guided.dump();
+
+	const fs::path shot = folder / "lottery-wheel.png";
+	Json played = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server, lotteryOn));
+		launch.RunUntilHome();
+		AdvanceAds(launch, 0.2);
+		AdvanceAds(launch, 2);
+		launch.Settle(1);
+		const Json afterKill = Profile();
+		LotteryPopup* lottery = OpenLottery(launch);
+		Json result{{"afterKill", afterKill},
+		            {"guideAgain", Shown(lottery->firstStep)},
+		            {"counterAfterKill", lottery->startText->text()}};
+		// An earned ad: one more spin, one ad fewer, and the pause before the next ad.
+		launch.Tap(WatchAdButton(lottery));
+		AdvanceAds(launch, 0);
+		launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+		if (Engine::GameObject* close = AdPanels() ? AdPanels()->CloseButton() : nullptr)
+			launch.Tap(close);
+		AdvanceAds(launch, 0);
+		launch.Settle(0.5);
+		result["counterAfterAd"] = lottery->startText->text();
+		result["standBy"] = Shown(lottery->grayButton) && !Shown(lottery->watchAdObj);
+		result["countdown"] = Shown(lottery->countDownControl->gameObject());
+		const Json beforeSpin = Profile();
+		lottery->random.seed(12);
+		launch.Tap(lottery->startIobj);
+		result["atTap"] = Profile();
+		launch.Settle(LotteryPopup::SPIN_SECONDS + 0.05);
+		result["shot"] = Shoot(launch, shot);
+		result["rotation"] = lottery->lotteryTrans->GetTransform()->LocalRotation();
+		launch.Settle(5);
+		result["beforeSpin"] = beforeSpin;
+		result["after"] = Profile();
+		result["collectOpen"] = Shown("CollectRewardPopup") || Shown("ToolsContainerPopup");
+		result["interactable"] = lottery->CanvasGroup()->interactable;
+		result["problems"] = Problems(launch);
+		return result;
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_EQ(Gained(seeded["profile"], played["afterKill"]), Paid(SeededDraw(11, true)));
+	EXPECT_FALSE(played["guideAgain"].get<bool>());
+	EXPECT_EQ(played["counterAfterKill"], "(0/5)");
+	EXPECT_EQ(played["counterAfterAd"], "(1/4)");
+	EXPECT_TRUE(played["standBy"].get<bool>());
+	EXPECT_TRUE(played["countdown"].get<bool>());
+	const LotteryPopup::Draw second = SeededDraw(12, false);
+	EXPECT_EQ(Gained(played["beforeSpin"], played["atTap"]), Paid(second));
+	EXPECT_EQ(Gained(played["beforeSpin"], played["after"]), Paid(second));
+	EXPECT_FLOAT_EQ(played["rotation"].get<float>(), -(1440 + LotteryPopup::SegmentAngle(std::get<2>(second))));
+	EXPECT_FALSE(played["collectOpen"].get<bool>());
+	EXPECT_TRUE(played["interactable"].get<bool>());
+	EXPECT_EQ(played["problems"], Json::array());
+
+	// The same local day, with a save before the popup opens: the counters stand; a new local day
+	// restores the ads and drops spins left over.
+	Json sameDay = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server, lotteryOn));
+		launch.RunUntilHome();
+		launch.Settle(1);
+		Pelkan::SaveManager::Instance().Save();
+		LotteryPopup* lottery = OpenLottery(launch);
+		return Json{{"counter", lottery->startText->text()}, {"problems", Problems(launch)}};
+	});
+	ASSERT_FALSE(sameDay.contains("died")) << sameDay.dump();
+	EXPECT_EQ(sameDay["counter"], "(0/4)");
+	EXPECT_EQ(sameDay["problems"], Json::array());
+
+	Json nextDay = InChild([&] {
+		const auto start = std::chrono::steady_clock::now();
+		const Engine::DateTime tomorrow = Engine::DateTime::UtcNow().AddDays(1);
+		Engine::WallClock::SetSource([start, tomorrow] {
+			return tomorrow.AddSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+		});
+		auto server = Server(TUESDAY);
+		Launch launch(folder / "data", Options(*server, lotteryOn));
+		launch.RunUntilHome();
+		launch.Settle(2);
+		if (Shown("DailyRewardPopup"))
+			Popups().Hide("DailyRewardPopup");
+		launch.Settle(1);
+		LotteryPopup* lottery = OpenLottery(launch);
+		return Json{{"counter", lottery->startText->text()}};
+	});
+	ASSERT_FALSE(nextDay.contains("died")) << nextDay.dump();
+	EXPECT_EQ(nextDay["counter"], "(0/5)");
+}
+
+std::vector<InnerBoxItem*> Rows(InnerBoxPopup* inbox) {
+	std::vector<InnerBoxItem*> rows;
+	for (Engine::GameObject* child : inbox->itemContianer->gameObject()->Children())
+		if (child->ActiveSelf())
+			if (auto* row = child->GetComponent<InnerBoxItem>())
+				rows.push_back(row);
+	return rows;
+}
+
+Json Titles(InnerBoxPopup* inbox) {
+	Json titles = Json::array();
+	for (InnerBoxItem* row : Rows(inbox))
+		titles.push_back(row->title->text());
+	return titles;
+}
+
+// The inbox through Home's icon against the local server's inbox document: two rows claimed in turn, each
+// paid and marked in the save of its tap, so a kill right after the second claim pays it once; an entry
+// the collection cannot pay never shows.
+TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
+	const Json inboxDocument = Json::array({
+	    {{"Id", "m1"},
+	     {"Title", "SORRY"},
+	     {"Describe", "For the outage."},
+	     {"RewardType", "Coin"},
+	     {"RewardQuantity", 100}},
+	    {{"Id", "m2"},
+	     {"Title", "WELCOME BACK"},
+	     {"Describe", "Tools for you."},
+	     {"RewardType", "Search"},
+	     {"RewardQuantity", 2}},
+	    {{"Id", "m3"}, {"Title", "BEES"}, {"RewardType", "Bee"}, {"RewardQuantity", 1}},
+	});
+	auto inboxOn = [] {
+		ConfigHelper& config = ConfigHelper::Instance();
+		config.EnableSystemMessage = true;
+		config.EnableLocalSystemReward = false;
+		config.EnableLocalLeaderboardReward = false;
+	};
+	auto serve = [&] {
+		auto server = Server(MONDAY);
+		server->SetNode("SystemMessage/player-1", inboxDocument);
+		return server;
+	};
+	Json seeded = InChild([&] {
+		auto server = serve();
+		Launch launch(folder / "data", Options(*server, inboxOn));
+		Seed(launch, 20, 50);
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"profile", Profile()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+
+	const fs::path shot = folder / "inbox-two-rows.png";
+	Json claimed = InChild([&] {
+		auto server = serve();
+		Launch launch(folder / "data", Options(*server, inboxOn));
+		launch.RunUntilHome();
+		launch.Settle(4);
+		InnerBoxIconControl* icon = Home()->innerBoxIcon;
+		Json result{{"icon", Shown(icon->gameObject())},
+		            {"badge", Shown(icon->numerContainer) ? icon->numberText->text() : ""}};
+		launch.Tap(icon->gameObject());
+		launch.Settle(1.5);
+		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
+		result["rows"] = Titles(inbox);
+		result["shot"] = Shoot(launch, shot);
+		std::vector<InnerBoxItem*> rows = Rows(inbox);
+		if (rows.size() != 2)
+			return result;
+		launch.Tap(rows[0]->clamButton);
+		result["afterFirst"] = Profile();
+		result["collect"] = Shown("CollectRewardPopup");
+		result["rowsLeft"] = Titles(inbox);
+		launch.Settle(4);
+		rows = Rows(inbox);
+		if (rows.size() != 1)
+			return result;
+		launch.Tap(rows[0]->clamButton);
+		// The claim's save holds the tools and the collected id: stop right after it.
+		std::raise(SIGKILL);
+		return result;
+	});
+	ASSERT_TRUE(claimed.contains("died")) << claimed.dump();
+
+	Json after = InChild([&] {
+		auto server = serve();
+		Launch launch(folder / "data", Options(*server, inboxOn));
+		launch.RunUntilHome();
+		launch.Settle(4);
+		InnerBoxIconControl* icon = Home()->innerBoxIcon;
+		Json result{{"profile", Profile()}, {"badge", Shown(icon->numerContainer)}};
+		launch.Tap(icon->gameObject());
+		launch.Settle(1.5);
+		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
+		result["rows"] = Titles(inbox);
+		result["blank"] = Shown(inbox->blankContiner);
+		launch.Tap(inbox->closeButton);
+		launch.Settle(1);
+		result["closed"] = !Shown("InnerBoxPopup");
+		result["problems"] = Problems(launch);
+		return result;
+	});
+	ASSERT_FALSE(after.contains("died")) << after.dump();
+	EXPECT_EQ(Gained(seeded["profile"], after["profile"]), "coins:100,Search:2");
+	EXPECT_FALSE(after["badge"].get<bool>());
+	EXPECT_EQ(after["rows"], Json::array());
+	EXPECT_TRUE(after["blank"].get<bool>());
+	EXPECT_TRUE(after["closed"].get<bool>());
+	// The entry the collection cannot pay is named each time the cloud sends it, and nothing else warns.
+	EXPECT_EQ(after["problems"], Json::array({"[WARN][SystemMessageManager] 奖励[BEES(m3)]无法发放(1个Bee),已跳过"}));
+}
+
+// Two rows claimed in turn through Home's icon: the badge counts them, a claim hides its row and pays at the
+// tap, the collect popup only shows what was paid, and the last claim leaves the empty view and no badge.
+TEST_F(GiftsPlayTest, TwoInboxRowsAreClaimedInTurnAndTheBadgeFollows) {
+	const Json inboxDocument = Json::array({
+	    {{"Id", "m1"},
+	     {"Title", "SORRY"},
+	     {"Describe", "For the outage."},
+	     {"RewardType", "Coin"},
+	     {"RewardQuantity", 100}},
+	    {{"Id", "m2"},
+	     {"Title", "WELCOME BACK"},
+	     {"Describe", "Tools for you."},
+	     {"RewardType", "Search"},
+	     {"RewardQuantity", 2}},
+	});
+	auto inboxOn = [] {
+		ConfigHelper& config = ConfigHelper::Instance();
+		config.EnableSystemMessage = true;
+		config.EnableLocalSystemReward = false;
+		config.EnableLocalLeaderboardReward = false;
+	};
+	Json seeded = InChild([&] {
+		auto server = Server(MONDAY);
+		Launch launch(folder / "data", Options(*server, inboxOn));
+		Seed(launch, 20, 50);
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"profile", Profile()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json seen = InChild([&] {
+		auto server = Server(MONDAY);
+		server->SetNode("SystemMessage/player-1", inboxDocument);
+		Launch launch(folder / "data", Options(*server, inboxOn));
+		launch.RunUntilHome();
+		launch.Settle(4);
+		InnerBoxIconControl* icon = Home()->innerBoxIcon;
+		Json result{{"icon", Shown(icon->gameObject())},
+		            {"badge", Shown(icon->numerContainer) ? icon->numberText->text() : ""}};
+		launch.Tap(icon->gameObject());
+		launch.Settle(1.5);
+		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
+		result["rows"] = Titles(inbox);
+		std::vector<InnerBoxItem*> rows = Rows(inbox);
+		if (rows.size() != 2)
+			return result;
+		launch.Tap(rows[0]->clamButton);
+		result["atTap"] = Profile();
+		result["collect"] = Shown("CollectRewardPopup");
+		result["rowsLeft"] = Titles(inbox);
+		launch.Settle(4);
+		result["afterCollect"] = Profile();
+		rows = Rows(inbox);
+		if (rows.size() != 1)
+			return result;
+		launch.Tap(rows[0]->clamButton);
+		launch.Settle(4);
+		result["blank"] = Shown(inbox->blankContiner);
+		launch.Tap(inbox->closeButton);
+		launch.Settle(1);
+		result["badgeAfter"] = Shown(icon->numerContainer);
+		result["after"] = Profile();
+		result["problems"] = Problems(launch);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["icon"].get<bool>());
+	EXPECT_EQ(seen["badge"], "2");
+	EXPECT_EQ(seen["rows"], (Json{"SORRY", "WELCOME BACK"}));
+	EXPECT_EQ(Gained(seeded["profile"], seen["atTap"]), "coins:100");
+	EXPECT_TRUE(seen["collect"].get<bool>());
+	EXPECT_EQ(seen["rowsLeft"], (Json{"WELCOME BACK"}));
+	EXPECT_EQ(Gained(seeded["profile"], seen["afterCollect"]), "coins:100");
+	EXPECT_TRUE(seen["blank"].get<bool>());
+	EXPECT_FALSE(seen["badgeAfter"].get<bool>());
+	EXPECT_EQ(Gained(seeded["profile"], seen["after"]), "coins:100,Search:2");
+	EXPECT_EQ(seen["problems"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
