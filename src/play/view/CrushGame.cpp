@@ -142,6 +142,19 @@ void CrushGame::AfterShow() {
 void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
+	// A tutorial left midway leaves no mask, finger or bubble behind; it does not come back.
+	if (CurrentGameMode == GameMode::Guid) {
+		if (firstLevelGuid)
+			firstLevelGuid->Hide();
+		if (dailyPuzzleGuide && dailyPuzzleGuide->gameObject()->ActiveSelf())
+			dailyPuzzleGuide->Hide(false, true);
+		ClearGuid();
+		_GuideDicWordPos.clear();
+		if (gridHandler) {
+			PutGridAboveMask(false);
+			gridHandler->SetAllTileMask(false);
+		}
+	}
 	if (wordListHandler)
 		wordListHandler->SetAllLetterHintParticleDown();
 	if (gridHandler) {

@@ -139,6 +139,8 @@ public:
 	void DailyPuzzleGuide(bool isThird);
 	void ShowMask(bool show) override;
 	void ClearGuid() override;
+	// The grid over the tutorial mask, so its tiles take the swipes the tutorial asks for, or back under it.
+	void PutGridAboveMask(bool above);
 
 	// The combo banner after consecutive new level words.
 	Engine::Image* comboImage = nullptr;
@@ -243,6 +245,7 @@ private:
 	void ReportLayoutRetry(const std::string& subCategory, const std::string& remark, const BoardData& board);
 
 	Engine::RoutineHandle renewUIRoutine;
+	size_t overlayIndex = 0;
 	Engine::RoutineHandle delayShowRoutine;
 
 	bool initialised = false;

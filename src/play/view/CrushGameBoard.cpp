@@ -63,6 +63,7 @@ std::shared_ptr<LevelSaveData> CrushGame::CurrentLevelState() {
 
 Engine::Routine CrushGame::RenewUI() {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	_GuideDicWordPos.clear();
 	if (level && IsFirstDailyTutorial(*level))
 		_GuideDicWordPos = DailyGuideWords();
 	co_await Engine::Wait::Seconds(WAIT_BEFORE_BOARD);

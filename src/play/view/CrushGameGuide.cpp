@@ -15,6 +15,7 @@
 #include "platform/tween/UiTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "play/grid/GridHandler.h"
 #include "play/grid/GridLetterTile.h"
 #include "play/guide/DailyPuzzleGuideWidget.h"
@@ -95,7 +96,7 @@ void CrushGame::StartTutorial(std::shared_ptr<ActiveLevel> level, Tutorial tutor
 		ShowMask(true);
 		if (gridHandler) {
 			gridHandler->SetAllTileInteractable(false);
-			gridHandler->SetGridInitialOrderPos(false);
+			PutGridAboveMask(true);
 			gridHandler->SetAllTileMask(true);
 		}
 	};
@@ -170,6 +171,21 @@ void CrushGame::ShowMask(bool show) {
 		hintSelectOverlay->SetActive(show);
 }
 
+void CrushGame::PutGridAboveMask(bool above) {
+	if (gridHandler)
+		gridHandler->SetGridInitialOrderPos(!above);
+	// The view draws in sibling order: the mask goes just under the board, or back to its own place.
+	if (!hintSelectOverlay || !boardContainer)
+		return;
+	Engine::GameObject* board = boardContainer->gameObject();
+	if (above && hintSelectOverlay->SiblingIndex() > board->SiblingIndex()) {
+		overlayIndex = hintSelectOverlay->SiblingIndex();
+		hintSelectOverlay->SetSiblingIndex(board->SiblingIndex());
+	} else if (!above && hintSelectOverlay->SiblingIndex() < board->SiblingIndex()) {
+		hintSelectOverlay->SetSiblingIndex(overlayIndex);
+	}
+}
+
 void CrushGame::ClearGuid() {
 	GameBase::ClearGuid();
 	ShowMask(false);
@@ -200,7 +216,7 @@ void CrushGame::FirstLevelGuid() {
 			firstLevelGuid->Hide();
 		ClearGuid();
 		if (gridHandler) {
-			gridHandler->SetGridInitialOrderPos(true);
+			PutGridAboveMask(false);
 			gridHandler->SetAllTileInteractable(true);
 			gridHandler->SetAllTileMask(false);
 		}
@@ -326,7 +342,7 @@ void CrushGame::DailyPuzzleGuide(bool isThird) {
 		_GuideDicWordPos.clear();
 		if (gridHandler) {
 			gridHandler->SetAllTileInteractable(true);
-			gridHandler->SetGridInitialOrderPos(true);
+			PutGridAboveMask(false);
 			gridHandler->SetAllTileParticleRenderLayer(PARTICLE_ORDER_DOWN);
 			gridHandler->SetAllTileMask(false);
 		}

@@ -61,6 +61,22 @@ HomePage* Home() {
 	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
+// The feature starts once the start-up's last step has run, a moment after Home shows.
+void WaitForSecretWords(Launch& launch) {
+	for (int i = 0; i < 150 && !SecretWordsManager::Instance().HasStart; ++i)
+		launch.Settle(0.1);
+}
+
+// Home from level 2 asks for the daily chests, whose popup another change builds; an offline run cannot sync
+// the collected reward to the cloud.
+Json Problems(const Launch& launch) {
+	Json problems = Json::array();
+	for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
+		if (line.find("DailyRewardPopup") == std::string::npos && line.find("无法同步数据到云端") == std::string::npos)
+			problems.push_back(line);
+	return problems;
+}
+
 bool Shown(const std::string& id) {
 	return Pelkan::PopupManager::Instance()->CheckPopupIsActive(id);
 }
@@ -131,12 +147,16 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	Json seeded = InChild([&] {
 		Launch launch(folder, On());
 		launch.RunUntilHome();
-		launch.Settle(1);
+		WaitForSecretWords(launch);
 		UserInfo::Instance().SetPassedLevel(66);
 		UserInfo::Instance().SetRemoveAds(true);
 		QuillTest::SkipHomeGuides();
 		Pelkan::SaveManager::Instance().Save();
-		return Json{{"started", SecretWordsManager::Instance().HasStart}};
+		Json lines = Json::array();
+		for (const std::string& line : launch.Lines())
+			if (line.find("秘密单词") != std::string::npos)
+				lines.push_back(line);
+		return Json{{"started", SecretWordsManager::Instance().HasStart}, {"lines", lines}};
 	});
 	ASSERT_EQ(seeded["started"], true) << seeded.dump();
 
@@ -145,7 +165,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	Json first = InChild([&] {
 		Launch launch(folder, On());
 		launch.RunUntilHome();
-		launch.Settle(1.5);
+		WaitForSecretWords(launch);
+		launch.Settle(0.5);
 		launch.Tap(Home()->playButton->gameObject());
 		Json result;
 		for (int frame = 0; frame < 400 && !Shown("TipFindingSecretWordPopup"); ++frame)
@@ -174,7 +195,7 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		context.FoundCharacters.erase(missing);
 		result["carrier"] = carrier;
 		Pelkan::SaveManager::Instance().Save();
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Problems(launch);
 		return result;
 	});
 	ASSERT_FALSE(first.contains("died")) << first.dump();
@@ -192,7 +213,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	Json second = InChild([&] {
 		Launch launch(folder, On());
 		launch.RunUntilHome();
-		launch.Settle(1.5);
+		WaitForSecretWords(launch);
+		launch.Settle(0.5);
 		SecretWordContext& context = SecretWordsManager::Instance().Context;
 		const std::string type = context.RewardType;
 		const int quantity = context.RewardQuantity;
@@ -211,8 +233,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		launch.Settle(0.6);
 		result["foundSlots"] = Slots<TipFindingSecretWordPopup>("TipFindingSecretWordPopup");
 		result["foundShot"] = Shoot(launch, folder / "secret-word-found-letters.png");
-		launch.Settle(0.8);
-		result["foundPopupAt2.0"] = Shown("FoundSecretWordPopup");
+		launch.Settle(0.3);
+		result["foundPopupAt1.5"] = Shown("FoundSecretWordPopup");
 		for (int frame = 0; frame < 120 && !Shown("FoundSecretWordPopup"); ++frame)
 			launch.Frame();
 		launch.Settle(0.5);
@@ -228,7 +250,7 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		launch.Settle(3.0);
 		result["paidAfterClaim"] = Holding(type) - before;
 		result["holding"] = Holding(type);
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Problems(launch);
 		// What was seen goes to a file, then the app is killed without a save.
 		std::ofstream(folder / "second.json") << result.dump();
 		std::raise(SIGKILL);
@@ -243,7 +265,7 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	EXPECT_TRUE(second["foundTip"].get<bool>());
 	const std::string word = first["word"];
 	EXPECT_EQ(second["foundSlots"], word) << "every letter marked found, the new one included";
-	EXPECT_FALSE(second["foundPopupAt2.0"].get<bool>()) << "the found-letters tip lasts 1.8 s, then the popup";
+	EXPECT_FALSE(second["foundPopupAt1.5"].get<bool>()) << "the found-letters tip lasts 1.8 s, then the popup";
 	EXPECT_TRUE(second["popup"].get<bool>());
 	EXPECT_EQ(second["popupSlots"], word);
 	EXPECT_EQ(second["paidBeforeClaim"], quantity) << "paid when the popup opens";
@@ -258,7 +280,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	Json third = InChild([&] {
 		Launch launch(folder, On());
 		launch.RunUntilHome();
-		launch.Settle(1.5);
+		WaitForSecretWords(launch);
+		launch.Settle(0.5);
 		const SecretWordContext& context = SecretWordsManager::Instance().Context;
 		Json result{{"holding", Holding(second["type"].get<std::string>())},
 		            {"total", context.FoundTotalNum},
@@ -267,7 +290,7 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		launch.Settle(4.0);
 		result["next"] = context.CurrentWord;
 		result["popup"] = Shown("FoundSecretWordPopup");
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		result["problems"] = Problems(launch);
 		return result;
 	});
 	ASSERT_FALSE(third.contains("died")) << third.dump();

@@ -179,6 +179,16 @@ void Next(Launch& launch) {
 }
 
 TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevelsThreeSixAndNine) {
+	// A first launch that only opens the game, as a player who looked at Home and left.
+	Json opened = InChild([&] {
+		Launch launch(folder);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		UserInfo::Instance().SetRemoveAds(true);
+		launch.Pause();
+		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
+	});
+	ASSERT_EQ(opened["passed"], 0) << opened.dump();
 	Json seen = InChild([&] {
 		QuillTest::WallClockOnTheManualClock();
 		Launch launch(folder);
@@ -186,9 +196,20 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 		UserInfo& user = UserInfo::Instance();
 		user.SetRemoveAds(true);
 		launch.Settle(1.5);
+		// A first launch still unpacks the levels: the play button waits for them.
 		launch.Tap(Home()->playButton->gameObject());
+		for (int i = 0; i < 100 && launch.CurrentScreen() != "Game"; ++i)
+			launch.Settle(0.1);
 		launch.Settle(3.5);
 		CrushGame* view = View();
+		if (!view->CurrentLevel()) {
+			Json lines = Json::array();
+			for (const std::string& line : launch.Lines())
+				if (line.find("Home") != std::string::npos || line.find("Popup") != std::string::npos ||
+				    line.find("ERROR") != std::string::npos || line.find("Toast") != std::string::npos)
+					lines.push_back(line);
+			return Json{{"died", true}, {"screen", launch.CurrentScreen()}, {"lines", lines}};
+		}
 		GridHandler& grid = *view->gridHandler;
 		const ConfigHelper& config = ConfigHelper::Instance();
 		Json result;

@@ -64,7 +64,8 @@ TEST_F(GuideWidgetAnimTest, TheFingerGlidesOverItsWordOnlyAndAnUnknownWordOnlyLo
 	EXPECT_NEAR(start, Tile(1, 0)->transform()->Position().x, 1);
 	Frames(66);
 	EXPECT_NEAR(finger->transform()->Position().x, Tile(1, 2)->transform()->Position().x, 1);
-	Frames(60);
+	// A cycle is 1.8 s: the next one stands on the first tile again before it moves.
+	Frames(35);
 	EXPECT_NEAR(finger->transform()->Position().x, start, 1) << "the next cycle starts over";
 	finger->Hide();
 	EXPECT_FALSE(finger->gameObject()->ActiveSelf());
