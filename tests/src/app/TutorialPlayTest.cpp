@@ -10,6 +10,7 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
@@ -167,14 +168,33 @@ void PlayOut(Launch& launch, ActiveLevel& level) {
 	}
 }
 
+// Claims the reward of a finished category when its card is up.
+void ClaimCategoryReward(Launch& launch) {
+	auto* card = static_cast<CollectSingleRewardPopup*>(
+	    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
+	if (card && Pelkan::PopupManager::Instance()->CheckPopupIsActive("CollectSingleRewardPopup") &&
+	    card->claimButton->gameObject()->ActiveInHierarchy()) {
+		launch.Tap(card->claimButton->gameObject());
+		launch.Settle(1.0);
+	}
+}
+
 // From the level-complete page to the next level, as soon as Next takes presses.
 void Next(Launch& launch) {
 	for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
 		launch.Frame();
 	EdgeLightButton* next = CompletePage()->playNextButton;
-	for (int frame = 0; frame < 900 && !(next->ActiveSelf() && next->Interactable()); ++frame)
+	for (int frame = 0; frame < 900 && !(next->ActiveSelf() && next->Interactable()); ++frame) {
+		ClaimCategoryReward(launch);
 		launch.Frame();
+	}
 	launch.Tap(next->gameObject());
+	for (int i = 0; i < 40 && !(launch.CurrentScreen() == "Game" && View()->CurrentLevel() &&
+	                            View()->CurrentLevel()->StartTimes() > 0);
+	     ++i) {
+		ClaimCategoryReward(launch);
+		launch.Settle(0.2);
+	}
 	launch.Settle(3.0);
 }
 
@@ -258,7 +278,9 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 		for (int number = 2; number <= 10; ++number) {
 			level = view->CurrentLevel();
 			launch.Settle(1.0);
-			Json entry{{"level", level->CurrentLevelNumber()}, {"tip", GuidUI::Instance()->Shown()}};
+			Json entry{{"level", level->CurrentLevelNumber()},
+			           {"tip", GuidUI::Instance()->Shown()},
+			           {"starts", level->StartTimes()}};
 			const int coins = user.Coins();
 			auto tool = [&](const char* type, Engine::GameObject* tipButton, Engine::GameObject* toolButton) {
 				entry["free"] = UserInfoEx::GetFreeToolTimes(user, type);
@@ -306,7 +328,12 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 		for (const std::string& line : launch.Lines())
 			tutorials += line.find("新手指引") != std::string::npos;
 		result["tutorials"] = tutorials;
-		result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+		// An offline run cannot sync the finished levels to the cloud.
+		Json problems = Json::array();
+		for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
+			if (line.find("无法同步数据到云端") == std::string::npos)
+				problems.push_back(line);
+		result["problems"] = problems;
 		(void)config;
 		launch.Pause();
 		return result;
@@ -333,6 +360,7 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 
 	const Json& levels = seen["levels"];
 	ASSERT_EQ(levels.size(), 9u) << seen.dump();
+	SCOPED_TRACE(levels.dump());
 	for (const Json& entry : levels) {
 		const int number = entry["level"];
 		EXPECT_TRUE(entry["completed"].get<bool>()) << number;
@@ -450,10 +478,11 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 		PlayOut(launch, *level);
 		result["completed"] = level->IsCompleted();
 		launch.Settle(4);
-		// Home asks for the daily chests, whose popup is not built yet.
+		// Home asks for the daily chests, whose popup is not built yet; offline, nothing syncs to the cloud.
 		Json problems = Json::array();
 		for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
-			if (line.find("DailyRewardPopup") == std::string::npos)
+			if (line.find("DailyRewardPopup") == std::string::npos &&
+			    line.find("无法同步数据到云端") == std::string::npos)
 				problems.push_back(line);
 		result["problems"] = problems;
 		launch.Pause();
