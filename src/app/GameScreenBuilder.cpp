@@ -235,7 +235,11 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	GameObject* combo = Kit::Rect("ComboImage", object, CENTER, {0, 250}, {620, 220});
 	view->comboImage = Kit::AddImage(combo, Kit::Icon("panel"), Color::White());
 	view->comboImage->SetRaycastTarget(false);
-	Label(combo, "ComboText", CENTER, {}, {600, 200}, "GREAT!", 110, BANNER_TEXT_COLOR);
+	// The banner lies over the board: it must never take a swipe.
+	Label(combo, "ComboText", CENTER, {}, {600, 200}, "GREAT!", 110, BANNER_TEXT_COLOR)
+	    ->gameObject()
+	    ->GetComponent<Engine::Text>()
+	    ->SetRaycastTarget(false);
 	combo->SetActive(false);
 	// The bonus words' panel lies over the whole view.
 	if (auto* bonus = view->bonusWordButton->GetComponent<BonusWordsButton>())

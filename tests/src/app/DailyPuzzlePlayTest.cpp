@@ -493,6 +493,8 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		// button next.
 		UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
 		UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
+		// The first daily puzzle's tutorial has a play of its own; this player has played one before.
+		UserInfo::Instance().GuidContext().HasPlayDailyPuzzle = true;
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 	});
