@@ -3,6 +3,7 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/ObjPool.h"
+#include "core/themes/KvButton.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
@@ -11,7 +12,6 @@
 #include "play/game/IGamePlay.h"
 #include "play/guide/DailyPuzzleGuideWidget.h"
 #include "play/guide/FirstLevelGuideWidget.h"
-#include "core/themes/KvButton.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
@@ -80,8 +80,8 @@ void CrushGame::BeforeFirstShow() {
 	if (wordListHandler)
 		wordListHandler->Initialize();
 	InitialGrid();
-	for (GuideWidgetAnim* guide : {static_cast<GuideWidgetAnim*>(firstLevelGuid),
-	                               static_cast<GuideWidgetAnim*>(dailyPuzzleGuide)})
+	for (GuideWidgetAnim* guide :
+	     {static_cast<GuideWidgetAnim*>(firstLevelGuid), static_cast<GuideWidgetAnim*>(dailyPuzzleGuide)})
 		if (guide)
 			guide->gridHandler = gridHandler;
 	CreateAnimationContainer();

@@ -109,10 +109,9 @@ void CrushGame::AfterCreateLayout() {
 	if (IGamePlay* play = GamePlay())
 		play->AfterCreateLayout();
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
-	Tutorial tutorial =
-	    level ? TutorialFor(CurrentPlayMode, level->CurrentLevelNumber(), level->IsCompleted(), level->StartTimes(),
-	                        UserInfo::Instance().GuidContext().HasPlayDailyPuzzle)
-	          : Tutorial::None;
+	Tutorial tutorial = level ? TutorialFor(CurrentPlayMode, level->CurrentLevelNumber(), level->IsCompleted(),
+	                                        level->StartTimes(), UserInfo::Instance().GuidContext().HasPlayDailyPuzzle)
+	                          : Tutorial::None;
 	// The daily tutorial needs its cells, registered only on a level fit for it.
 	if (tutorial == Tutorial::DailyPuzzle && _GuideDicWordPos.empty())
 		tutorial = Tutorial::None;

@@ -7,10 +7,9 @@
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "data/hub/CommHelper.h"
-#include "data/save/SaveManager.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
-#include "play/view/GameViewHooks.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
 #include "platform/base/Args.h"
@@ -19,6 +18,7 @@
 #include "play/board/BoardData.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/view/GameViewHooks.h"
 
 #include <algorithm>
 

@@ -205,8 +205,7 @@ TEST(CrushGameTutorials, ACombosSpriteAndSoundClampToTheirLists) {
 		int count;
 		int index;
 	};
-	for (const Case& c :
-	     std::vector<Case>{{1, 4, 0}, {2, 4, 1}, {0, 4, 0}, {6, 4, 3}, {6, 8, 5}, {6, 0, 0}, {4, 4, 3}})
+	for (const Case& c : std::vector<Case>{{1, 4, 0}, {2, 4, 1}, {0, 4, 0}, {6, 4, 3}, {6, 8, 5}, {6, 0, 0}, {4, 4, 3}})
 		EXPECT_EQ(CrushGame::ComboIndex(c.num, c.count), c.index) << "num " << c.num << " of " << c.count;
 }
 

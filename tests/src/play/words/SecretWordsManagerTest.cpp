@@ -163,7 +163,6 @@ TEST_F(SecretWordsManagerTest, TheContextRoundTripsThroughTheSavedRecord) {
 	}
 }
 
-
 TEST_F(SecretWordsManagerTest, ACompletedWordIsPaidOnceWhenHandedOverAndTheTipThatCompletedItHandsItOver) {
 	Levels(67, {"DOGS"});
 	Start();
@@ -210,8 +209,14 @@ TEST(SecretWordPopups, TheLetterSlotsShrinkWithTheWordsLength) {
 		float cell;
 		float spacing;
 	};
-	for (const Case& c : std::vector<Case>{
-	         {3, 140, 28}, {4, 140, 28}, {5, 140, 28}, {6, 140, 20}, {7, 120, 18}, {8, 100, 18}, {9, 90, 15}, {12, 90, 15}}) {
+	for (const Case& c : std::vector<Case>{{3, 140, 28},
+	                                       {4, 140, 28},
+	                                       {5, 140, 28},
+	                                       {6, 140, 20},
+	                                       {7, 120, 18},
+	                                       {8, 100, 18},
+	                                       {9, 90, 15},
+	                                       {12, 90, 15}}) {
 		const SecretWordLayout layout = SecretWordLayout::For(c.letters);
 		EXPECT_EQ(layout.cellSize, c.cell) << c.letters;
 		EXPECT_EQ(layout.spacing, c.spacing) << c.letters;
