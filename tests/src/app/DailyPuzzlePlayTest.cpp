@@ -493,8 +493,6 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		// button next.
 		UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
 		UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
-		// The first daily puzzle's tutorial has a play of its own; this player has played one before.
-		UserInfo::Instance().GuidContext().HasPlayDailyPuzzle = true;
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 	});
@@ -507,6 +505,8 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		launch.RunUntilHome();
 		launch.Settle(1.5);
 		bool completedSent = false;
+		// The first daily puzzle's tutorial has a play of its own; here the level is played without it.
+		UserInfo::Instance().GuidContext().HasPlayDailyPuzzle = true;
 		Pelkan::EventManager::Instance().RegisterEventHandler(
 		    "DailyPuzzleCompleted", [&completedSent](const Engine::Args&) { completedSent = true; });
 		launch.Tap(Home()->dailyPuzzleButton->gameObject());
