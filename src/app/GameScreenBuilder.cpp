@@ -24,6 +24,8 @@
 #include "platform/ui/Text.h"
 #include "play/grid/GridTemplates.h"
 #include "play/grid/TileTunables.h"
+#include "play/guide/DailyPuzzleGuideWidget.h"
+#include "play/guide/FirstLevelGuideWidget.h"
 #include "play/view/BackToCrushGameTipPopup.h"
 #include "play/view/ConnectGame.h"
 #include "play/view/CrossGame.h"
@@ -34,6 +36,8 @@
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/BonusWordsButton.h"
+#include "play/words/FoundSecretWordPopup.h"
+#include "play/words/TipFindingSecretWordPopup.h"
 #include "play/words/SelectedWordHandler.h"
 #include "play/words/ToolsContainerPopup.h"
 #include "play/words/WordContainer.h"
@@ -227,6 +231,20 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
 	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
+	// The tutorials' finger and spyglass, over the overlay; their grid is made at the first show.
+	view->firstLevelGuid =
+	    GuideWidgetAnim::Build<FirstLevelGuideWidget>(object, "FirstLevelGuid", nullptr, view->hintSelectOverlay);
+	view->dailyPuzzleGuide =
+	    GuideWidgetAnim::Build<DailyPuzzleGuideWidget>(object, "DailyPuzzleGuide", nullptr, view->hintSelectOverlay);
+	GameObject* combo = Kit::Rect("ComboImage", object, CENTER, {0, 250}, {620, 220});
+	view->comboImage = Kit::AddImage(combo, Kit::Icon("panel"), Color::White());
+	view->comboImage->SetRaycastTarget(false);
+	// The banner lies over the board: it must never take a swipe.
+	Label(combo, "ComboText", CENTER, {}, {600, 200}, "GREAT!", 110, BANNER_TEXT_COLOR)
+	    ->gameObject()
+	    ->GetComponent<Engine::Text>()
+	    ->SetRaycastTarget(false);
+	combo->SetActive(false);
 	// The bonus words' panel lies over the whole view.
 	if (auto* bonus = view->bonusWordButton->GetComponent<BonusWordsButton>())
 		bonus->BuildView(object);
@@ -301,6 +319,20 @@ void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& ma
 	freeToolTip->BuildView();
 	freeTool->SetActive(false);
 	manager.popupInfos.push_back({freeToolTip});
+
+	GameObject* secretTip = Kit::Fill("TipFindingSecretWordPopup", popups);
+	auto* secretTipPopup = secretTip->AddComponent<TipFindingSecretWordPopup>();
+	RewardItemUI* secretTipRow = RewardItemUI::Build(secretTip);
+	secretTipPopup->BuildView(secretTipRow, secretTipRow->gameObject());
+	secretTip->SetActive(false);
+	manager.popupInfos.push_back({secretTipPopup});
+
+	GameObject* secretFound = Kit::Fill("FoundSecretWordPopup", popups);
+	auto* secretFoundPopup = secretFound->AddComponent<FoundSecretWordPopup>();
+	RewardItemUI* secretFoundRow = RewardItemUI::Build(secretFound);
+	secretFoundPopup->BuildView(secretFoundRow, secretFoundRow->gameObject());
+	secretFound->SetActive(false);
+	manager.popupInfos.push_back({secretFoundPopup});
 
 	GameObject* back = Kit::Fill("BackToCrushGameTipPopup", popups);
 	auto* tip = back->AddComponent<BackToCrushGameTipPopup>();

@@ -3,12 +3,15 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/ObjPool.h"
+#include "core/themes/KvButton.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "play/game/IGamePlay.h"
+#include "play/guide/DailyPuzzleGuideWidget.h"
+#include "play/guide/FirstLevelGuideWidget.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
@@ -32,6 +35,8 @@ CrushGame::~CrushGame() {
 	                                                        Engine::MakeDelegate(this, &CrushGame::OnAnimGamePageUI));
 	Pelkan::EventManager::Instance().UnRegisterEventHandler(
 	    Pelkan::EventId::StopGamePlayPageRenewUI(), Engine::MakeDelegate(this, &CrushGame::OnStopGamePlayPageRenewUI));
+	Pelkan::EventManager::Instance().UnRegisterEventHandler(Pelkan::EventId::ShowComboEffects(),
+	                                                        Engine::MakeDelegate(this, &CrushGame::OnShowComboEffects));
 }
 
 IGamePlay* CrushGame::GamePlay() {
@@ -62,6 +67,8 @@ void CrushGame::Initial() {
 	                                                      Engine::MakeDelegate(this, &CrushGame::OnAnimGamePageUI));
 	Pelkan::EventManager::Instance().RegisterEventHandler(
 	    Pelkan::EventId::StopGamePlayPageRenewUI(), Engine::MakeDelegate(this, &CrushGame::OnStopGamePlayPageRenewUI));
+	Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::ShowComboEffects(),
+	                                                      Engine::MakeDelegate(this, &CrushGame::OnShowComboEffects));
 	initialised = true;
 }
 
@@ -73,6 +80,10 @@ void CrushGame::BeforeFirstShow() {
 	if (wordListHandler)
 		wordListHandler->Initialize();
 	InitialGrid();
+	for (GuideWidgetAnim* guide :
+	     {static_cast<GuideWidgetAnim*>(firstLevelGuid), static_cast<GuideWidgetAnim*>(dailyPuzzleGuide)})
+		if (guide)
+			guide->gridHandler = gridHandler;
 	CreateAnimationContainer();
 	if (gridHandler && selectedWordHandler)
 		gridHandler->OnSelectedWordChanged = [this](const std::string& letters) {
@@ -88,6 +99,25 @@ void CrushGame::BeforeShow() {
 		list->alpha = 0;
 	if (levelHintText && levelHintText->gameObject()->Parent())
 		levelHintText->gameObject()->Parent()->SetActive(false);
+	if (dailyPuzzleGuidePool)
+		dailyPuzzleGuidePool->ReturnAllObjectsToPool();
+	if (CurrentPlayMode == PlayMode::DailyChallenge) {
+		if (!dailyPuzzleGuidePool && dailyPuzzleGuide) {
+			GridHandler* grid = gridHandler;
+			Engine::GameObject* overlay = hintSelectOverlay;
+			Engine::GameObject* parent = dailyPuzzleGuide->gameObject()->Parent();
+			dailyPuzzleGuidePool = std::make_unique<Pelkan::ObjPool>(
+			    [grid, overlay](Engine::GameObject* under) {
+				    return GuideWidgetAnim::Build<DailyPuzzleGuideWidget>(under, "dailyPuzzleGuide", grid, overlay)
+				        ->gameObject();
+			    },
+			    5, Pelkan::ObjPool::CreatePoolContainer(parent->GetTransform(), "dailyPuzzleGuide_pool_container"));
+		}
+		// The first daily puzzle's tutorial cannot be left before it starts.
+		std::shared_ptr<ActiveLevel> level = CurrentLevel();
+		if (backBtn && level && IsFirstDailyTutorial(*level))
+			backBtn->SetInteractable(false);
+	}
 	if (selectedWordHandler)
 		selectedWordHandler->Clear();
 	if (gridHandler) {
@@ -112,6 +142,19 @@ void CrushGame::AfterShow() {
 void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
+	// A tutorial left midway leaves no mask, finger or bubble behind; it does not come back.
+	if (CurrentGameMode == GameMode::Guid) {
+		if (firstLevelGuid)
+			firstLevelGuid->Hide();
+		if (dailyPuzzleGuide && dailyPuzzleGuide->gameObject()->ActiveSelf())
+			dailyPuzzleGuide->Hide(false, true);
+		ClearGuid();
+		_GuideDicWordPos.clear();
+		if (gridHandler) {
+			PutGridAboveMask(false);
+			gridHandler->SetAllTileMask(false);
+		}
+	}
 	if (wordListHandler)
 		wordListHandler->SetAllLetterHintParticleDown();
 	if (gridHandler) {

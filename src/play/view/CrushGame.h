@@ -8,12 +8,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Engine {
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 } // namespace Engine
@@ -24,6 +26,8 @@ class ObjPool;
 
 namespace Gridwell {
 
+class DailyPuzzleGuideWidget;
+class FirstLevelGuideWidget;
 class GridLetterTile;
 class WordListHandler;
 
@@ -109,6 +113,43 @@ public:
 	void LettersToWordListAnim(const std::string& word, const std::vector<CellPos>& cells);
 	void LettersToBonusWordAnim(const std::string& word, const std::vector<CellPos>& cells);
 
+	// Tutorials: levels 1, 3, 6 and 9 and the first daily puzzle, on their first play.
+	FirstLevelGuideWidget* firstLevelGuid = nullptr;
+	DailyPuzzleGuideWidget* dailyPuzzleGuide = nullptr;
+	// Copies of dailyPuzzleGuide for spyglass passes; made at the first daily show.
+	std::unique_ptr<Pelkan::ObjPool> dailyPuzzleGuidePool;
+	enum class Tutorial { None, DailyPuzzle, FirstLevel, Shuffle, LettersHint, Search };
+	static Tutorial TutorialFor(PlayMode mode, int levelNumber, bool completed, int startTimes,
+	                            bool hasPlayDailyPuzzle);
+	// A tool tutorial's free use: raised to one only from none or less.
+	static int FreeUseForTutorial(int current) { return current <= 0 ? 1 : current; }
+	// The tutorial cells of the first daily puzzle: USE up column 3, QUIP along the bottom row.
+	static std::map<std::string, std::vector<CellPos>> DailyGuideWords();
+	// The daily tutorial can only run on a level whose words hold QUIP and, besides it, the S and the E of
+	// USE; on any other first daily puzzle the player plays without it.
+	static bool GuideWordsFit(const LevelData& level);
+	// The first daily puzzle, its tutorial not yet started and its level fit for it.
+	bool IsFirstDailyTutorial(const ActiveLevel& level) const;
+	void FirstLevelGuid();
+	Engine::Routine FirstLevelShowGuide(bool isFirst, std::string word);
+	// The cell a bubble about a selectable word points at; none without that word.
+	static std::optional<CellPos> GuideCell(const std::vector<SelectableWord>& words, const std::string& word);
+	Engine::Vector3 GetGuidePosition(const std::string& word);
+	void ContinueGuid(bool foundWords, bool isInteractable);
+	enum class DailyGuideStep { PlayBonusWord, ExplainClues, PlayPuzzleWord, End };
+	static DailyGuideStep DailyGuideStepOf(int bonusWords, int levelWords, bool isThird);
+	void DailyPuzzleGuide(bool isThird);
+	void ShowMask(bool show) override;
+	void ClearGuid() override;
+	// The grid over the tutorial mask, so its tiles take the swipes the tutorial asks for, or back under it.
+	void PutGridAboveMask(bool above);
+
+	// The combo banner after consecutive new level words.
+	Engine::Image* comboImage = nullptr;
+	// The sprite and sound index of a combo: num - 1 within 0 .. count - 1.
+	static int ComboIndex(int num, int count);
+	void ShowComboEffects(int num);
+
 	// Level start and completion.
 	void AfterCreateLayout();
 	Engine::Routine DealPopupWhenLevelStart(float delay);
@@ -183,6 +224,14 @@ private:
 	void OnWatchAdOfferClosed(bool cancelled);
 	Engine::Routine SwingTo(Engine::Ref<Engine::Text> flying, Engine::Ref<Engine::Text> target);
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);
+	void OnShowComboEffects(const Engine::Args& data);
+	Engine::Routine ExplainClues();
+	Engine::Routine PlayComboSound(int index);
+	Engine::Routine DestroyLetterPoolsLater();
+	void DestroyLetterPools();
+	void StartTutorial(std::shared_ptr<ActiveLevel> level, Tutorial tutorial);
+	void ShowToolTutorial(const std::string& type, Engine::GameObject* button);
+	Engine::Vector3 TilePosition(const CellPos& cell);
 	void OnAnimGamePageUI(const Engine::Args& data);
 	void OnStopGamePlayPageRenewUI(const Engine::Args& data);
 	void InitialGrid();
@@ -198,6 +247,7 @@ private:
 	void ReportLayoutRetry(const std::string& subCategory, const std::string& remark, const BoardData& board);
 
 	Engine::RoutineHandle renewUIRoutine;
+	size_t overlayIndex = 0;
 	Engine::RoutineHandle delayShowRoutine;
 
 	bool initialised = false;

@@ -62,8 +62,12 @@ std::shared_ptr<LevelSaveData> CrushGame::CurrentLevelState() {
 }
 
 Engine::Routine CrushGame::RenewUI() {
-	co_await Engine::Wait::Seconds(WAIT_BEFORE_BOARD);
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	_GuideDicWordPos.clear();
+	if (level && IsFirstDailyTutorial(*level))
+		_GuideDicWordPos = DailyGuideWords();
+	co_await Engine::Wait::Seconds(WAIT_BEFORE_BOARD);
+	level = CurrentLevel();
 	if (!level || !level->levelSaveData || !level->levelData || !gridHandler) {
 		Pelkan::Log::Error(_LogTag(), "The level in play has no state; its board cannot be shown.");
 		co_return;

@@ -4,6 +4,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -11,6 +12,7 @@
 #include "play/grid/GridHandler.h"
 #include "play/grid/GridLetterTile.h"
 #include "play/grid/WordLetterTile.h"
+#include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/words/BonusWordsButton.h"
 #include "play/words/WordListHandler.h"
@@ -28,13 +30,20 @@ constexpr float LIST_FLIGHT_SWING = 20;
 constexpr int BONUS_FLIGHT_FONT_SIZE = 50;
 constexpr float BONUS_FLIGHT_SHIFT = 50;
 constexpr double PI = 3.14159265358979323846;
+constexpr int TUTORIAL_LETTER_ORDER = 20;
 
 // A template of a flying letter: a bare text styled like the tile's letter.
-Engine::ObjectTemplate LetterTemplate(const Engine::Text& look, std::string name, int fontSize) {
+// A positive order draws the letters on a canvas of their own, above a tutorial's mask.
+Engine::ObjectTemplate LetterTemplate(const Engine::Text& look, std::string name, int fontSize, int order) {
 	auto font = look.font();
 	const Engine::Color color = look.color();
-	return [font, color, name, fontSize](Engine::GameObject* parent) {
+	return [font, color, name, fontSize, order](Engine::GameObject* parent) {
 		Engine::GameObject* object = Engine::RectTransform::Create(name, parent);
+		if (order > 0) {
+			auto* canvas = object->AddComponent<Engine::Canvas>();
+			canvas->SetOverrideSorting(true);
+			canvas->SetSortingOrder(order);
+		}
 		Engine::RectTransform::Of(object)->SetSizeDelta({150, 150});
 		auto* text = object->AddComponent<Engine::Text>();
 		if (font)
@@ -60,13 +69,18 @@ void CrushGame::CreateTileLetterTextPool(GridLetterTile* tile) {
 	Engine::Text* look = tile ? tile->LetterText() : nullptr;
 	if (!look)
 		return;
+	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	const bool aboveMask = (CurrentGameMode == GameMode::Guid && CurrentPlayMode == PlayMode::Normal && level &&
+	                        level->CurrentLevelNumber() == 1) ||
+	                       (CurrentPlayMode == PlayMode::DailyChallenge && !_GuideDicWordPos.empty());
+	const int order = aboveMask ? TUTORIAL_LETTER_ORDER : 0;
 	if (!tileLetterTextPool)
 		tileLetterTextPool = std::make_unique<Pelkan::ObjPool>(
-		    LetterTemplate(*look, "letter_tile_text_template", look->fontSize()), 10,
+		    LetterTemplate(*look, "letter_tile_text_template", look->fontSize(), order), 10,
 		    Pelkan::ObjPool::CreatePoolContainer(transform(), "letter_tile_text_pool_container"));
 	if (!tileExtraWordPool)
 		tileExtraWordPool = std::make_unique<Pelkan::ObjPool>(
-		    LetterTemplate(*look, "extra_letter_tile_text_template", BONUS_FLIGHT_FONT_SIZE), 6,
+		    LetterTemplate(*look, "extra_letter_tile_text_template", BONUS_FLIGHT_FONT_SIZE, order), 6,
 		    Pelkan::ObjPool::CreatePoolContainer(transform(), "extra_word_letter_tile_pool_container"));
 }
 

@@ -109,23 +109,33 @@ void CrushGame::AfterCreateLayout() {
 	if (IGamePlay* play = GamePlay())
 		play->AfterCreateLayout();
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
-	// No tutorial runs yet: every level plays in the normal game mode.
-	CurrentGameMode = GameMode::Normal;
-	if (GameViewHooks::DisableTopButton)
-		GameViewHooks::DisableTopButton(false, false);
+	Tutorial tutorial = level ? TutorialFor(CurrentPlayMode, level->CurrentLevelNumber(), level->IsCompleted(),
+	                                        level->StartTimes(), UserInfo::Instance().GuidContext().HasPlayDailyPuzzle)
+	                          : Tutorial::None;
+	// The daily tutorial needs its cells, registered only on a level fit for it.
+	if (tutorial == Tutorial::DailyPuzzle && _GuideDicWordPos.empty())
+		tutorial = Tutorial::None;
+	// The bonus button's visibility is set first, so the level-1 tutorial can hide it.
+	if (bonusWordsButton)
+		bonusWordsButton->gameObject()->SetActive(UserInfo::Instance().GuidContext().HasFoundExtraWords);
+	StartTutorial(level, tutorial);
+	if (tutorial == Tutorial::None) {
+		CurrentGameMode = GameMode::Normal;
+		if (GameViewHooks::DisableTopButton)
+			GameViewHooks::DisableTopButton(false, false);
+	}
 	for (Engine::GameObject* button : {watchAdButton, shuffleButton, searchButton, lettersHintButton, bonusWordButton})
 		if (button)
 			button->GetTransform()->SetLocalScale({1, 1, 1});
-	SetToolButtonsVisible();
-	if (bonusWordsButton)
-		bonusWordsButton->gameObject()->SetActive(UserInfo::Instance().GuidContext().HasFoundExtraWords);
+	if (tutorial == Tutorial::None)
+		SetToolButtonsVisible();
 	GameToolsInAnimShow();
 	const bool completed = (level && level->IsCompleted()) || CurrentPlayMode == PlayMode::DailyChallenge;
 	if (bonusWordsButton) {
 		bonusWordsButton->SetHeaderStatus(completed);
 		bonusWordsButton->Renew(completed, true);
 	}
-	if (CurrentPlayMode == PlayMode::Normal)
+	if (CurrentPlayMode == PlayMode::Normal && tutorial == Tutorial::None)
 		StartCoroutine(DealPopupWhenLevelStart(0.5f));
 	// The cup and the map share their place: the cup while a tournament counts this level, else the map.
 	if (mapButton) {

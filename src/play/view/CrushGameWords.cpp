@@ -104,7 +104,16 @@ void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPo
 	} else {
 		HandleInvalidWordSelected(word, cells);
 	}
-	(void)foundBefore; // Read by the tutorials' dispatch, which comes with them.
+	if (CurrentGameMode != GameMode::Guid)
+		return;
+	if (CurrentPlayMode == PlayMode::DailyChallenge) {
+		if (!_GuideDicWordPos.empty() && (isLevelWord || isBonusWord))
+			ContinueGuid(true, isLevelWord);
+	} else if (foundBefore) {
+		ContinueGuid(false, true);
+	} else {
+		ContinueGuid(isLevelWord, true);
+	}
 }
 
 void CrushGame::HandleWordInLevelSelected(const std::string& word, const std::vector<CellPos>& cells) {

@@ -7,6 +7,8 @@
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "data/hub/CommHelper.h"
+#include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
@@ -16,6 +18,7 @@
 #include "play/board/BoardData.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/view/GameViewHooks.h"
 
 #include <algorithm>
 
@@ -285,6 +288,8 @@ void SecretWordsManager::OnStartLevel(const std::shared_ptr<ActiveLevel>& level)
 	    level->CurrentLevelNumber() < ConfigHelper::Instance().UnlockFoundSecretWordLevelNum || level->IsCompleted()) {
 		return;
 	}
+	// A word completed in a run that ended before its reward was handed over pays now.
+	ShowCompletedPopup();
 	if (!Context.HasWord()) {
 		SelectASecretWord(*level);
 	}
@@ -334,9 +339,20 @@ void SecretWordsManager::OnFoundLevelWord(const std::string& word, const std::sh
 		Pelkan::EventLog::Instance().Info(entity);
 	}
 	Log::Info(_LogTag, "提示已找到字母");
+	const bool completed = Context.HasCompleted;
+	if (completed) {
+		// A completed word is on disk at once; its reward follows when the tip closes, or at the next start.
+		Pelkan::SaveManager::Instance().Save();
+	}
 	if (auto* popups = Pelkan::PopupManager::Instance()) {
-		popups->Enqueue("TipFindingSecretWordPopup",
-		                Engine::MakeArgs(std::make_shared<SecretWordContext>(Context), letters, word));
+		popups->Enqueue(
+		    "TipFindingSecretWordPopup",
+		    [this, completed](bool, const Engine::Args&) {
+			    if (completed) {
+				    ShowCompletedPopup();
+			    }
+		    },
+		    Engine::MakeArgs(std::make_shared<SecretWordContext>(Context), letters, word));
 	}
 }
 
@@ -352,10 +368,32 @@ void SecretWordsManager::ShowCompletedPopup() {
 	Context.HasCollectReward = true;
 	Log::Info(_LogTag, Fill("已找到秘密单词[{0}],奖励类型:{1},奖励数量:{2}", Context.CurrentWord, Context.RewardType,
 	                        Context.RewardQuantity));
+	// Paid and saved before the popup shows it, so a quit before the claim keeps the reward.
+	Credit(Context.RewardType, Context.RewardQuantity);
 	auto completed = std::make_shared<SecretWordContext>(Context);
 	Context.CurrentWord.clear();
+	Pelkan::SaveManager::Instance().Save();
 	if (auto* popups = Pelkan::PopupManager::Instance()) {
 		popups->Enqueue("FoundSecretWordPopup", Engine::MakeArgs(completed));
+	}
+}
+
+void SecretWordsManager::Credit(const std::string& type, int quantity) {
+	if (quantity <= 0) {
+		return;
+	}
+	if (type == "Coin") {
+		if (GameViewHooks::GiveCoins) {
+			GameViewHooks::GiveCoins(quantity, true, false);
+		}
+		return;
+	}
+	if (type != "Shuffle" && type != "Search" && type != "LettersHint") {
+		Log::Error(_LogTag, "Unknown secret-word reward " + type + "; nothing is paid.");
+		return;
+	}
+	if (GameViewHooks::SetFreeToolTimes) {
+		GameViewHooks::SetFreeToolTimes(type, UserInfoEx::GetFreeToolTimes(UserInfo::Instance(), type) + quantity);
 	}
 }
 

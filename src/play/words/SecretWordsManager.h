@@ -44,6 +44,7 @@ public:
 	// The found-word popup.
 	// Started, a completed word, and its reward not handed over yet.
 	bool CanPopup() const;
+	// Pays a completed word's reward through the game controller, saves, and shows it; once per word.
 	void ShowCompletedPopup();
 
 	SecretWordContext Context;
@@ -61,6 +62,7 @@ private:
 	void OnStartLevel(const std::shared_ptr<ActiveLevel>& level);
 	void OnFoundLevelWord(const std::string& word, const std::shared_ptr<ActiveLevel>& level);
 	static bool IsNormalWordSearch(const ActiveLevel& level);
+	void Credit(const std::string& type, int quantity);
 
 	bool isRegistered = false;
 	uint64_t startToken = 0;

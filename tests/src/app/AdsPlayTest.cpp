@@ -65,7 +65,8 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
-			UserInfo::Instance().SetPassedLevel(5);
+			// Past level 6, whose first play teaches the letters hint with a tip over the tool bar.
+			UserInfo::Instance().SetPassedLevel(6);
 			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			launch.Frame();
@@ -151,7 +152,8 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		};
 		Launch launch(folder, options);
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
-			UserInfo::Instance().SetPassedLevel(5);
+			// Past level 6, whose first play teaches the letters hint with a tip over the tool bar.
+			UserInfo::Instance().SetPassedLevel(6);
 			QuillTest::SkipDailyChests();
 			QuillTest::SkipHomeGuides();
 			launch.Frame();

@@ -5,6 +5,7 @@
 #include "core/controls/EdgeLightButton.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/ScreenManager.h"
+#include "core/themes/KvButton.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
@@ -16,6 +17,8 @@
 #include "play/board/BoardCreator.h"
 #include "play/board/BoardData.h"
 #include "play/grid/GridHandler.h"
+#include "play/guide/GuidUI.h"
+#include "play/guide/GuidWidget.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
@@ -172,6 +175,13 @@ bool Shoot(Launch& launch, const std::filesystem::path& file) {
 	return launch.App().LastScreenshotWritten();
 }
 
+void DismissBonusTip(Launch& launch) {
+	GuidWidget* tip = GuidUI::Instance()->extrawordGuid;
+	if (tip && tip->gameObject()->ActiveInHierarchy())
+		Tap(launch, tip->button->gameObject());
+	launch.Settle(0.3);
+}
+
 // Home's play button, then time for the board to drop in and the tools to fade in.
 CrushGame* PlayFromHome(Launch& launch) {
 	Tap(launch, Home()->playButton->gameObject());
@@ -208,6 +218,8 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		Swipe(launch, grid, Row(3, 0, 3));
 		launch.Settle(0.5);
 		result["bonus"] = {state.foundExtraWords.count("SEAT") > 0, user.GameScore() - score};
+		// The first bonus word ever brings its tip over a mask; its button closes it.
+		DismissBonusTip(launch);
 		Swipe(launch, grid, {{0, 0}, {1, 0}});
 		launch.Settle(0.5);
 		result["errors"] = view->MaxContinueErrorTimes();
@@ -359,6 +371,8 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 		CrushGame* view = PlayFromHome(launch);
 		LevelSaveData& state = *view->CurrentLevel()->levelSaveData;
 		Swipe(launch, *view->gridHandler, Row(3, 0, 3));
+		launch.Settle(0.5);
+		DismissBonusTip(launch);
 		Swipe(launch, *view->gridHandler, Row(1, 3, 0));
 		launch.Settle(1.5);
 		Tap(launch, view->lettersHintButton);

@@ -507,6 +507,8 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		launch.RunUntilHome();
 		launch.Settle(1.5);
 		bool completedSent = false;
+		// The first daily puzzle's tutorial has a play of its own; here the level is played without it.
+		UserInfo::Instance().GuidContext().HasPlayDailyPuzzle = true;
 		Pelkan::EventManager::Instance().RegisterEventHandler(
 		    "DailyPuzzleCompleted", [&completedSent](const Engine::Args&) { completedSent = true; });
 		launch.Tap(Home()->dailyPuzzleButton->gameObject());

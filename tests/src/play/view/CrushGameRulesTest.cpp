@@ -129,6 +129,86 @@ TEST(CrushGameCompletion, TheWinSoundWaitsOnlyAfterASwipeAndInNormalPlayOnlyTheF
 	EXPECT_EQ(CrushGame::ClampDailyPuzzleStar(5), 3);
 }
 
+TEST(CrushGameTutorials, OnlyAFirstPlayOfLevelsOneThreeSixNineOrOfTheFirstDailyPuzzleHasATutorial) {
+	using T = CrushGame::Tutorial;
+	struct Case {
+		PlayMode mode;
+		int level;
+		bool completed;
+		int starts;
+		bool playedDaily;
+		T tutorial;
+	};
+	for (const Case& c : std::vector<Case>{{PlayMode::Normal, 1, false, 1, false, T::FirstLevel},
+	                                       {PlayMode::Normal, 3, false, 1, false, T::Shuffle},
+	                                       {PlayMode::Normal, 6, false, 1, true, T::LettersHint},
+	                                       {PlayMode::Normal, 9, false, 1, false, T::Search},
+	                                       {PlayMode::Normal, 2, false, 1, false, T::None},
+	                                       {PlayMode::Normal, 10, false, 1, false, T::None},
+	                                       {PlayMode::Normal, 3, true, 1, false, T::None},
+	                                       {PlayMode::Normal, 3, false, 2, false, T::None},
+	                                       {PlayMode::DailyChallenge, 1, false, 1, false, T::DailyPuzzle},
+	                                       {PlayMode::DailyChallenge, 1, false, 1, true, T::None},
+	                                       {PlayMode::DailyChallenge, 5, false, 2, false, T::None},
+	                                       {PlayMode::DailyChallenge, 5, true, 1, false, T::None}})
+		EXPECT_EQ(CrushGame::TutorialFor(c.mode, c.level, c.completed, c.starts, c.playedDaily), c.tutorial)
+		    << PlayModeName(c.mode) << " level " << c.level << " completed " << c.completed << " starts " << c.starts
+		    << " played daily " << c.playedDaily;
+	// A tool tutorial's free use is raised only from none or less.
+	EXPECT_EQ(CrushGame::FreeUseForTutorial(-1), 1);
+	EXPECT_EQ(CrushGame::FreeUseForTutorial(0), 1);
+	EXPECT_EQ(CrushGame::FreeUseForTutorial(2), 2);
+}
+
+TEST(CrushGameTutorials, TheBubblePointsAtTheLastCellUpOrTheLastButOneAcrossWhateverTheDirection) {
+	const std::vector<SelectableWord> words = {Word("CAT", 1, 2, true), Word("DOGS", 0, 1, false, true),
+	                                           Word("CAT", 4, 4)};
+	EXPECT_EQ(CrushGame::GuideCell(words, "CAT"), (CellPos{3, 2})) << "the first word of that text";
+	EXPECT_EQ(CrushGame::GuideCell(words, "DOGS"), (CellPos{0, 3})) << "reversal not considered";
+	EXPECT_EQ(CrushGame::GuideCell(words, "EMU"), std::nullopt);
+}
+
+TEST(CrushGameTutorials, TheDailyStepsFollowTheBonusAndLevelWordsFound) {
+	using S = CrushGame::DailyGuideStep;
+	struct Case {
+		int bonus;
+		int level;
+		bool third;
+		S step;
+	};
+	for (const Case& c : std::vector<Case>{{0, 0, false, S::PlayBonusWord},
+	                                       {1, 0, false, S::ExplainClues},
+	                                       {0, 0, true, S::PlayPuzzleWord},
+	                                       {1, 0, true, S::PlayPuzzleWord},
+	                                       {1, 1, false, S::End},
+	                                       {2, 0, false, S::End},
+	                                       {0, 1, false, S::PlayBonusWord}})
+		EXPECT_EQ(CrushGame::DailyGuideStepOf(c.bonus, c.level, c.third), c.step)
+		    << "bonus " << c.bonus << " level " << c.level << " third " << c.third;
+	// Only a level with QUIP and, beside it, an S and an E can take the tutorial.
+	LevelData fit;
+	fit.Words = {"QUIP", "SLOGAN", "PROVERB", "LOOPHOLE"};
+	EXPECT_TRUE(CrushGame::GuideWordsFit(fit));
+	fit.Words = {"QUIP", "SLOGAN"};
+	EXPECT_FALSE(CrushGame::GuideWordsFit(fit)) << "no E";
+	fit.Words = {"USE", "PROVERB", "SLOGAN"};
+	EXPECT_FALSE(CrushGame::GuideWordsFit(fit)) << "no QUIP";
+	// USE runs up column 3 and QUIP along the bottom row; they share the U.
+	const auto cells = CrushGame::DailyGuideWords();
+	EXPECT_EQ(cells.at("USE"), (std::vector<CellPos>{{0, 3}, {1, 3}, {2, 3}}));
+	EXPECT_EQ(cells.at("QUIP"), (std::vector<CellPos>{{0, 2}, {0, 3}, {0, 4}, {0, 5}}));
+}
+
+TEST(CrushGameTutorials, ACombosSpriteAndSoundClampToTheirLists) {
+	struct Case {
+		int num;
+		int count;
+		int index;
+	};
+	for (const Case& c : std::vector<Case>{{1, 4, 0}, {2, 4, 1}, {0, 4, 0}, {6, 4, 3}, {6, 8, 5}, {6, 0, 0}, {4, 4, 3}})
+		EXPECT_EQ(CrushGame::ComboIndex(c.num, c.count), c.index) << "num " << c.num << " of " << c.count;
+}
+
 TEST(CrushGameErrors, ARunOfWrongWordsOffersTheAdTheGiftOrShakesATool) {
 	using R = CrushGame::ErrorReaction;
 	CrushGame::ErrorState base;

@@ -7,6 +7,8 @@
 #include "platform/base/Console.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
+#include "play/view/GameViewHooks.h"
+#include "play/words/SecretWordLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,66 @@ TEST_F(SecretWordsManagerTest, TheContextRoundTripsThroughTheSavedRecord) {
 	for (const char* text : {R"({"FoundTotalNum":1e20})", R"({"FoundCharacters":["ab"]})", "[1]", "{"}) {
 		manager.LoadData({{"Context", text}});
 		EXPECT_EQ(manager.Context.FoundTotalNum, 0) << text;
+	}
+}
+
+TEST_F(SecretWordsManagerTest, ACompletedWordIsPaidOnceWhenHandedOverAndTheTipThatCompletedItHandsItOver) {
+	Levels(67, {"DOGS"});
+	Start();
+	Words({"DOG"});
+	std::vector<std::pair<std::string, int>> paid;
+	GameViewHooks::GiveCoins = [&](int coins, bool, bool) { paid.emplace_back("Coin", coins); };
+	GameViewHooks::SetFreeToolTimes = [&](const std::string& type, int count) { paid.emplace_back(type, count); };
+	auto level = Level(67);
+	Send(Pelkan::EventId::StartLevel(), Engine::MakeArgs(level));
+	ASSERT_EQ(manager.Context.CurrentWord, "DOG");
+	manager.Context.RewardType = "Coin";
+	manager.Context.RewardQuantity = 20;
+	// A word still being gathered has nothing to hand over.
+	manager.ShowCompletedPopup();
+	EXPECT_TRUE(paid.empty());
+	EXPECT_TRUE(manager.Context.HasWord());
+
+	Send(Pelkan::EventId::FoundLevelWord(), Engine::MakeArgs(std::string("DOG"), level, false));
+	manager.ShowCompletedPopup();
+	manager.ShowCompletedPopup();
+	EXPECT_EQ(paid, (std::vector<std::pair<std::string, int>>{{"Coin", 20}}));
+	EXPECT_TRUE(manager.Context.HasCollectReward);
+	EXPECT_FALSE(manager.Context.HasWord());
+
+	// A tool reward adds to the free uses; an unknown key pays nothing.
+	for (const auto& [type, expected] : std::vector<std::pair<std::string, size_t>>{{"Search", 2}, {"Bee", 2}}) {
+		manager.Context.CurrentWord = "DOG";
+		manager.Context.HasCompleted = true;
+		manager.Context.HasCollectReward = false;
+		manager.Context.RewardType = type;
+		manager.Context.RewardQuantity = 1;
+		manager.ShowCompletedPopup();
+		EXPECT_EQ(paid.size(), expected) << type;
+	}
+	EXPECT_EQ(paid.back().first, "Search");
+	EXPECT_EQ(paid.back().second, 1);
+	GameViewHooks::GiveCoins = nullptr;
+	GameViewHooks::SetFreeToolTimes = nullptr;
+}
+
+TEST(SecretWordPopups, TheLetterSlotsShrinkWithTheWordsLength) {
+	struct Case {
+		size_t letters;
+		float cell;
+		float spacing;
+	};
+	for (const Case& c : std::vector<Case>{{3, 140, 28},
+	                                       {4, 140, 28},
+	                                       {5, 140, 28},
+	                                       {6, 140, 20},
+	                                       {7, 120, 18},
+	                                       {8, 100, 18},
+	                                       {9, 90, 15},
+	                                       {12, 90, 15}}) {
+		const SecretWordLayout layout = SecretWordLayout::For(c.letters);
+		EXPECT_EQ(layout.cellSize, c.cell) << c.letters;
+		EXPECT_EQ(layout.spacing, c.spacing) << c.letters;
 	}
 }
 
