@@ -81,18 +81,6 @@ struct ProgressionHooks {
 	                                 std::function<void(bool cancelled, const std::string& message)> failure)>
 	    ShareLink;
 
-	// The profile and the boards.
-	// App: the social login (not automatic from these screens); failure tells a cancel from an error.
-	static inline std::function<void(bool isAutoLogin, std::function<void(const std::string&)> success,
-	                                 std::function<void(bool cancelled, const std::string& message)> failure)>
-	    LoginFaceBook;
-	// Online: patches the given members of the player's cloud record; false when it did not start.
-	static inline std::function<bool(const std::string& key, const nlohmann::ordered_json& members)> UpdateUserInfo;
-	// App: asks the social network for the friends who play; the answer reaches the Friends board.
-	static inline std::function<void()> GetFriendsInGame;
-	// App: fetches a board row's head image unless it is stored.
-	static inline std::function<void(const std::string& id, const std::string& url)> CheckHeadImageExists;
-
 	static std::vector<std::string> EmptySlots() {
 		std::vector<std::string> empty;
 		auto check = [&empty](bool isSet, const char* name) {
