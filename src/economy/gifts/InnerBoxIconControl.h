@@ -26,6 +26,7 @@ public:
 	// The badge under the button, laid out in code.
 	void BuildView();
 	// Once: the inbox it shows (none: nothing pending) and the click.
+	using KvButton::Initial;
 	void Initial(ISystemMessageInbox* inbox);
 	void Click();
 	void Renew();
