@@ -78,13 +78,9 @@ private:
 	IRate* previous;
 };
 
-// The clean-run check. Home past level 1 still asks for the daily chests, whose popup is not part of the
-// game yet; that one line is no fault of these plays.
+// The clean-run check.
 std::vector<std::string> Problems(const QuillTest::Launch& launch) {
-	std::vector<std::string> problems = QuillTest::UnexpectedProblems(launch.Problems());
-	std::erase_if(problems,
-	              [](const std::string& line) { return line.find("[DailyRewardPopup]") != std::string::npos; });
-	return problems;
+	return QuillTest::UnexpectedProblems(launch.Problems());
 }
 
 RatePopup* Popup() {
@@ -146,6 +142,8 @@ void ReachHomeBeforeTheRatingLevel(Launch& launch) {
 	user.SetPassedLevel(12);
 	user.SetRemoveAds(true);
 	QuillTest::SkipHomeGuides();
+	// Home past level 1 offers the daily chests in a popup over the play button.
+	QuillTest::SkipDailyChests();
 	launch.RunUntilHome();
 	launch.Settle(2);
 }

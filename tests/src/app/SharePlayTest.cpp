@@ -32,13 +32,9 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
 
-// The clean-run check. Home past level 1 still asks for the daily chests, whose popup is not part of the
-// game yet; that one line is no fault of these plays.
+// The clean-run check.
 std::vector<std::string> Problems(const QuillTest::Launch& launch) {
-	std::vector<std::string> problems = QuillTest::UnexpectedProblems(launch.Problems());
-	std::erase_if(problems,
-	              [](const std::string& line) { return line.find("[DailyRewardPopup]") != std::string::npos; });
-	return problems;
+	return QuillTest::UnexpectedProblems(launch.Problems());
 }
 
 SharePopup* Popup() {
@@ -173,6 +169,8 @@ void Seed(Launch& launch, bool loggedIn) {
 	user.SetGameScore(4321);
 	user.SetRemoveAds(true);
 	QuillTest::SkipHomeGuides();
+	// Home past level 1 offers the daily chests in a popup over the score counter.
+	QuillTest::SkipDailyChests();
 	if (loggedIn) {
 		// Linked before this run (a second link clears the first-login flag); the start-up's renewal of the
 		// login is accepted by the stand-in without its panel.
