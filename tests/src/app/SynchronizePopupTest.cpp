@@ -57,13 +57,9 @@ protected:
 	fs::path folder;
 };
 
-// The clean-run check. Home past level 1 still asks for the daily chests, whose popup is not part of the
-// game yet; that one line is no fault of these plays.
+// The clean-run check.
 std::vector<std::string> Problems(const QuillTest::Launch& launch) {
-	std::vector<std::string> problems = QuillTest::UnexpectedProblems(launch.Problems());
-	std::erase_if(problems,
-	              [](const std::string& line) { return line.find("[DailyRewardPopup]") != std::string::npos; });
-	return problems;
+	return QuillTest::UnexpectedProblems(launch.Problems());
 }
 
 Engine::GameObject* ButtonOf(SynchronizePopup& popup, const std::string& name) {
@@ -219,6 +215,8 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 		user.SetCoins(500);
 		user.SetRateStar(4);
 		user.SetRemoveAds(true);
+		// The day's chests would come first at Home and hold the queue until claimed.
+		QuillTest::SkipDailyChests();
 		QuillTest::SkipHomeGuides();
 		launch.RunUntilHome();
 		launch.Settle(5);
