@@ -54,6 +54,8 @@ protected:
 			user.SetPassedLevel(passed);
 			user.SetRemoveAds(true);
 			QuillTest::SkipHomeGuides();
+			// The daily chests would open over Home and the level-complete page ahead of the quotes' unlock.
+			QuillTest::SkipDailyChests();
 			user.GuidContext().HasTipQuotesMapOperateGuide = passed > 10;
 			Pelkan::SaveManager::Instance().Save();
 			return Json{{"passed", user.PassedLevel()}};

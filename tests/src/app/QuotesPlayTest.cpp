@@ -55,6 +55,8 @@ protected:
 			user.SetCoins(100);
 			user.FreeToolsTimes()["LettersHint"] = 1;
 			QuillTest::SkipHomeGuides();
+			// The daily chests would open over Home and the game screen and take the wheel's drags.
+			QuillTest::SkipDailyChests();
 			launch.Pause();
 			return Json{{"passed", user.PassedLevel()}};
 		});
@@ -141,6 +143,24 @@ bool Drag(Launch& launch, LetterWheel& wheel, const std::string& word, bool rele
 	return true;
 }
 
+// After a first completion the map plays the progress and starts the next quote level by itself, as the
+// player sees it: waits for the game screen to show that level, then time for the entry animation.
+QuotesGame* WaitForMapStart(Launch& launch, int number) {
+	// A fixed letter order, so a run does not depend on where the shuffle puts the first letter.
+	if (QuotesGame* view = View())
+		view->letterWheel->random.seed(11);
+	for (int frame = 0; frame < 20 * 60; ++frame) {
+		QuotesGame* view = View();
+		if (launch.CurrentScreen() == "Game" && view && view->CurrentLevel() &&
+		    view->CurrentLevel()->CurrentLevelNumber() == number &&
+		    !Pelkan::PopupManager::Instance()->CheckPopupIsActive("QuotesLevelMapPopup"))
+			break;
+		launch.Frame();
+	}
+	launch.Settle(2.5);
+	return View();
+}
+
 // Spells the level's current word on the wheel; the new word's letters fade in after it.
 bool DragCurrentWord(Launch& launch, QuotesGame& view) {
 	const std::string word = view.sentenceHandler->CurrentWord();
@@ -224,7 +244,7 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		result["level1"]["score"] = user.GameScore() - score;
 
 		// Level 2: the shuffle tip; the shuffle tool it points at clears it.
-		view = StartNextQuote(launch);
+		view = WaitForMapStart(launch, 2);
 		result["level2"] = {{"number", view->CurrentLevel()->CurrentLevelNumber()},
 		                    {"bubble", GuidUI::Instance()->Shown()}};
 		auto places = [view] {
@@ -242,7 +262,7 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		result["level2"]["words"] = PlayToEnd(launch, *view);
 
 		// Level 3: a bonus word, a wrong word, a hint by the free use and one by coins.
-		view = StartNextQuote(launch);
+		view = WaitForMapStart(launch, 3);
 		level = view->CurrentLevel();
 		const auto [bonus, invalid] = BonusAndInvalid(*level->levelData, *view->letterWheel);
 		result["level3"] = {{"number", level->CurrentLevelNumber()}, {"bonusWord", bonus}, {"invalidWord", invalid}};
@@ -270,13 +290,13 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		launch.Settle(1);
 		result["level3"]["words"] = PlayToEnd(launch, *view);
 
-		view = StartNextQuote(launch);
+		view = WaitForMapStart(launch, 4);
 		result["level4"] = {{"number", view->CurrentLevel()->CurrentLevelNumber()}};
 		result["level4"]["words"] = PlayToEnd(launch, *view);
 
 		// Level 5 (the first with two words after the tutorials) half played: its first word only, then
 		// the game is closed.
-		view = StartNextQuote(launch);
+		view = WaitForMapStart(launch, 5);
 		level = view->CurrentLevel();
 		result["level5"] = {{"number", level->CurrentLevelNumber()}, {"words", level->levelData->Words.size()}};
 		result["level5"]["first"] = view->sentenceHandler->CurrentWord();
