@@ -12,6 +12,7 @@
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/daily/DailyPuzzleButton.h"
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
@@ -425,6 +426,10 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 		launch.Settle(2);
 		auto* guide = static_cast<GuidPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("GuidPopup"));
 		Json result{{"guide", guide->IsActive}};
+		if (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop())
+			result["top"] = top->Id();
+		result["dailyButton"] = Home()->dailyPuzzleButton->gameObject()->ActiveSelf();
+		result["net"] = UserInfo::Instance().NetDate.has_value();
 		if (guide->Copy())
 			launch.Tap(guide->Copy());
 		// The puzzle opens; its back button is locked until the tutorial starts.
@@ -432,6 +437,8 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 			launch.Frame();
 		CrushGame* view = View();
 		result["screen"] = launch.CurrentScreen();
+		if (result["screen"] != "Game" || !view->CurrentLevel())
+			throw std::runtime_error(result.dump());
 		result["backLocked"] = !view->backBtn->Interactable();
 		launch.Settle(4.0);
 		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
