@@ -303,6 +303,11 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		Tap(launch, next->gameObject());
 		launch.Settle(2.0);
 		result["next"] = {launch.CurrentScreen(), view->CurrentLevel()->CurrentLevelNumber()};
+		// Level 3's first play teaches the shuffle over a mask: the player taps its tip, which uses the tool.
+		if (GuidWidget* tip = GuidUI::Instance()->shuffleToolGuid; tip && tip->gameObject()->ActiveInHierarchy()) {
+			Tap(launch, tip->button->gameObject());
+			launch.Settle(1.5);
+		}
 		Tap(launch, view->backButton);
 		launch.Settle(1.0);
 		result["home"] = {launch.CurrentScreen(), Home()->playButton->Text()};

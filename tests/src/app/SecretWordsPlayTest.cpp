@@ -151,6 +151,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		UserInfo::Instance().SetPassedLevel(66);
 		UserInfo::Instance().SetRemoveAds(true);
 		QuillTest::SkipHomeGuides();
+		// Home's daily chests would cover the play button of the level-67 start.
+		QuillTest::SkipDailyChests();
 		Pelkan::SaveManager::Instance().Save();
 		Json lines = Json::array();
 		for (const std::string& line : launch.Lines())

@@ -414,6 +414,8 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 		UserInfo::Instance().SetRemoveAds(true);
 		UserInfo::Instance().GuidContext().HasTipPlayQuotes = true;
 		UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
+		// Home's daily chests would come before the daily puzzle's guide.
+		QuillTest::SkipDailyChests();
 		Pelkan::SaveManager::Instance().Save();
 		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 	});
