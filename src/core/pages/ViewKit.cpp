@@ -5,8 +5,12 @@
 #include "core/themes/ThemeManager.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace Gridwell::ViewKit {
 
@@ -55,6 +59,31 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 	label->SetRaycastTarget(false);
 	label->SetText(text);
 	return label;
+}
+
+Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing) {
+	// Nearly clear, so drags anywhere in the list's rectangle reach the scroll.
+	AddImage(scrollRect, "", Engine::Color{1, 1, 1, 0.01f});
+	scrollRect->AddComponent<Engine::RectMask2D>();
+	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
+	scroll->horizontal = false;
+	Engine::GameObject* content = Engine::RectTransform::Create("Content", scrollRect);
+	Engine::RectTransform* column = Engine::RectTransform::Of(content);
+	column->SetAnchorMin({0, 1});
+	column->SetAnchorMax({1, 1});
+	column->SetPivot({0.5f, 1});
+	column->SetSizeDelta({0, 0});
+	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
+	layout->SetSpacing(spacing);
+	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	scroll->SetContent(column);
+	return column;
 }
 
 KvText* AddThemedLabel(Engine::GameObject* parent, const std::string& text, int fontSize, const std::string& skinId,

@@ -9,6 +9,7 @@
 namespace Engine {
 class GameObject;
 class Image;
+class RectTransform;
 } // namespace Engine
 
 namespace Gridwell {
@@ -37,6 +38,9 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 // A label in the active theme's text colour for a skin id: drawn white, so the theme's colours show as they are.
 KvText* AddThemedLabel(Engine::GameObject* parent, const std::string& text, int fontSize, const std::string& skinId,
                        Engine::Text::FontStyle style = Engine::Text::FontStyle::Bold);
+// Makes an object a vertically scrolling, clipped list and gives back its column: rows added to the column stack
+// from the top with the given spacing, each at its own size, and the column grows to hold them.
+Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing);
 // A button with a background sprite and a caption; T is KvButton or a class derived from it.
 template <class T>
 T* MakeButton(const std::string& name, Engine::GameObject* parent, Engine::Vector2 anchor, Engine::Vector2 offset,

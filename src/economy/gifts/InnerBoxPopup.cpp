@@ -55,26 +55,7 @@ void InnerBoxPopup::BuildView() {
 	                  ->gameObject();
 
 	scrollRect = Kit::Rect("Scroll", panel, CENTER, {0, -60}, {880, 1120});
-	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
-	scrollRect->AddComponent<Engine::RectMask2D>();
-	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
-	scroll->horizontal = false;
-	GameObject* content = Engine::RectTransform::Create("Content", scrollRect);
-	Engine::RectTransform* column = Engine::RectTransform::Of(content);
-	column->SetAnchorMin({0, 1});
-	column->SetAnchorMax({1, 1});
-	column->SetPivot({0.5f, 1});
-	column->SetSizeDelta({0, 0});
-	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetSpacing(16);
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
-	scroll->SetContent(column);
+	Engine::RectTransform* column = Kit::ScrollColumn(scrollRect, 16);
 	itemContianer = column;
 	itemPrefab = &InnerBoxItem::Build;
 	maskContainer = Engine::RectTransform::Of(scrollRect);

@@ -168,26 +168,7 @@ void LeaderBoardPopup::BuildView() {
 	dayText = Kit::AddLabel(days, "", 40, INK, Engine::Text::FontStyle::Normal);
 
 	scrollRect = Kit::Rect("Scroll", panel, {0.5f, 0.5f}, {0, -20}, {900, 1040});
-	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
-	scrollRect->AddComponent<Engine::RectMask2D>();
-	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
-	scroll->horizontal = false;
-	GameObject* content = Engine::RectTransform::Create("Content", scrollRect);
-	Engine::RectTransform* column = Engine::RectTransform::Of(content);
-	column->SetAnchorMin({0, 1});
-	column->SetAnchorMax({1, 1});
-	column->SetPivot({0.5f, 1});
-	column->SetSizeDelta({0, 0});
-	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetSpacing(8);
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
-	scroll->SetContent(column);
+	Engine::RectTransform* column = Kit::ScrollColumn(scrollRect, 8);
 	container = column;
 	commItem = &LeaderBoardItemUI::Build;
 	// Over the list's place; the list itself is hidden while its board loads.

@@ -180,26 +180,7 @@ void GroupLeaderBoardPopup::BuildView() {
 	rankText = Kit::AddLabel(rank, "", 48, INK);
 
 	scrollRect = Kit::Rect("Scroll", panel, {0.5f, 0.5f}, {0, -60}, {900, 1000});
-	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
-	scrollRect->AddComponent<Engine::RectMask2D>();
-	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
-	scroll->horizontal = false;
-	GameObject* content = Engine::RectTransform::Create("Content", scrollRect);
-	Engine::RectTransform* column = Engine::RectTransform::Of(content);
-	column->SetAnchorMin({0, 1});
-	column->SetAnchorMax({1, 1});
-	column->SetPivot({0.5f, 1});
-	column->SetSizeDelta({0, 0});
-	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetSpacing(8);
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
-	scroll->SetContent(column);
+	Engine::RectTransform* column = Kit::ScrollColumn(scrollRect, 8);
 	container = column;
 	commItem = &GroupLeaderBoardItemUI::Build;
 
