@@ -268,6 +268,7 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	                                                       {1, 1}, {-90, -420}, {120, 120}, Kit::Icon("Cup"), "", 0);
 	cup->BuildView();
 	cup->gameObject()->SetActive(false);
+	page->crushGame->cupButton = cup->gameObject();
 	auto* map = Kit::MakeButton<MapButon>("MapButton", page->crushGame->gameObject(), {1, 1}, {-90, -420}, {120, 120},
 	                                      Kit::Icon("Play"), "", 0);
 	page->crushGame->mapButton = map->gameObject();
@@ -386,6 +387,19 @@ void GameScreenBuilder::InstallHooks() {
 			controller->SetFreeLettersHintTimes(count);
 	};
 	GameViewHooks::CupShown = [](const ActiveLevel* level) { return GroupLeaderboardCupButton::EnableShow(level); };
+	GameViewHooks::CupIcon = [](GameObject* cup) -> GameObject* {
+		auto* button = cup->GetComponent<GroupLeaderboardCupButton>();
+		Engine::Transform* icon = button ? button->IconTran() : nullptr;
+		return icon ? icon->gameObject() : nullptr;
+	};
+	GameViewHooks::CupScoreIncrease = [](GameObject* cup) {
+		if (auto* button = cup->GetComponent<GroupLeaderboardCupButton>())
+			button->ScoreIncrease();
+	};
+	GameViewHooks::CupRenew = [](GameObject* cup) {
+		if (auto* button = cup->GetComponent<GroupLeaderboardCupButton>())
+			button->Renew();
+	};
 	GameViewHooks::ShowQuestButton = [](GameObject* button, const ActiveLevel* level) {
 		auto* quest = button->GetComponent<QuestButton>();
 		if (!quest)

@@ -54,6 +54,9 @@ std::vector<std::string> HookCheck::EmptySlots() {
 	check(static_cast<bool>(GameViewHooks::RenewThemeContext), "GameViewHooks::RenewThemeContext");
 	check(static_cast<bool>(GameViewHooks::BannerHeightInPixels), "GameViewHooks::BannerHeightInPixels");
 	check(static_cast<bool>(GameViewHooks::CupShown), "GameViewHooks::CupShown");
+	check(static_cast<bool>(GameViewHooks::CupIcon), "GameViewHooks::CupIcon");
+	check(static_cast<bool>(GameViewHooks::CupScoreIncrease), "GameViewHooks::CupScoreIncrease");
+	check(static_cast<bool>(GameViewHooks::CupRenew), "GameViewHooks::CupRenew");
 	check(Pelkan::ICloudServices::Current() != nullptr, "ICloudServices::Current");
 	check(ISystemMessageInbox::Current() != nullptr, "ISystemMessageInbox::Current");
 	check(Pelkan::IHttpHelper::Current() != nullptr, "IHttpHelper::Current");

@@ -19,6 +19,10 @@ namespace Kit = ViewKit;
 namespace {
 
 constexpr float NO_BUTTON_SHRINK = 100;
+// The message's margins inside the bubble: the button's room below it, or a plain margin without one.
+constexpr float MESSAGE_TOP = 20;
+constexpr float MESSAGE_BOTTOM_WITH_BUTTON = 120;
+constexpr float MESSAGE_BOTTOM = 20;
 constexpr float ABOVE_POINT = 120;
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 
@@ -35,8 +39,8 @@ GuidWidget* GuidWidget::Build(GameObject* parent, const std::string& name, const
 	auto* widget = object->AddComponent<GuidWidget>();
 	widget->uiContainer = Engine::RectTransform::Of(object);
 	GameObject* body = Kit::Fill("Message", object);
-	Engine::RectTransform::Of(body)->SetOffsetMin({30, 120});
-	Engine::RectTransform::Of(body)->SetOffsetMax({-30, -20});
+	Engine::RectTransform::Of(body)->SetOffsetMin({30, MESSAGE_BOTTOM_WITH_BUTTON});
+	Engine::RectTransform::Of(body)->SetOffsetMax({-30, -MESSAGE_TOP});
 	widget->message = Kit::AddLabel(body, text, 44, TEXT_COLOR, Engine::Text::FontStyle::Normal);
 	widget->button =
 	    Kit::MakeButton<KvButton>("Button", object, {0.5f, 0}, {0, 70}, {300, 100}, Kit::Icon("button_green"), "", 0);
@@ -69,6 +73,7 @@ void GuidWidget::Show(const std::string& text, std::function<void()> click, Engi
 		btnText->SetText(buttonText);
 	if (_Rect)
 		_Rect->SetSizeDelta({_DefaultWidth, showButton ? _DefaultHeight : _DefaultHeight - NO_BUTTON_SHRINK});
+	FitMessage(showButton);
 	if (button)
 		button->gameObject()->SetActive(showButton);
 
@@ -86,6 +91,19 @@ void GuidWidget::Show(const std::string& text, std::function<void()> click, Engi
 	if (fading.IsRunning())
 		StopCoroutine(fading);
 	fading = StartCoroutine(FadeIn(delay, fadeDuration));
+}
+
+void GuidWidget::FitMessage(bool showButton) {
+	Engine::GameObject* holder = message ? message->gameObject()->Parent() : nullptr;
+	Engine::RectTransform* body = holder ? Engine::RectTransform::Of(holder) : nullptr;
+	if (!body || !_Rect)
+		return;
+	// Without a button the message takes the button's room; a text longer than the bubble grows it.
+	const float bottom = showButton ? MESSAGE_BOTTOM_WITH_BUTTON : MESSAGE_BOTTOM;
+	body->SetOffsetMin({body->offsetMin().x, bottom});
+	const float needed = message->preferredHeight() + bottom + MESSAGE_TOP;
+	if (needed > _Rect->sizeDelta().y)
+		_Rect->SetSizeDelta({_Rect->sizeDelta().x, needed});
 }
 
 Engine::Routine GuidWidget::FadeIn(float delay, float fadeDuration) {

@@ -19,7 +19,8 @@ namespace Gridwell {
 class KvButton;
 
 // One tip bubble over the game view: a message, and a button that is shown only when asked for (the bubble
-// is then its full height, else 100 units lower). Placed at its parent's centre, left where it is, or
+// is then its full height, else 100 units lower, its message taking the button's room; a longer text grows
+// it to fit). Placed at its parent's centre, left where it is, or
 // centred above a world point; it fades in after a delay through a canvas group of its own. Main thread only.
 class GuidWidget : public Pelkan::BaseBehaviour {
 public:
@@ -50,6 +51,7 @@ public:
 	static constexpr const char* _LogTag = "GuidWidget";
 
 private:
+	void FitMessage(bool showButton);
 	Engine::Routine FadeIn(float delay, float fadeDuration);
 	Engine::CanvasGroup* Group();
 

@@ -69,6 +69,11 @@ void CrushGame::Initial() {
 	    Pelkan::EventId::StopGamePlayPageRenewUI(), Engine::MakeDelegate(this, &CrushGame::OnStopGamePlayPageRenewUI));
 	Pelkan::EventManager::Instance().RegisterEventHandler(Pelkan::EventId::ShowComboEffects(),
 	                                                      Engine::MakeDelegate(this, &CrushGame::OnShowComboEffects));
+	Pelkan::EventManager::Instance().RegisterEventHandler(
+	    Pelkan::EventId::QuestProgressChanged(), Engine::MakeDelegate(this, &CrushGame::OnQuestProgressChanged));
+	Pelkan::EventManager::Instance().RegisterEventHandler(
+	    Pelkan::EventId::GroupLeaderboardScoreChanged(),
+	    Engine::MakeDelegate(this, &CrushGame::OnGroupLeaderboardScoreChanged));
 	initialised = true;
 }
 
@@ -143,6 +148,8 @@ void CrushGame::BeforeHide() {
 	GameBase::BeforeHide();
 	StopReveal();
 	// A tutorial left midway leaves no mask, finger or bubble behind; it does not come back.
+	if (spyglassGuiding)
+		EndSpyglassGuide();
 	if (CurrentGameMode == GameMode::Guid) {
 		if (firstLevelGuid)
 			firstLevelGuid->Hide();

@@ -6,6 +6,7 @@
 #include "play/grid/GridHandler.h"
 #include "play/view/GameBase.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,8 @@ public:
 	Engine::GameObject* mapButton = nullptr;
 	// The quest button; quest stars fly to it.
 	Engine::GameObject* questButton = nullptr;
+	// The tournament's cup; a star flies to it for every word that scored, and it counts the point on arrival.
+	Engine::GameObject* cupButton = nullptr;
 	ToolButtonUI* lettersHintTool = nullptr;
 	ToolButtonUI* searchTool = nullptr;
 	// The letter grid, made inside the board panel at the first show.
@@ -99,10 +102,12 @@ public:
 	// Daily puzzle: the cells a new or repeated bonus word shares with selectable words become clues in
 	// tileHints and show on their tiles.
 	void TrigSpyglassAnim(const std::string& extraWord, const std::vector<CellPos>& gridCellPositions);
-	// The clue cells collected, in the bonus word's order; tileHints gains their letters.
+	// The clue cells collected, in the bonus word's order; tileHints gains their letters. pointAt, when
+	// given and empty, gets the first selectable word the bonus word crosses.
 	static std::vector<CellPos> CollectSpyglassClues(const std::string& extraWord, const std::vector<CellPos>& cells,
 	                                                 const std::vector<SelectableWord>& words,
-	                                                 std::map<std::string, std::set<int>>& tileHints);
+	                                                 std::map<std::string, std::set<int>>& tileHints,
+	                                                 std::string* pointAt = nullptr);
 
 	// Letter flights from the grid to the word list and to the bonus button, in pooled texts.
 	Engine::RectTransform* animationContainer = nullptr;
@@ -112,6 +117,14 @@ public:
 	void CreateTileLetterTextPool(GridLetterTile* tile);
 	void LettersToWordListAnim(const std::string& word, const std::vector<CellPos>& cells);
 	void LettersToBonusWordAnim(const std::string& word, const std::vector<CellPos>& cells);
+
+	// Stars from a found word to the quest button and to the cup, with their trails; made on first need.
+	std::unique_ptr<Pelkan::ObjPool> questStarPool;
+	std::unique_ptr<Pelkan::ObjPool> questStarTrailPool;
+	void CreateStarPools();
+	void PlayQuestAddProgressAnim(const std::string& word);
+	// No word and not a level word: the cup only refreshes.
+	void PlayLeaderboardScoreChangedAnim(const std::string& word, bool isLevelWord);
 
 	// Tutorials: levels 1, 3, 6 and 9 and the first daily puzzle, on their first play.
 	FirstLevelGuideWidget* firstLevelGuid = nullptr;
@@ -141,6 +154,10 @@ public:
 	void DailyPuzzleGuide(bool isThird);
 	void ShowMask(bool show) override;
 	void ClearGuid() override;
+	// The mask covers the tool bar; a raised tool's holder draws on a sorted canvas of its own until the
+	// mask goes.
+	void RaiseToolButtons(const std::vector<ToolButtonUI*>& tools) override;
+	void LowerToolButtons();
 	// The grid over the tutorial mask, so its tiles take the swipes the tutorial asks for, or back under it.
 	void PutGridAboveMask(bool above);
 
@@ -225,6 +242,18 @@ private:
 	Engine::Routine SwingTo(Engine::Ref<Engine::Text> flying, Engine::Ref<Engine::Text> target);
 	void OnFadeOutLevelBeginHint(const Engine::Args& data);
 	void OnShowComboEffects(const Engine::Args& data);
+	void OnQuestProgressChanged(const Engine::Args& data);
+	void OnGroupLeaderboardScoreChanged(const Engine::Args& data);
+	// After 0.6 s a star flies from the source to starTarget and a trail to trailTarget; onArrive runs when
+	// the star lands.
+	Engine::Routine FlyStar(Engine::Ref<Engine::GameObject> source, Engine::Ref<Engine::GameObject> starTarget,
+	                        Engine::Ref<Engine::GameObject> trailTarget, std::function<void()> onArrive);
+	// A pooled spyglass pass over a bonus word's cells; its widget goes back to the pool when done.
+	DailyPuzzleGuideWidget* PooledSpyglass();
+	void PlaySpyglass(const std::vector<CellPos>& cells, const std::vector<CellPos>& clues, bool guide);
+	// The first clue a bonus word finds outside the first daily puzzle's tutorial is explained once.
+	Engine::Routine SpyglassGuide(std::vector<CellPos> cells, std::vector<CellPos> clues, std::string word);
+	void EndSpyglassGuide();
 	Engine::Routine ExplainClues();
 	Engine::Routine PlayComboSound(int index);
 	Engine::Routine DestroyLetterPoolsLater();
@@ -247,6 +276,9 @@ private:
 	void ReportLayoutRetry(const std::string& subCategory, const std::string& remark, const BoardData& board);
 
 	Engine::RoutineHandle renewUIRoutine;
+	Engine::RoutineHandle spyglassGuideRoutine;
+	bool spyglassGuiding = false;
+	std::vector<Engine::Ref<Engine::GameObject>> raisedToolHolders;
 	size_t overlayIndex = 0;
 	Engine::RoutineHandle delayShowRoutine;
 

@@ -1,10 +1,13 @@
 #include "core/framework/Log.h"
 #include "core/framework/ObjPool.h"
+#include "core/pages/ViewKit.h"
+#include "data/hub/CommHelper.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -14,6 +17,7 @@
 #include "play/grid/WordLetterTile.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
+#include "play/view/GameViewHooks.h"
 #include "play/words/BonusWordsButton.h"
 #include "play/words/WordListHandler.h"
 
@@ -31,6 +35,15 @@ constexpr int BONUS_FLIGHT_FONT_SIZE = 50;
 constexpr float BONUS_FLIGHT_SHIFT = 50;
 constexpr double PI = 3.14159265358979323846;
 constexpr int TUTORIAL_LETTER_ORDER = 20;
+constexpr double STAR_WAIT = 0.6;
+constexpr double STAR_FLIGHT_SECONDS = 0.4;
+constexpr double TRAIL_DELAY = 0.1;
+constexpr double TRAIL_LIFE = 1.5;
+constexpr float PUNCH_SCALE = 1.3f;
+constexpr double PUNCH_UP_SECONDS = 0.2;
+constexpr double PUNCH_DOWN_SECONDS = 0.1;
+constexpr Engine::Vector2 STAR_SIZE = {90, 90};
+constexpr Engine::Vector2 TRAIL_SIZE = {60, 60};
 
 // A template of a flying letter: a bare text styled like the tile's letter.
 // A positive order draws the letters on a canvas of their own, above a tutorial's mask.
@@ -55,7 +68,135 @@ Engine::ObjectTemplate LetterTemplate(const Engine::Text& look, std::string name
 	};
 }
 
+// A star or its trail: a picture that takes no touches.
+Engine::ObjectTemplate StarTemplate(std::string name, Engine::Vector2 size, Engine::Color color) {
+	return [name, size, color](Engine::GameObject* parent) {
+		Engine::GameObject* object = ViewKit::Rect(name, parent, {0.5f, 0.5f}, {}, size);
+		ViewKit::AddImage(object, ViewKit::Icon("Star"), color)->SetRaycastTarget(false);
+		return object;
+	};
+}
+
+// Up to 1.3 and back to 1.
+void Punch(Engine::GameObject* target) {
+	Engine::Ref<Engine::GameObject> punched(target);
+	Engine::TransformTweens::Scale(target->GetTransform(), PUNCH_SCALE, PUNCH_UP_SECONDS)
+	    ->SetEase(Engine::Ease::OutCubic)
+	    .OnComplete([punched] {
+		    if (punched)
+			    Engine::TransformTweens::Scale(punched->GetTransform(), 1.0f, PUNCH_DOWN_SECONDS);
+	    });
+}
+
 } // namespace
+
+void CrushGame::CreateStarPools() {
+	if (!questStarPool)
+		questStarPool = std::make_unique<Pelkan::ObjPool>(
+		    StarTemplate("quest_star_template", STAR_SIZE, Engine::Color::White()), 1,
+		    Pelkan::ObjPool::CreatePoolContainer(transform(), "quest_star_pool_container"));
+	if (!questStarTrailPool)
+		questStarTrailPool = std::make_unique<Pelkan::ObjPool>(
+		    StarTemplate("quest_star_trail_template", TRAIL_SIZE, Engine::Color{1, 1, 1, 0.45f}), 1,
+		    Pelkan::ObjPool::CreatePoolContainer(transform(), "quest_star_trail_pool_container"));
+}
+
+void CrushGame::OnQuestProgressChanged(const Engine::Args& data) {
+	if (const std::string* word = Engine::ArgAt<std::string>(data, 0))
+		PlayQuestAddProgressAnim(*word);
+}
+
+void CrushGame::PlayQuestAddProgressAnim(const std::string& word) {
+	if (!questButton || !questButton->ActiveInHierarchy())
+		return;
+	Log::Info(_LogTag(), "[Quests]星星收集动画,单词:" + word);
+	Engine::RectTransform* source = wordListHandler ? wordListHandler->GetRectTransform(word) : nullptr;
+	Engine::Ref<Engine::GameObject> button(questButton);
+	StartCoroutine(
+	    FlyStar(Engine::Ref<Engine::GameObject>(source ? source->gameObject() : nullptr), button, button, [button] {
+		    if (button)
+			    Punch(button.Get());
+	    }));
+}
+
+void CrushGame::OnGroupLeaderboardScoreChanged(const Engine::Args& data) {
+	const std::string* word = Engine::ArgAt<std::string>(data, 0);
+	if (!word) {
+		// After the tournament popup showed its data: the cup catches up, while the game is on screen.
+		if (gameObject()->ActiveInHierarchy())
+			PlayLeaderboardScoreChangedAnim("", false);
+		return;
+	}
+	const bool* isLevelWord = Engine::ArgAt<bool>(data, 1);
+	PlayLeaderboardScoreChangedAnim(*word, isLevelWord && *isLevelWord);
+}
+
+void CrushGame::PlayLeaderboardScoreChangedAnim(const std::string& word, bool isLevelWord) {
+	if (!cupButton || !cupButton->ActiveInHierarchy())
+		return;
+	if (word.empty() && !isLevelWord) {
+		if (GameViewHooks::CupRenew)
+			GameViewHooks::CupRenew(cupButton);
+		return;
+	}
+	Log::Info(_LogTag(), "[Leaderboard]星星收集动画,单词:" + word);
+	Engine::RectTransform* source = nullptr;
+	if (isLevelWord && wordListHandler)
+		source = wordListHandler->GetRectTransform(word);
+	else if (!isLevelWord && bonusWordButton)
+		source = Engine::RectTransform::Of(bonusWordButton);
+	Engine::GameObject* icon = GameViewHooks::CupIcon ? GameViewHooks::CupIcon(cupButton) : nullptr;
+	Engine::Ref<Engine::GameObject> cup(cupButton);
+	StartCoroutine(FlyStar(Engine::Ref<Engine::GameObject>(source ? source->gameObject() : nullptr),
+	                       Engine::Ref<Engine::GameObject>(icon ? icon : cupButton), cup, [cup] {
+		                       if (!cup)
+			                       return;
+		                       Punch(cup.Get());
+		                       // The point is already credited; the cup shows it now that its star is in.
+		                       if (GameViewHooks::CupScoreIncrease)
+			                       GameViewHooks::CupScoreIncrease(cup.Get());
+	                       }));
+}
+
+Engine::Routine CrushGame::FlyStar(Engine::Ref<Engine::GameObject> source, Engine::Ref<Engine::GameObject> starTarget,
+                                   Engine::Ref<Engine::GameObject> trailTarget, std::function<void()> onArrive) {
+	co_await Engine::Wait::Seconds(STAR_WAIT);
+	CreateStarPools();
+	if (!source || !starTarget || !trailTarget) {
+		// Nothing to fly from or to: the target still takes its point.
+		if (onArrive)
+			onArrive();
+		co_return;
+	}
+	const Engine::Vector3 from = source->GetTransform()->Position();
+	if (Engine::GameObject* star = questStarPool->GetObject(transform())) {
+		star->GetTransform()->SetPosition(from);
+		Engine::Ref<Engine::GameObject> flying(star);
+		Engine::TransformTweens::Jump(star->GetTransform(), starTarget->GetTransform()->Position(), 0, 1,
+		                              STAR_FLIGHT_SECONDS)
+		    ->SetEase(Engine::Ease::InCubic)
+		    .OnComplete([flying, onArrive] {
+			    CommHelper::PlayAudio("leader_board_score");
+			    if (onArrive)
+				    onArrive();
+			    if (flying)
+				    Pelkan::ObjPool::ReturnObjectToPool(flying.Get());
+		    });
+	} else if (onArrive) {
+		onArrive();
+	}
+	Engine::GameObject* trail = questStarTrailPool->GetObject(transform());
+	if (!trail)
+		co_return;
+	trail->GetTransform()->SetPosition(from);
+	Engine::Ref<Engine::GameObject> trailing(trail);
+	Engine::TransformTweens::Move(trail->GetTransform(), trailTarget->GetTransform()->Position(), STAR_FLIGHT_SECONDS)
+	    ->SetDelay(TRAIL_DELAY)
+	    .SetEase(Engine::Ease::InOutSine);
+	co_await Engine::Wait::Seconds(TRAIL_LIFE);
+	if (trailing)
+		Pelkan::ObjPool::ReturnObjectToPool(trailing.Get());
+}
 
 void CrushGame::CreateAnimationContainer() {
 	if (animationContainer || !boardContainer)

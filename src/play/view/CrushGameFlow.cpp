@@ -2,6 +2,7 @@
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
+#include "core/framework/ObjPool.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/hub/CommHelper.h"
@@ -219,12 +220,14 @@ Engine::Routine CrushGame::CompleteLevelCore(std::shared_ptr<ActiveLevel> level,
 		data->DailyPuzzleStar =
 		    ClampDailyPuzzleStar(GameViewHooks::DailyPuzzleScore ? GameViewHooks::DailyPuzzleScore() : 0);
 	AfterLevelCompleted(level, isFirstCompleted);
-	// No cup or quest star flies yet, so the page never waits for one.
-	GameToolsExitAnimShow();
-	// A quest star may still be on its way to the quest button.
-	if (questButton && questButton->ActiveInHierarchy() && GameViewHooks::QuestProgressChanged &&
-	    GameViewHooks::QuestProgressChanged())
+	// A star may still be on its way to the cup or the quest button.
+	if ((cupButton && cupButton->ActiveInHierarchy()) ||
+	    (questButton && questButton->ActiveInHierarchy() && GameViewHooks::QuestProgressChanged &&
+	     GameViewHooks::QuestProgressChanged()))
 		DelaySceneChange = true;
+	GameToolsExitAnimShow();
+	if (dailyPuzzleGuidePool)
+		dailyPuzzleGuidePool->ReturnAllObjectsToPool();
 	co_await Engine::Wait::Seconds(DelaySceneChange ? WAIT_BEFORE_PAGE_WITH_STAR : WAIT_BEFORE_PAGE);
 	if (Pelkan::ScreenManager* screens = Pelkan::ScreenManager::Instance())
 		screens->Show("LevelCompletePage", Engine::MakeArgs(data));

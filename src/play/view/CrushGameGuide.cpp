@@ -13,6 +13,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/UiTweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -39,6 +40,8 @@ using Pelkan::Log;
 namespace {
 
 constexpr int PARTICLE_ORDER_DOWN = -3;
+// Above the view's tip mask, which draws with the view.
+constexpr int TOOL_ABOVE_MASK_ORDER = 1;
 constexpr std::array<const char*, 4> COMBO_AUDIO = {"attaboy_01", "attaboy_02", "attaboy_03", "attaboy_04"};
 
 GuidUI* Tips() {
@@ -169,6 +172,31 @@ void CrushGame::ShowMask(bool show) {
 	GameBase::ShowMask(show);
 	if (hintSelectOverlay)
 		hintSelectOverlay->SetActive(show);
+	if (!show)
+		LowerToolButtons();
+}
+
+void CrushGame::RaiseToolButtons(const std::vector<ToolButtonUI*>& tools) {
+	LowerToolButtons();
+	for (ToolButtonUI* tool : tools) {
+		Engine::GameObject* holder = tool ? tool->gameObject()->Parent() : nullptr;
+		if (!holder)
+			continue;
+		auto* canvas = holder->GetComponent<Engine::Canvas>();
+		if (!canvas)
+			canvas = holder->AddComponent<Engine::Canvas>();
+		canvas->SetSortingOrder(TOOL_ABOVE_MASK_ORDER);
+		canvas->SetOverrideSorting(true);
+		raisedToolHolders.emplace_back(holder);
+	}
+}
+
+void CrushGame::LowerToolButtons() {
+	for (const Engine::Ref<Engine::GameObject>& holder : raisedToolHolders)
+		if (holder)
+			if (auto* canvas = holder->GetComponent<Engine::Canvas>())
+				canvas->SetOverrideSorting(false);
+	raisedToolHolders.clear();
 }
 
 void CrushGame::PutGridAboveMask(bool above) {

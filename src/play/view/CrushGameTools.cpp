@@ -1,4 +1,5 @@
 #include "core/framework/Log.h"
+#include "core/framework/ObjPool.h"
 #include "core/pages/PopupManager.h"
 #include "data/hub/CommHelper.h"
 #include "data/levels/LevelData.h"
@@ -8,17 +9,22 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
 #include "platform/base/Format.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "play/board/BoardCreator.h"
 #include "play/board/BoardData.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/grid/GridHandler.h"
+#include "play/guide/DailyPuzzleGuideWidget.h"
+#include "play/guide/GuidUI.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/CrushToolButtons.h"
 #include "play/view/GameViewHooks.h"
 #include "play/words/WordListHandler.h"
+
+#include <algorithm>
 
 namespace Gridwell {
 
@@ -26,6 +32,8 @@ using Engine::Format::Fill;
 using Pelkan::Log;
 
 namespace {
+
+constexpr int SPYGLASS_PARTICLE_ORDER_DOWN = -3;
 
 void ShowTopMessage(const std::string& type, const std::string& text) {
 	if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
@@ -282,7 +290,8 @@ bool CrushGame::SelectHint(const std::string& type, const std::vector<Selectable
 
 std::vector<CellPos> CrushGame::CollectSpyglassClues(const std::string& extraWord, const std::vector<CellPos>& cells,
                                                      const std::vector<SelectableWord>& words,
-                                                     std::map<std::string, std::set<int>>& tileHints) {
+                                                     std::map<std::string, std::set<int>>& tileHints,
+                                                     std::string* pointAt) {
 	const std::u16string letters = BoardData::ToBoardWord(extraWord);
 	std::vector<CellPos> clues;
 	for (size_t i = 0; i < letters.size() && i < cells.size(); ++i) {
@@ -294,6 +303,8 @@ std::vector<CellPos> CrushGame::CollectSpyglassClues(const std::string& extraWor
 					shared = j;
 			if (shared < 0)
 				continue;
+			if (pointAt && pointAt->empty())
+				*pointAt = word.word;
 			if (tileHints[word.word].insert(shared).second)
 				clues.push_back(cells[i]);
 			break;
@@ -302,16 +313,93 @@ std::vector<CellPos> CrushGame::CollectSpyglassClues(const std::string& extraWor
 	return clues;
 }
 
+DailyPuzzleGuideWidget* CrushGame::PooledSpyglass() {
+	if (!dailyPuzzleGuidePool || !dailyPuzzleGuide)
+		return nullptr;
+	return dailyPuzzleGuidePool->GetObject<DailyPuzzleGuideWidget>(
+	    dailyPuzzleGuide->gameObject()->Parent()->GetTransform());
+}
+
+void CrushGame::PlaySpyglass(const std::vector<CellPos>& cells, const std::vector<CellPos>& clues, bool guide) {
+	DailyPuzzleGuideWidget* widget = PooledSpyglass();
+	if (!widget) {
+		// Without its widget the clues still show on their tiles.
+		if (!clues.empty() && gridHandler)
+			gridHandler->UpdateTileHints(true);
+		return;
+	}
+	Engine::Ref<DailyPuzzleGuideWidget> pooled(widget);
+	widget->ShowSpyglassAnim(
+	    cells, clues, guide, false,
+	    [pooled] {
+		    if (pooled)
+			    Pelkan::ObjPool::ReturnObjectToPool(pooled->gameObject());
+	    },
+	    0);
+}
+
 void CrushGame::TrigSpyglassAnim(const std::string& extraWord, const std::vector<CellPos>& gridCellPositions) {
 	std::shared_ptr<LevelSaveData> state = CurrentLevelState();
 	if (!state)
 		return;
-	// The spyglass widget comes with the tutorials; its clues are kept and shown on the tiles now.
+	std::string pointAt;
 	const std::vector<CellPos> clues =
-	    CollectSpyglassClues(extraWord, gridCellPositions, state->SelectableWords, state->tileHints);
+	    CollectSpyglassClues(extraWord, gridCellPositions, state->SelectableWords, state->tileHints, &pointAt);
 	Log::Info(_LogTag(), Fill("奖励单词{0}揭示了{1}个线索", extraWord, clues.size()));
-	if (!clues.empty() && gridHandler)
-		gridHandler->UpdateTileHints(true);
+	GuidContext& guides = UserInfo::Instance().GuidContext();
+	if (guides.HasShowExtraWordGuideInDailyPuzzle) {
+		PlaySpyglass(gridCellPositions, clues, false);
+		return;
+	}
+	// The first daily puzzle's tutorial plays its own spyglass.
+	if (!_GuideDicWordPos.empty())
+		return;
+	if (clues.empty()) {
+		PlaySpyglass(gridCellPositions, clues, false);
+		return;
+	}
+	guides.HasShowExtraWordGuideInDailyPuzzle = true;
+	_HasGuidMsgPopup = true;
+	spyglassGuiding = true;
+	if (spyglassGuideRoutine.IsRunning())
+		StopCoroutine(spyglassGuideRoutine);
+	spyglassGuideRoutine = StartCoroutine(SpyglassGuide(gridCellPositions, clues, pointAt));
+}
+
+Engine::Routine CrushGame::SpyglassGuide(std::vector<CellPos> cells, std::vector<CellPos> clues, std::string word) {
+	const Engine::Vector3 position = GetGuidePosition(word);
+	PlaySpyglass(cells, clues, true);
+	if (gridHandler)
+		gridHandler->SetAllTileInteractable(false);
+	co_await Engine::Wait::Seconds(1.4);
+	ShowMask(true);
+	if (gridHandler) {
+		PutGridAboveMask(true);
+		gridHandler->SetAllTileMask(true);
+	}
+	const std::vector<SelectableWord>& words = selectableWords();
+	auto target = std::find_if(words.begin(), words.end(), [&](const SelectableWord& w) { return w.word == word; });
+	if (dailyPuzzleGuide && target != words.end())
+		dailyPuzzleGuide->ShowFingerGuideAnim(*target, false, false, true, 0);
+	co_await Engine::Wait::Seconds(0.3);
+	if (GuidUI* tips = GuidUI::Exists() ? GuidUI::Instance() : nullptr)
+		tips->ShowCommonMsg(
+		    ConfigHelper::Instance().Msg7(), true, [this] { EndSpyglassGuide(); }, position, 0, 0.7f);
+}
+
+void CrushGame::EndSpyglassGuide() {
+	spyglassGuiding = false;
+	if (spyglassGuideRoutine.IsRunning())
+		StopCoroutine(spyglassGuideRoutine);
+	ClearGuid();
+	if (dailyPuzzleGuide)
+		dailyPuzzleGuide->Hide(false, true);
+	if (gridHandler) {
+		gridHandler->SetAllTileInteractable(true);
+		gridHandler->SetAllTileParticleRenderLayer(SPYGLASS_PARTICLE_ORDER_DOWN);
+		gridHandler->SetAllTileMask(false);
+		PutGridAboveMask(false);
+	}
 }
 
 void CrushGame::SetToolButtonsVisible() {

@@ -98,7 +98,7 @@ void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPo
 		const bool guideCellsFree = CurrentPlayMode != PlayMode::DailyChallenge || _GuideDicWordPos.empty();
 		if (!_HasGuidMsgPopup && !user.GuidContext().HasFoundExtraWords && guideCellsFree) {
 			FirstFoundExtraWord();
-			std::vector<ToolButtonUI*> bonusOnly{reinterpret_cast<ToolButtonUI*>(bonusWordsButton)};
+			std::vector<ToolButtonUI*> bonusOnly{bonusWordsButton};
 			SetToolButtonMask(&bonusOnly);
 		}
 	} else {

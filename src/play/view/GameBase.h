@@ -132,6 +132,9 @@ public:
 	// Puts every tool button's holder behind the tip mask, those of except (may be null) above it.
 	void SetToolButtonMask(const std::vector<ToolButtonUI*>* except);
 	void ClearToolButtonMask();
+	// Draws those tool buttons over the view's tip mask, where they take the tap the tip asks for; a view
+	// whose mask lies over its tool bar overrides it.
+	virtual void RaiseToolButtons(const std::vector<ToolButtonUI*>& tools) { (void)tools; }
 
 	// Layout. A positive height moves the bottom area, the board's lower edge and the bonus list down.
 	virtual void AdjustLayout(float height);

@@ -256,6 +256,7 @@ void GameBase::SetToolButtonMask(const std::vector<ToolButtonUI*>* except) {
 	for (ToolButtonUI* button : *except)
 		if (button && button->gameObject()->Parent())
 			button->gameObject()->Parent()->SetAsLastSibling();
+	RaiseToolButtons(*except);
 }
 
 void GameBase::ClearToolButtonMask() {

@@ -59,6 +59,11 @@ struct GameViewHooks {
 	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
 	// Whether the tournament's cup shows for the level; false when unset.
 	static inline std::function<bool(const ActiveLevel* level)> CupShown;
+	// The cup's icon, where its stars land (none: the cup itself); its count up by the point a landed star
+	// brings; its refresh from the tournament. Unset: the cup is left as it is.
+	static inline std::function<Engine::GameObject*(Engine::GameObject* cup)> CupIcon;
+	static inline std::function<void(Engine::GameObject* cup)> CupScoreIncrease;
+	static inline std::function<void(Engine::GameObject* cup)> CupRenew;
 	// Shows the quest button when it may show for the level, else hides it; whether it shows. Unset: the
 	// button stays as it is and counts as hidden.
 	static inline std::function<bool(Engine::GameObject* button, const ActiveLevel* level)> ShowQuestButton;

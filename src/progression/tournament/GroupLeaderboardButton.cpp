@@ -19,6 +19,8 @@
 #include "play/sources/ActiveLevel.h"
 #include "progression/tournament/GroupLeaderboardManager.h"
 
+#include <algorithm>
+
 namespace Gridwell {
 
 namespace Kit = ViewKit;
@@ -153,8 +155,6 @@ void GroupLeaderboardCupButton::Awake() {
 	auto& bus = Pelkan::EventManager::Instance();
 	startToken = bus.RegisterEventHandler(Pelkan::EventId::StartLevel(),
 	                                      [this](const Engine::Args& args) { OnStartLevel(args); });
-	scoreToken = bus.RegisterEventHandler(Pelkan::EventId::GroupLeaderboardScoreChanged(),
-	                                      [this](const Engine::Args& args) { OnScoreChanged(args); });
 	overToken = Group().OverAction.Add(
 	    Engine::Delegate<>(std::function<void()>([this] { KvButton::SetActive(false, false); })));
 }
@@ -162,7 +162,6 @@ void GroupLeaderboardCupButton::Awake() {
 void GroupLeaderboardCupButton::OnDestroy() {
 	auto& bus = Pelkan::EventManager::Instance();
 	bus.UnRegisterEventHandler(Pelkan::EventId::StartLevel(), startToken);
-	bus.UnRegisterEventHandler(Pelkan::EventId::GroupLeaderboardScoreChanged(), scoreToken);
 	Group().OverAction.RemoveToken(overToken);
 	KvButton::OnDestroy();
 }
@@ -172,15 +171,6 @@ void GroupLeaderboardCupButton::OnStartLevel(const Engine::Args& args) {
 	const bool normal =
 	    level && *level && (*level)->GameCategory == GameCategory::Crush && (*level)->PlayMode == PlayMode::Normal;
 	SetActive(normal && EnableShow(level->get()), false);
-}
-
-void GroupLeaderboardCupButton::OnScoreChanged(const Engine::Args& args) {
-	if (!gameObject()->ActiveInHierarchy())
-		return;
-	if (Engine::ArgAt<std::string>(args, 0))
-		ScoreIncrease();
-	else
-		Renew();
 }
 
 void GroupLeaderboardCupButton::BuildView() {
@@ -222,7 +212,8 @@ void GroupLeaderboardCupButton::Renew() {
 
 void GroupLeaderboardCupButton::ScoreIncrease() {
 	GroupLeaderboardManager& group = Group();
-	++_AnimCount;
+	// A refresh while a star was on its way has shown its point already.
+	_AnimCount = std::min(_AnimCount + 1, group.Context.Score);
 	scoreText->SetText(std::to_string(_AnimCount));
 	_OldRank = group.Context.MyRank;
 	group.Order();

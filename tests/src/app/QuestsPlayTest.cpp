@@ -2,6 +2,7 @@
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/framework/EventId.h"
+#include "core/framework/ObjPool.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
@@ -177,7 +178,22 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 		result["words"].push_back(last->word);
 		Swipe(launch, *view->gridHandler, *last);
 		result["progressChanged"] = QuestsManager::Instance().QuestProgressChanged;
-		launch.Settle(1.5);
+		// The word's star sets off for the quest button 0.6 s after the word and lands 0.4 s later.
+		auto flying = [&] {
+			int used = 0;
+			if (view->questStarPool)
+				for (const auto& marker : view->questStarPool->poolObjects)
+					used += marker && !marker->isInPool;
+			return used;
+		};
+		launch.Settle(0.4);
+		result["starAt0_4"] = flying();
+		launch.Settle(0.4);
+		result["starAt0_8"] = flying();
+		result["starShot"] = Shoot(launch, folder / "quest-star-flight.png");
+		launch.Settle(0.7);
+		result["starAt1_5"] = flying();
+		result["buttonScale"] = view->questButton->GetTransform()->LocalScale().x;
 		result["screenAt1_5"] = launch.CurrentScreen();
 		launch.Settle(1);
 		result["screenAt2_5"] = launch.CurrentScreen();
@@ -207,6 +223,11 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 	EXPECT_EQ(seen["beforeLast"]["value"], 0) << seen.dump();
 	EXPECT_EQ(seen["after"]["value"], 1) << seen.dump();
 	EXPECT_TRUE(seen["progressChanged"].get<bool>());
+	EXPECT_EQ(seen["starAt0_4"], 0);
+	EXPECT_EQ(seen["starAt0_8"], 1) << "the star is on its way";
+	EXPECT_TRUE(seen["starShot"].get<bool>());
+	EXPECT_EQ(seen["starAt1_5"], 0) << "landed and back in its pool";
+	EXPECT_FLOAT_EQ(seen["buttonScale"].get<float>(), 1.0f) << "the button's punch is over";
 	EXPECT_EQ(seen["screenAt1_5"], "Game") << "the page waits 1.7 s, not 1.1 s";
 	EXPECT_EQ(seen["screenAt2_5"], "LevelCompletePage");
 	EXPECT_EQ(seen["login"]["stage"], 1);

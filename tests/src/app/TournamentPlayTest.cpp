@@ -4,6 +4,7 @@
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
+#include "core/framework/ObjPool.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelSaveData.h"
@@ -289,13 +290,24 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 		result["cupShown"] = cup && cup->gameObject()->ActiveInHierarchy();
 		if (level && !level->levelSaveData->SelectableWords.empty()) {
 			Swipe(launch, *view->gridHandler, CellsOf(level->levelSaveData->SelectableWords.front()));
-			launch.Settle(1.5);
+			// The point is credited at once; the cup counts it when the word's star lands, 1 s later.
+			launch.Settle(0.8);
+			result["inFlight"] = {GroupLeaderboardManager::Instance().Context.Score, cup ? cup->AnimCount() : -1};
+			int stars = 0;
+			if (view->questStarPool)
+				for (const auto& marker : view->questStarPool->poolObjects)
+					stars += marker && !marker->isInPool;
+			result["stars"] = stars;
+			launch.App().RequestScreenshot(Shot("tournament-cup-star.png").string());
+			launch.Frame();
+			launch.Settle(0.7);
 		}
 		result["score"] = GroupLeaderboardManager::Instance().Context.Score;
 		result["cupScore"] = cup ? cup->AnimCount() : -1;
 		result["rank"] = GroupLeaderboardManager::Instance().Context.MyRank;
 		result["rows"] = GroupLeaderboardManager::Instance().LeaderBoardList.size();
 		result["cupRank"] = cup ? cup->rankText->text() : "";
+
 		launch.App().RequestScreenshot(Shot("tournament-cup.png").string());
 		launch.Frame();
 		return result;
@@ -307,6 +319,8 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 	EXPECT_TRUE(seen["cupShown"].get<bool>());
 	EXPECT_EQ(seen["score"], 1);
 	EXPECT_EQ(seen["cupScore"], 1);
+	EXPECT_EQ(seen["inFlight"], Json({1, 0})) << "the cup waits for its star";
+	EXPECT_EQ(seen["stars"], 1);
 	EXPECT_EQ(seen["cupRank"], std::to_string(seen["rank"].get<int>())) << seen.dump();
 }
 

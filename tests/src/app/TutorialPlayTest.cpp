@@ -1,9 +1,11 @@
 #include "Launch.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/framework/ObjPool.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
+#include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelData.h"
 #include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
@@ -16,6 +18,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -39,6 +42,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace Gridwell {
@@ -149,6 +153,27 @@ bool Shoot(Launch& launch, const std::filesystem::path& file) {
 		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
 		                           std::filesystem::copy_options::overwrite_existing);
 	return launch.App().LastScreenshotWritten();
+}
+
+// Whether a tap at the middle of the object lands on it or on one of its children.
+bool TakesTapAt(Engine::GameObject* object) {
+	Engine::RectTransform* rect = Engine::RectTransform::Of(object);
+	const Engine::RectF local = rect->rect();
+	Engine::GameObject* top = Engine::EventSystem::RaycastTop(
+	    rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2}));
+	for (; top; top = top->Parent())
+		if (top == object)
+			return true;
+	return false;
+}
+
+// The copies of a pool out in the scene.
+int InUse(const Pelkan::ObjPool* pool) {
+	int used = 0;
+	if (pool)
+		for (const auto& marker : pool->poolObjects)
+			used += marker && !marker->isInPool;
+	return used;
 }
 
 std::string Bubble() {
@@ -283,8 +308,17 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 			           {"tip", GuidUI::Instance()->Shown()},
 			           {"starts", level->StartTimes()}};
 			const int coins = user.Coins();
-			auto tool = [&](const char* type, Engine::GameObject* tipButton, Engine::GameObject* toolButton) {
+			auto tool = [&](const char* type, Engine::GameObject* tipButton, Engine::GameObject* toolButton,
+			                Engine::GameObject* taught) {
 				entry["free"] = UserInfoEx::GetFreeToolTimes(user, type);
+				// The taught tool lies over the tip's mask and takes taps; the other tools lie under it.
+				entry["taughtOnTop"] = TakesTapAt(taught);
+				Json under = Json::array();
+				for (Engine::GameObject* other :
+				     {view->bonusWordButton, view->shuffleButton, view->lettersHintButton, view->searchButton})
+					if (other != taught && other->ActiveInHierarchy() && TakesTapAt(other))
+						under.push_back(other->Name());
+				entry["othersOnTop"] = under;
 				entry["shot"] = Shoot(launch, folder / Engine::Format::Fill("tutorial-level{0}-tip.png", number));
 				launch.Tap(tipButton);
 				launch.Settle(0.3);
@@ -296,11 +330,15 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 				                     view->hintSelectOverlay->ActiveSelf()};
 			};
 			if (number == 3)
-				tool("Shuffle", GuidUI::Instance()->shuffleToolGuid->button->gameObject(), view->shuffleButton);
+				tool("Shuffle", GuidUI::Instance()->shuffleToolGuid->button->gameObject(), view->shuffleButton,
+				     view->shuffleButton);
 			else if (number == 6)
-				tool("LettersHint", GuidUI::Instance()->lettersToolButtonGuid->button->gameObject(), nullptr);
+				tool("LettersHint", GuidUI::Instance()->lettersToolButtonGuid->button->gameObject(), nullptr,
+				     view->lettersHintButton);
 			else if (number == 9)
-				tool("Search", GuidUI::Instance()->searchToolGuid->button->gameObject(), nullptr);
+				tool("Search", GuidUI::Instance()->searchToolGuid->button->gameObject(), nullptr, view->searchButton);
+			else if (number == 4)
+				entry["toolsTakeTaps"] = TakesTapAt(view->shuffleButton);
 			if (number == 2) {
 				// Two new words in a row raise the combo banner, which fades away by itself.
 				for (int word = 0; word < 2 && !level->levelSaveData->SelectableWords.empty(); ++word) {
@@ -371,10 +409,13 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 			EXPECT_EQ(entry["tipAfterTap"], "") << number;
 			EXPECT_EQ(entry["afterUse"], Json({0, 0, false})) << number << ": the free use, coins unchanged";
 			EXPECT_TRUE(entry["shot"].get<bool>());
+			EXPECT_TRUE(entry["taughtOnTop"].get<bool>()) << number;
+			EXPECT_EQ(entry["othersOnTop"], Json::array()) << number;
 		} else {
 			EXPECT_EQ(entry["tip"], "") << number;
 		}
 	}
+	EXPECT_EQ(levels[2]["toolsTakeTaps"], true) << "without a tip the tools are not masked";
 	EXPECT_EQ(levels[0]["combo"], true);
 	EXPECT_EQ(levels[0]["comboAfter"], false);
 	EXPECT_EQ(levels[4]["letterHints"], 1);
@@ -482,6 +523,63 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 		launch.Tap(GuidUI::Instance()->commonMsgGuid->button->gameObject());
 		launch.Settle(0.5);
 		result["afterEnd"] = {Bubble(), view->hintSelectOverlay->ActiveSelf(), view->_GuideDicWordPos.empty()};
+
+		// Past the tutorial, the first bonus word that crosses a puzzle word explains its clue, once; later
+		// ones only pass the spyglass over their letters. A bonus word inside a puzzle word crosses it.
+		auto crossing = [&]() -> std::vector<CellPos> {
+			for (const SelectableWord& word : state.SelectableWords) {
+				const std::vector<CellPos> cells = CellsOf(word);
+				for (size_t n = word.word.size() - 1; n >= 3; --n)
+					for (size_t at = 0; at + n <= word.word.size(); ++at) {
+						const std::string part = word.word.substr(at, n);
+						if (GameDataHelper::Instance().AllWords.count(part) && !level->levelData->IsWordInLevel(part) &&
+						    !state.foundExtraWords.count(part))
+							return {cells.begin() + static_cast<std::ptrdiff_t>(at),
+							        cells.begin() + static_cast<std::ptrdiff_t>(at + n)};
+					}
+			}
+			return {};
+		};
+		const size_t hintsBefore = [&] {
+			size_t n = 0;
+			for (const auto& entry : state.tileHints)
+				n += entry.second.size();
+			return n;
+		}();
+		const std::vector<CellPos> first = crossing();
+		if (first.empty())
+			throw std::runtime_error("no bonus word lies inside a puzzle word");
+		Swipe(launch, grid, first);
+		launch.Settle(0.7);
+		result["spyglassUsed"] = InUse(view->dailyPuzzleGuidePool.get());
+		result["lockedDuringClue"] = !grid.grid[first.front().first][first.front().second].letterTile->IsInteractable();
+		launch.Settle(2.0);
+		result["clueGuide"] = {Bubble(), view->hintSelectOverlay->ActiveSelf(),
+		                       UserInfo::Instance().GuidContext().HasShowExtraWordGuideInDailyPuzzle};
+		result["clueShot"] = Shoot(launch, folder / "tutorial-daily-spyglass-clue.png");
+		launch.Tap(GuidUI::Instance()->commonMsgGuid->button->gameObject());
+		launch.Settle(0.5);
+		result["clueGuideAfter"] = {Bubble(), view->hintSelectOverlay->ActiveSelf(),
+		                            grid.grid[first.front().first][first.front().second].letterTile->IsInteractable()};
+		size_t hints = 0;
+		for (const auto& entry : state.tileHints)
+			hints += entry.second.size();
+		result["clueHints"] = hints - hintsBefore;
+		const std::vector<CellPos> second = crossing();
+		if (!second.empty()) {
+			Swipe(launch, grid, second);
+			launch.Settle(0.5);
+			result["pass"] = {InUse(view->dailyPuzzleGuidePool.get()), Bubble()};
+			result["passShot"] = Shoot(launch, folder / "tutorial-daily-spyglass-pass.png");
+			launch.Settle(2.0);
+			result["passAfter"] = InUse(view->dailyPuzzleGuidePool.get());
+			// The first bonus word outside a tutorial also brings the bonus tip over its raised button.
+			if (GuidUI::Instance()->Shown() == "ExtraWord") {
+				result["bonusOnTop"] = TakesTapAt(view->bonusWordButton);
+				launch.Tap(GuidUI::Instance()->extrawordGuid->button->gameObject());
+				launch.Settle(0.5);
+			}
+		}
 		result["steps"] = steps;
 		result["found"] = {state.foundExtraWords.count("USE") > 0, state.foundLevelWords.count("QUIP") > 0};
 		PlayOut(launch, *level);
@@ -522,6 +620,18 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 	for (const Json& entry : steps)
 		EXPECT_TRUE(entry["shot"].get<bool>()) << entry["step"];
 	EXPECT_EQ(seen["afterEnd"], Json({"", false, true}));
+	EXPECT_EQ(seen["spyglassUsed"], 1);
+	EXPECT_TRUE(seen["lockedDuringClue"].get<bool>());
+	EXPECT_EQ(seen["clueGuide"], Json({config.Msg7(), true, true}));
+	EXPECT_TRUE(seen["clueShot"].get<bool>());
+	EXPECT_EQ(seen["clueGuideAfter"], Json({"", false, true}));
+	EXPECT_GE(seen["clueHints"].get<int>(), 3) << "every letter of a bonus word inside a puzzle word is a clue";
+	ASSERT_TRUE(seen.contains("pass")) << seen.dump();
+	EXPECT_EQ(seen["pass"], Json({1, ""})) << "a later clue only passes the spyglass";
+	EXPECT_EQ(seen["passAfter"], 0) << "its widget is back in the pool";
+	if (seen.contains("bonusOnTop")) {
+		EXPECT_TRUE(seen["bonusOnTop"].get<bool>());
+	}
 	EXPECT_EQ(seen["found"], Json({true, true}));
 	EXPECT_TRUE(seen["completed"].get<bool>());
 	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump();

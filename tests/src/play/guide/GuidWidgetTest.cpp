@@ -67,6 +67,26 @@ TEST_F(GuidWidgetTest, PlacesSizesAndFadesInAfterItsDelay) {
 	EXPECT_FALSE(widget->gameObject()->ActiveSelf());
 }
 
+TEST_F(GuidWidgetTest, WithoutAButtonTheMessageTakesTheButtonsRoomAndALongerTextGrowsTheBubble) {
+	Engine::RectTransform* body = Engine::RectTransform::Of(widget->message->gameObject());
+	const std::string twoLines = "Play the bonus word <b><color=#FF481B>USE</color></b> to learn more!";
+	widget->Show(twoLines, nullptr, GuidWidget::CENTRE, false, 0, 0);
+	EXPECT_EQ(rect->sizeDelta().y, 220);
+	EXPECT_GT(widget->message->preferredHeight(), 60) << "more than one line";
+	EXPECT_GE(body->rect().height, widget->message->preferredHeight()) << "every line fits";
+
+	std::string longer;
+	for (int i = 0; i < 6; ++i)
+		longer += "Keep finding bonus words to get clues. ";
+	widget->Show(longer, nullptr, GuidWidget::CENTRE, false, 0, 0);
+	EXPECT_GT(rect->sizeDelta().y, 220);
+	EXPECT_GE(body->rect().height, widget->message->preferredHeight());
+
+	widget->Show("Tap here", nullptr, GuidWidget::CENTRE, true, 0, 0);
+	EXPECT_EQ(rect->sizeDelta().y, 320);
+	EXPECT_EQ(body->rect().height, 320 - 140) << "the button gets its room back";
+}
+
 TEST_F(GuidWidgetTest, AClickActionReplacesTheButtonsListeners) {
 	int first = 0, second = 0;
 	widget->Show(
