@@ -18,6 +18,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -34,6 +35,7 @@
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "play/words/DictionaryPopup.h"
 #include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 
@@ -356,6 +358,28 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 				entry["tileHints"] = level->levelSaveData->tileHints.size();
 			PlayOut(launch, *level);
 			entry["completed"] = level->IsCompleted();
+			if (number == 2) {
+				// The level-complete page opens the found words' dictionary pages.
+				for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
+					launch.Frame();
+				// Its buttons take taps once Next does.
+				EdgeLightButton* next = CompletePage()->playNextButton;
+				for (int frame = 0; frame < 900 && !(next->ActiveSelf() && next->Interactable()); ++frame)
+					launch.Frame();
+				launch.Tap(CompletePage()->dictionaryButton->gameObject());
+				launch.Settle(0.5);
+				auto* dictionary =
+				    static_cast<DictionaryPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("DictionaryPopup"));
+				// A fresh data folder: the mask covers the popup until the dictionary has arrived.
+				const bool waiting = dictionary->_CanvasGroup && dictionary->_CanvasGroup->alpha > 0;
+				for (int i = 0; i < 60 && (dictionary->_WordList.empty() || dictionary->_CanvasGroup->alpha > 0); ++i)
+					launch.Settle(0.2);
+				entry["dictionary"] = {Pelkan::PopupManager::Instance()->CheckPopupIsActive("DictionaryPopup"), waiting,
+				                       dictionary->word->text()};
+				entry["firstWord"] = level->levelData->Words.front();
+				dictionary->CloseButtonClick();
+				launch.Settle(0.5);
+			}
 			levels.push_back(entry);
 			if (number < 10)
 				Next(launch);
@@ -416,6 +440,7 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 		}
 	}
 	EXPECT_EQ(levels[2]["toolsTakeTaps"], true) << "without a tip the tools are not masked";
+	EXPECT_EQ(levels[0]["dictionary"], Json({true, true, levels[0]["firstWord"]}));
 	EXPECT_EQ(levels[0]["combo"], true);
 	EXPECT_EQ(levels[0]["comboAfter"], false);
 	EXPECT_EQ(levels[4]["letterHints"], 1);
