@@ -17,6 +17,9 @@ constexpr Engine::Vector3 STAY = {0, 0, 0};
 constexpr float TOOL_FADE = 0.5f;
 constexpr float TIP_FADE = 0.3f;
 constexpr float FIRST_LEVEL_FADE = 0.5f;
+// The quotes view's first-level bubble sits at its holder's centre: over the quotation board's free lower
+// part, clear of the letter wheel, whose top letter a bubble at the screen's centre would hide and catch.
+constexpr Engine::Vector2 QUOTES_MSG_HOLDER = {0, 260};
 
 } // namespace
 
@@ -33,7 +36,9 @@ void GuidUI::BuildView(Engine::GameObject* layer) {
 	extrawordGuid = bubble("ExtrawordGuid", "A bonus word! Bonus words fill the jar for coins.", {0, 300});
 	watchAdGuid = bubble("WatchAdGuid", "Watch a video to earn free coins.", {0, -560});
 	removeAdGuid = bubble("RemoveAdGuid", "Tired of ads? Remove them in the store.", {0, 600});
-	quotesCommonMsgGuid = bubble("QuotesCommonMsgGuid", "", {0, 0});
+	Engine::GameObject* quotesMsgHolder =
+	    ViewKit::Rect("QuotesCommonMsgHolder", layer, {0.5f, 0.5f}, QUOTES_MSG_HOLDER, {0, 0});
+	quotesCommonMsgGuid = GuidWidget::Build(quotesMsgHolder, "QuotesCommonMsgGuid", "", "OK", {760, 320});
 	quotesShuffleToolGuid = bubble("QuotesShuffleToolGuid", "Shuffle the wheel to see new words.", {0, -560});
 }
 

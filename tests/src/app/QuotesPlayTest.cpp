@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "QuotesWheelPlay.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
@@ -8,6 +9,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
 #include "modes/quotes/QuoteSentenceHandler.h"
 #include "modes/quotes/QuotesFirstLevelGuide.h"
 #include "modes/quotes/QuotesGame.h"
@@ -37,8 +39,13 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::Centre;
+using QuillTest::Drag;
+using QuillTest::DragCurrentWord;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::LettersFor;
+using QuillTest::PlayToEnd;
 
 class QuotesPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -64,17 +71,6 @@ protected:
 	}
 };
 
-QuotesGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? static_cast<QuotesGame*>(page->quotesGame) : nullptr;
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-
 void Tap(Launch& launch, Engine::GameObject* object) {
 	const Engine::Vector2 at = Centre(object);
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
@@ -93,64 +89,16 @@ QuotesGame* StartNextQuote(Launch& launch, int number = 0) {
 	QuotesGameHandler& source = QuotesGameHandler::Instance();
 	parameters->Data = source.LevelDictionary.at(number > 0 ? number : source.GetCurrentLevel());
 	parameters->Source = "QuotesLevelMapPopup";
-	// A fixed letter order, so a run does not depend on where the shuffle puts the first letter.
-	if (QuotesGame* view = View())
-		view->letterWheel->random.seed(11);
 	Pelkan::ScreenManager::Instance()->ForceShow("Game", Engine::MakeArgs(parameters));
 	launch.Settle(2.5);
-	return View();
-}
-
-// The wheel letters that spell word, each letter used once; empty when the wheel cannot spell it.
-std::vector<LetterUI*> LettersFor(LetterWheel& wheel, const std::string& word) {
-	std::vector<LetterUI*> path;
-	std::vector<bool> used(wheel.Letters().size(), false);
-	for (char16_t c : BoardData::ToBoardWord(word)) {
-		const std::string letter = BoardData::ToUtf8(std::u16string(1, c));
-		bool found = false;
-		for (size_t i = 0; i < wheel.Letters().size() && !found; ++i)
-			if (!used[i] && wheel.Letters()[i]->Content() == letter) {
-				used[i] = found = true;
-				path.push_back(wheel.Letters()[i]);
-			}
-		if (!found)
-			return {};
-	}
-	return path;
-}
-
-// Presses the first letter, drags through the others a few frames each, and lets go; with release false
-// the finger stays down (for a screenshot mid-drag).
-bool Drag(Launch& launch, LetterWheel& wheel, const std::string& word, bool release = true) {
-	std::vector<LetterUI*> path = LettersFor(wheel, word);
-	if (path.empty())
-		return false;
-	Engine::Vector2 at = Centre(path.front()->gameObject());
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-	launch.Frame();
-	for (size_t i = 1; i < path.size(); ++i) {
-		const Engine::Vector2 to = Centre(path[i]->gameObject());
-		for (int step = 1; step <= 4; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at + (to - at) * (step / 4.0f));
-			launch.Frame();
-		}
-		at = to;
-	}
-	if (release) {
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
-		launch.Frame();
-	}
-	return true;
+	return QuillTest::QuotesView();
 }
 
 // After a first completion the map plays the progress and starts the next quote level by itself, as the
 // player sees it: waits for the game screen to show that level, then time for the entry animation.
 QuotesGame* WaitForMapStart(Launch& launch, int number) {
-	// A fixed letter order, so a run does not depend on where the shuffle puts the first letter.
-	if (QuotesGame* view = View())
-		view->letterWheel->random.seed(11);
 	for (int frame = 0; frame < 20 * 60; ++frame) {
-		QuotesGame* view = View();
+		QuotesGame* view = QuillTest::QuotesView();
 		if (launch.CurrentScreen() == "Game" && view && view->CurrentLevel() &&
 		    view->CurrentLevel()->CurrentLevelNumber() == number &&
 		    !Pelkan::PopupManager::Instance()->CheckPopupIsActive("QuotesLevelMapPopup"))
@@ -158,27 +106,7 @@ QuotesGame* WaitForMapStart(Launch& launch, int number) {
 		launch.Frame();
 	}
 	launch.Settle(2.5);
-	return View();
-}
-
-// Spells the level's current word on the wheel; the new word's letters fade in after it.
-bool DragCurrentWord(Launch& launch, QuotesGame& view) {
-	const std::string word = view.sentenceHandler->CurrentWord();
-	const bool dragged = Drag(launch, *view.letterWheel, word);
-	launch.Settle(0.8);
-	return dragged;
-}
-
-// Every hidden word in turn, then the completion's celebration up to the map's request.
-Json PlayToEnd(Launch& launch, QuotesGame& view) {
-	Json words = Json::array();
-	for (int guard = 0; guard < 12 && !view.sentenceHandler->CurrentWord().empty(); ++guard) {
-		words.push_back(view.sentenceHandler->CurrentWord());
-		if (!DragCurrentWord(launch, view))
-			return Json{{"notOnWheel", view.sentenceHandler->CurrentWord()}};
-	}
-	launch.Settle(5);
-	return words;
+	return QuillTest::QuotesView();
 }
 
 // A library word the wheel can spell that is no hidden word, and two letters that make no word.
@@ -209,12 +137,12 @@ bool Shoot(Launch& launch, const std::filesystem::path& file) {
 	return launch.App().LastScreenshotWritten();
 }
 
-// Two popups are not in the scene yet: the quotes map the view asks for after a level, and the daily
-// reward Home asks for from regular level 2 on. Their requests are logged as missing.
+// The daily reward popup, which Home asks for from regular level 2 on, is not in the scene yet: its request
+// is logged as missing.
 std::vector<std::string> Unexpected(const Launch& launch) {
 	std::vector<std::string> left;
 	for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
-		if (line.find("QuotesLevelMapPopup") == std::string::npos && line.find("DailyRewardPopup") == std::string::npos)
+		if (line.find("DailyRewardPopup") == std::string::npos)
 			left.push_back(line);
 	return left;
 }
@@ -237,6 +165,7 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		                    {"guide", view->quotesFirstLevelGuide->IsShown()},
 		                    {"bubble", GuidUI::Instance()->Shown()},
 		                    {"toolsHidden", !view->lettersHintTool->ActiveSelf() && !view->shuffleButton->ActiveSelf()},
+		                    {"lettersTakePresses", QuillTest::EveryLetterTakesAPress(*view->letterWheel)},
 		                    {"shot", Shoot(launch, shots / "quotes-level1-guide.png")}};
 		const int score = user.GameScore();
 		result["level1"]["words"] = PlayToEnd(launch, *view);
@@ -314,6 +243,7 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 	EXPECT_TRUE(first["level1"]["guide"].get<bool>());
 	EXPECT_EQ(first["level1"]["bubble"], "QuotesCommonMsg");
 	EXPECT_TRUE(first["level1"]["toolsHidden"].get<bool>());
+	EXPECT_TRUE(first["level1"]["lettersTakePresses"].get<bool>()) << "the tip bubble must not cover a wheel letter";
 	EXPECT_TRUE(first["level1"]["shot"].get<bool>());
 	EXPECT_EQ(first["level1"]["words"], Json::array({"ALONE"}));
 	EXPECT_EQ(first["level1"]["passed"], 1);
@@ -398,6 +328,14 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 		    {"score", user.GameScore() - score},
 		    {"coins", user.Coins()},
 		    {"passed", user.PassedQuoteLevelNum()}};
+		// The map opens for a replay, not as a first completion, so it plays no progress and starts nothing.
+		auto* popups = Pelkan::PopupManager::Instance();
+		for (int frame = 0; frame < 5 * 60 && !popups->CheckPopupIsActive("QuotesLevelMapPopup"); ++frame)
+			launch.Frame();
+		auto* map = static_cast<QuotesLevelMapPopup*>(popups->GetPopupById("QuotesLevelMapPopup"));
+		result["replay"]["map"] = {popups->CheckPopupIsActive("QuotesLevelMapPopup"), map->_Data.CompletedNewLevel};
+		launch.Settle(4);
+		result["replay"]["mapAfter"] = {popups->CheckPopupIsActive("QuotesLevelMapPopup"), map->sequenceRunning};
 		result["problems"] = Unexpected(launch);
 		return result;
 	});
@@ -409,6 +347,8 @@ TEST_F(QuotesPlayTest, FiveQuoteLevelsAreDraggedOnTheWheelAndTheProgressSurvives
 	EXPECT_EQ(third["replay"]["score"], 0);
 	EXPECT_EQ(third["replay"]["coins"], third["coins"]) << "a replay pays no second gift";
 	EXPECT_EQ(third["replay"]["passed"], 5);
+	EXPECT_EQ(third["replay"]["map"], Json::array({true, false})) << "CompletedNewLevel is false for a replay";
+	EXPECT_EQ(third["replay"]["mapAfter"], Json::array({true, false})) << "no progress sequence after a replay";
 	EXPECT_EQ(third["problems"], Json::array());
 }
 
