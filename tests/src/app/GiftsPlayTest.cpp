@@ -474,6 +474,7 @@ TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcro
 			            lottery->startText->text()};
 		};
 		result["spent"] = standBy();
+		result["shot"] = Shoot(launch, folder / "lottery-come-back-tomorrow.png");
 		// Closed and opened again the same day.
 		launch.Tap(lottery->closeButton);
 		launch.Settle(1);
@@ -490,6 +491,7 @@ TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcro
 	EXPECT_EQ(sameDay["gaps"], (Json{{false, true}, {false, true}, {false, true}})) << sameDay.dump();
 	const Json spent{true, false, "COME BACK TOMORROW", "(4/0)"};
 	EXPECT_EQ(sameDay["spent"], spent);
+	EXPECT_TRUE(sameDay["shot"].get<bool>());
 	EXPECT_EQ(sameDay["reopened"], spent);
 	EXPECT_EQ(sameDay["problems"], Json::array());
 
@@ -724,6 +726,11 @@ TEST_F(GiftsPlayTest, TheInboxMaskStaysWhileTheCloudReadRunsAndGoesWhenItEnds) {
 			Json result{{"readEnded", SystemMessageManager::Instance().CloudReadEnded()},
 			            {"opened", Shown("InnerBoxPopup")},
 			            {"maskWhileReading", LoadingMaskShown()}};
+			if (!each.failure) {
+				// Once the popup has slid in.
+				launch.Settle(0.5);
+				result["shot"] = Shoot(launch, folder / "inbox-loading.png");
+			}
 			for (int wait = 0; wait < 30 && LoadingMaskShown(); ++wait)
 				launch.Settle(0.5);
 			result["maskAfter"] = LoadingMaskShown();
