@@ -58,7 +58,9 @@ void InnerBoxPopup::BuildView() {
 	Engine::RectTransform* column = Kit::ScrollColumn(scrollRect, 16);
 	itemContianer = column;
 	itemPrefab = &InnerBoxItem::Build;
-	maskContainer = Engine::RectTransform::Of(scrollRect);
+	// Beside the list, not in it: the list is hidden while the mask shows.
+	GameObject* maskArea = Kit::Rect("MaskArea", panel, CENTER, {0, -60}, {880, 1120});
+	maskContainer = Engine::RectTransform::Of(maskArea);
 
 	blankContiner = Kit::Rect("Blank", panel, CENTER, {0, 0}, {800, 400});
 	GameObject* icon = Kit::Rect("Icon", blankContiner, CENTER, {0, 80}, {200, 200});
@@ -104,9 +106,14 @@ Engine::Routine InnerBoxPopup::Display() {
 	blankContiner->SetActive(false);
 	co_await Engine::Wait::NextFrame{};
 	itemPool->ReturnAllObjectsToPool();
-	while (!Inbox() || !Inbox()->InboxContext().HasInitialized)
+	// A read that failed or timed out ends the wait too: the inbox then shows nothing pending this run.
+	while (!Inbox() || (!Inbox()->InboxContext().HasInitialized && !Inbox()->CloudReadEnded()))
 		co_await Engine::Wait::Seconds(1);
-	const auto& rewards = Inbox()->InboxContext().Rewards;
+	static const std::vector<SystemMessageEntity> NONE;
+	const SystemMessageContext& context = Inbox()->InboxContext();
+	const auto& rewards = context.HasInitialized ? context.Rewards : NONE;
+	if (!context.HasInitialized)
+		Log::Info(_LogTag, "系统消息未能加载");
 	for (const SystemMessageEntity& reward : rewards)
 		if (auto* item = itemPool->GetObject<InnerBoxItem>(itemContianer))
 			item->Initial(reward, [this](InnerBoxItem* row) { Collect(row); });

@@ -328,16 +328,19 @@ bool FireBaseManager::CheckMyInfo() {
 	return true;
 }
 
-void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::string>)> callBack) {
+void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
+                                       std::function<void()> onFailed) {
 	if (!IsInitialized())
 		return;
 	const std::string path = GetPath(OperatorType::SystemMessage, UserInfoEx::GetKey(UserInfo::Instance()));
 	Engine::Task::Run(
-	    [path, callBack](std::stop_token) {
+	    [path, callBack, onFailed](std::stop_token) {
 		    try {
 			    ResultEntity result = FireBaseApi::Instance().Request(path, std::nullopt, RequestMethod::Get).get();
 			    if (!result.Success) {
 				    Log::Warn(_LogTag, "获取系统消息失败," + result.ErrorMsg);
+				    if (onFailed)
+					    Pelkan::InvokeOnMainThread::Action(onFailed);
 				    return;
 			    }
 			    std::optional<std::string> text;
@@ -347,6 +350,8 @@ void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::str
 				    Pelkan::InvokeOnMainThread::Action([callBack, text] { callBack(text); });
 		    } catch (...) {
 			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+			    if (onFailed)
+				    Pelkan::InvokeOnMainThread::Action(onFailed);
 		    }
 	    },
 	    "FireBaseManager.GetSystemMessage");

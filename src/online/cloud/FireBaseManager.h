@@ -59,9 +59,10 @@ public:
 	// Answers with the event "CheckMyInfo": [record] or an empty payload when there is none.
 	bool CheckMyInfo();
 
-	// The player's inbox document: its JSON text, or none when it is empty or "null"; a failed read (or a
-	// backend not ready) never answers. Main thread in and out.
-	void GetSystemMessage(std::function<void(std::optional<std::string>)> callBack);
+	// The player's inbox document: its JSON text, or none when it is empty or "null"; a failed read
+	// answers onFailed instead; a backend not ready never answers. Main thread in and out.
+	void GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
+	                      std::function<void()> onFailed = {});
 
 	// The group tournament. Both reads call back exactly once: with none when the backend is not
 	// ready (at once, before they return) or the read failed.

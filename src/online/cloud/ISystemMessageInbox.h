@@ -55,6 +55,8 @@ class ISystemMessageInbox {
 public:
 	virtual ~ISystemMessageInbox() = default;
 	virtual const SystemMessageContext& InboxContext() const = 0;
+	// The cloud read of this run has ended, answered or failed; a read that never starts never ends.
+	virtual bool CloudReadEnded() const = 0;
 	// Marks the reward collected; the caller pays it and saves.
 	virtual void CollectReward(const SystemMessageEntity& reward) = 0;
 

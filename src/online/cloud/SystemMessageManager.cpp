@@ -189,11 +189,13 @@ void SystemMessageManager::DealLocalReward() {
 }
 
 void SystemMessageManager::LoadDataFromCloud() {
-	FireBaseManager::Instance().GetSystemMessage([this](std::optional<std::string> text) { DealCloudData(text); });
+	FireBaseManager::Instance().GetSystemMessage([this](std::optional<std::string> text) { DealCloudData(text); },
+	                                             [this] { _CloudReadEnded = true; });
 }
 
 void SystemMessageManager::DealCloudData(const std::optional<std::string>& text) {
 	_IsLoading = false;
+	_CloudReadEnded = true;
 	try {
 		std::vector<SystemMessageEntity> entries;
 		if (!text) {

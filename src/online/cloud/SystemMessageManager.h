@@ -25,6 +25,7 @@ public:
 
 	// The inbox.
 	const SystemMessageContext& InboxContext() const override { return Context; }
+	bool CloudReadEnded() const override { return _CloudReadEnded; }
 	void CollectReward(const SystemMessageEntity& reward) override;
 
 	// Saving.
@@ -49,6 +50,7 @@ private:
 	              const std::vector<std::pair<std::string, std::string>>& parameters = {});
 
 	bool _IsLoading = false;
+	bool _CloudReadEnded = false;
 	bool isRegistered = false;
 };
 

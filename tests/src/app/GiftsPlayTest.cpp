@@ -4,8 +4,10 @@
 #include "app/UIController.h"
 #include "core/controls/CountDownControl.h"
 #include "core/framework/EventId.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
+#include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
@@ -26,12 +28,15 @@
 #include "platform/scene/Transform.h"
 #include "platform/sdk/AdPanels.h"
 #include "platform/sdk/AdSdk.h"
+#include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -107,6 +112,9 @@ bool Shoot(Launch& launch, const fs::path& file) {
 	return launch.App().LastScreenshotWritten();
 }
 
+const char* MONDAY = "Mon, 28 Dec 2026 10:00:00 GMT";
+const char* TUESDAY = "Tue, 29 Dec 2026 10:00:00 GMT";
+
 // The whole game against the local cloud stand-in: the internet date comes from its date header and the
 // backend starts from the package's certificate.
 class GiftsPlayTest : public testing::Test {
@@ -166,6 +174,17 @@ protected:
 		QuillTest::SkipHomeGuides();
 		Pelkan::SaveManager::Instance().Save();
 	}
+	// The first launch of the inbox plays: a profile past the first run, the day's chests taken.
+	Json SeedInbox(const std::function<void()>& settings) {
+		return InChild([&] {
+			auto server = Server(MONDAY);
+			Launch launch(folder / "data", Options(*server, settings));
+			Seed(launch, 20, 50);
+			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
+			Pelkan::SaveManager::Instance().Save();
+			return Json{{"profile", Profile()}};
+		});
+	}
 	static Json Problems(const Launch& launch) {
 		Json problems = Json::array();
 		for (const auto& line : QuillTest::UnexpectedProblems(launch.Problems()))
@@ -175,9 +194,6 @@ protected:
 
 	fs::path folder;
 };
-
-const char* MONDAY = "Mon, 28 Dec 2026 10:00:00 GMT";
-const char* TUESDAY = "Tue, 29 Dec 2026 10:00:00 GMT";
 
 // Home offers the chests once per internet day; a claim is paid, marked and saved at the tap, so a kill
 // right after that save neither loses it nor pays the day again, and the next day offers them again.
@@ -289,6 +305,35 @@ Engine::GameObject* WatchAdButton(LotteryPopup* lottery) {
 	return lottery->watchAdObj;
 }
 
+// Taps the watch-ad button and watches the rewarded ad to its end; the next ad loads meanwhile.
+void WatchAd(Launch& launch, LotteryPopup* lottery) {
+	launch.Tap(WatchAdButton(lottery));
+	AdvanceAds(launch, 0);
+	launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+	if (Engine::GameObject* close = AdPanels() ? AdPanels()->CloseButton() : nullptr)
+		launch.Tap(close);
+	AdvanceAds(launch, 0);
+	launch.Settle(0.5);
+	AdvanceAds(launch, 2);
+}
+
+// How far the wall clock of a lottery launch stands ahead of the launch's manual clock, in ticks.
+std::atomic<int64_t> wallClockJump{0};
+
+// The wall clock follows the launch's manual clock plus the jump a play sets (the ads' pause is a timed
+// task that ends on the wall clock). Set before the scene is built.
+void JumpingWallClock() {
+	const Engine::DateTime origin = Engine::DateTime::UtcNow().AddSeconds(-Engine::Time::realtimeSinceStartup());
+	Engine::WallClock::SetSource([origin] {
+		return Engine::DateTime(origin.AddSeconds(Engine::Time::realtimeSinceStartup()).Ticks() + wallClockJump.load(),
+		                        Engine::DateTimeKind::Utc);
+	});
+}
+
+void JumpSeconds(double seconds) {
+	wallClockJump += Engine::TimeSpan::FromSeconds(seconds).Ticks();
+}
+
 // The draw a seeded wheel makes at a level where every tool is open.
 LotteryPopup::Draw SeededDraw(unsigned seed, bool first) {
 	std::mt19937 random(seed);
@@ -301,8 +346,9 @@ std::string Paid(const LotteryPopup::Draw& draw) {
 }
 
 // The wheel's guide gives one free spin; a spin is paid and taken in the save of its tap, so a kill right
-// after it pays once; an earned ad adds a spin, a spin with the day's counters kept across a save before
-// the popup opens, and a new local day restores them.
+// after it pays once; an earned ad adds a spin, the day's counters are kept across a save before the popup
+// opens, the day's five ads come 180 s apart and then leave only the stand-by button, and a new local day
+// restores them.
 TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcrossRuns) {
 	auto lotteryOn = [] {
 		ConfigHelper::Instance().EnableLottery = true;
@@ -349,13 +395,7 @@ TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcro
 		            {"guideAgain", Shown(lottery->firstStep)},
 		            {"counterAfterKill", lottery->startText->text()}};
 		// An earned ad: one more spin, one ad fewer, and the pause before the next ad.
-		launch.Tap(WatchAdButton(lottery));
-		AdvanceAds(launch, 0);
-		launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-		if (Engine::GameObject* close = AdPanels() ? AdPanels()->CloseButton() : nullptr)
-			launch.Tap(close);
-		AdvanceAds(launch, 0);
-		launch.Settle(0.5);
+		WatchAd(launch, lottery);
 		result["counterAfterAd"] = lottery->startText->text();
 		result["standBy"] = Shown(lottery->grayButton) && !Shown(lottery->watchAdObj);
 		result["countdown"] = Shown(lottery->countDownControl->gameObject());
@@ -389,21 +429,73 @@ TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcro
 	EXPECT_TRUE(played["interactable"].get<bool>());
 	EXPECT_EQ(played["problems"], Json::array());
 
-	// The same local day, with a save before the popup opens: the counters stand; a new local day
-	// restores the ads and drops spins left over.
+	// The same local day, with a save before the popup opens: the counters stand. A spin with none left
+	// only tells to come back; the day's other four ads, each 180 s after the one before, use up the day.
 	Json sameDay = InChild([&] {
 		auto server = Server(MONDAY);
-		Launch launch(folder / "data", Options(*server, lotteryOn));
+		Launch launch(folder / "data", Options(*server, [lotteryOn] {
+			              lotteryOn();
+			              JumpingWallClock();
+		              }));
 		launch.RunUntilHome();
+		AdvanceAds(launch, 0.2);
+		AdvanceAds(launch, 2);
 		launch.Settle(1);
 		Pelkan::SaveManager::Instance().Save();
 		LotteryPopup* lottery = OpenLottery(launch);
-		return Json{{"counter", lottery->startText->text()}, {"problems", Problems(launch)}};
+		Json result{{"counter", lottery->startText->text()}};
+		const Json before = Profile();
+		launch.Tap(lottery->startIobj);
+		result["tapWithoutSpins"] = Gained(before, Profile());
+		lottery->Lottery();
+		launch.Frame();
+		result["toast"] = Pelkan::Toast::Instance()->displayText->text();
+		result["afterToast"] = {lottery->startText->text(), Gained(before, Profile())};
+		launch.Settle(3);
+		Json gaps = Json::array();
+		for (int ad = 0; ad < 4; ++ad) {
+			if (!Shown(WatchAdButton(lottery)))
+				break;
+			WatchAd(launch, lottery);
+			if (ad == 3)
+				break;
+			// The next ad only once the pause has run out on the wall clock.
+			const int pause = ConfigHelper::Instance().LotteryIntervalSeconds;
+			JumpSeconds(pause - 10);
+			launch.Settle(1);
+			const bool early = Shown(WatchAdButton(lottery));
+			JumpSeconds(10);
+			launch.Settle(1);
+			gaps.push_back({early, Shown(WatchAdButton(lottery))});
+		}
+		result["gaps"] = gaps;
+		auto standBy = [lottery] {
+			return Json{Shown(lottery->grayButton), Shown(WatchAdButton(lottery)), lottery->grayButtonText->text(),
+			            lottery->startText->text()};
+		};
+		result["spent"] = standBy();
+		result["shot"] = Shoot(launch, folder / "lottery-come-back-tomorrow.png");
+		// Closed and opened again the same day.
+		launch.Tap(lottery->closeButton);
+		launch.Settle(1);
+		lottery = OpenLottery(launch);
+		result["reopened"] = standBy();
+		result["problems"] = Problems(launch);
+		return result;
 	});
 	ASSERT_FALSE(sameDay.contains("died")) << sameDay.dump();
 	EXPECT_EQ(sameDay["counter"], "(0/4)");
+	EXPECT_EQ(sameDay["tapWithoutSpins"], "");
+	EXPECT_EQ(sameDay["toast"], "Come back tomorrow !");
+	EXPECT_EQ(sameDay["afterToast"], (Json{"(0/4)", ""}));
+	EXPECT_EQ(sameDay["gaps"], (Json{{false, true}, {false, true}, {false, true}})) << sameDay.dump();
+	const Json spent{true, false, "COME BACK TOMORROW", "(4/0)"};
+	EXPECT_EQ(sameDay["spent"], spent);
+	EXPECT_TRUE(sameDay["shot"].get<bool>());
+	EXPECT_EQ(sameDay["reopened"], spent);
 	EXPECT_EQ(sameDay["problems"], Json::array());
 
+	// A new local day restores the ads and drops the four spins left over.
 	Json nextDay = InChild([&] {
 		const auto start = std::chrono::steady_clock::now();
 		const Engine::DateTime tomorrow = Engine::DateTime::UtcNow().AddDays(1);
@@ -440,11 +532,9 @@ Json Titles(InnerBoxPopup* inbox) {
 	return titles;
 }
 
-// The inbox through Home's icon against the local server's inbox document: two rows claimed in turn, each
-// paid and marked in the save of its tap, so a kill right after the second claim pays it once; an entry
-// the collection cannot pay never shows.
-TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
-	const Json inboxDocument = Json::array({
+// The operator's two gifts of the inbox plays.
+Json TwoGifts() {
+	return Json::array({
 	    {{"Id", "m1"},
 	     {"Title", "SORRY"},
 	     {"Describe", "For the outage."},
@@ -455,52 +545,73 @@ TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
 	     {"Describe", "Tools for you."},
 	     {"RewardType", "Search"},
 	     {"RewardQuantity", 2}},
-	    {{"Id", "m3"}, {"Title", "BEES"}, {"RewardType", "Bee"}, {"RewardQuantity", 1}},
 	});
-	auto inboxOn = [] {
-		ConfigHelper& config = ConfigHelper::Instance();
-		config.EnableSystemMessage = true;
-		config.EnableLocalSystemReward = false;
-		config.EnableLocalLeaderboardReward = false;
-	};
+}
+
+// The inbox on, without the local gifts, so only the cloud's show.
+void InboxOn() {
+	ConfigHelper& config = ConfigHelper::Instance();
+	config.EnableSystemMessage = true;
+	config.EnableLocalSystemReward = false;
+	config.EnableLocalLeaderboardReward = false;
+}
+
+bool LoadingMaskShown() {
+	auto* mask = Pelkan::LoadingMaskLayer::Instance();
+	return mask && mask->loadRect && mask->loadRect->gameObject()->ActiveInHierarchy();
+}
+
+// Home's inbox icon, its badge and, once tapped, the popup's rows.
+Json OpenInbox(Launch& launch) {
+	InnerBoxIconControl* icon = Home()->innerBoxIcon;
+	Json seen{{"icon", Shown(icon->gameObject())},
+	          {"badge", Shown(icon->numerContainer) ? icon->numberText->text() : ""}};
+	launch.Tap(icon->gameObject());
+	launch.Settle(1.5);
+	seen["rows"] = Titles(PopupOf<InnerBoxPopup>("InnerBoxPopup"));
+	return seen;
+}
+
+// Claims the first row left; what the profile holds at the tap and after the collect popup went.
+Json ClaimFirstRow(Launch& launch, InnerBoxPopup* inbox) {
+	std::vector<InnerBoxItem*> rows = Rows(inbox);
+	if (rows.empty())
+		return nullptr;
+	launch.Tap(rows[0]->clamButton);
+	Json claim{{"atTap", Profile()}, {"collect", Shown("CollectRewardPopup")}, {"rowsLeft", Titles(inbox)}};
+	launch.Settle(4);
+	claim["after"] = Profile();
+	return claim;
+}
+
+// The first launch of the inbox plays: a profile past the first run, the day's chests taken.
+// The inbox through Home's icon against the local server's inbox document: two rows claimed in turn, each
+// paid and marked in the save of its tap, so a kill right after the second claim pays it once; an entry
+// the collection cannot pay never shows.
+TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
+	Json inboxDocument = TwoGifts();
+	inboxDocument.push_back({{"Id", "m3"}, {"Title", "BEES"}, {"RewardType", "Bee"}, {"RewardQuantity", 1}});
 	auto serve = [&] {
 		auto server = Server(MONDAY);
 		server->SetNode("SystemMessage/player-1", inboxDocument);
 		return server;
 	};
-	Json seeded = InChild([&] {
-		auto server = serve();
-		Launch launch(folder / "data", Options(*server, inboxOn));
-		Seed(launch, 20, 50);
-		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
-		Pelkan::SaveManager::Instance().Save();
-		return Json{{"profile", Profile()}};
-	});
+	const Json seeded = SeedInbox(InboxOn);
 	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
 
 	const fs::path shot = folder / "inbox-two-rows.png";
 	Json claimed = InChild([&] {
 		auto server = serve();
-		Launch launch(folder / "data", Options(*server, inboxOn));
+		Launch launch(folder / "data", Options(*server, InboxOn));
 		launch.RunUntilHome();
 		launch.Settle(4);
-		InnerBoxIconControl* icon = Home()->innerBoxIcon;
-		Json result{{"icon", Shown(icon->gameObject())},
-		            {"badge", Shown(icon->numerContainer) ? icon->numberText->text() : ""}};
-		launch.Tap(icon->gameObject());
-		launch.Settle(1.5);
+		Json result = OpenInbox(launch);
 		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
-		result["rows"] = Titles(inbox);
 		result["shot"] = Shoot(launch, shot);
-		std::vector<InnerBoxItem*> rows = Rows(inbox);
-		if (rows.size() != 2)
+		if (Rows(inbox).size() != 2)
 			return result;
-		launch.Tap(rows[0]->clamButton);
-		result["afterFirst"] = Profile();
-		result["collect"] = Shown("CollectRewardPopup");
-		result["rowsLeft"] = Titles(inbox);
-		launch.Settle(4);
-		rows = Rows(inbox);
+		result["first"] = ClaimFirstRow(launch, inbox);
+		std::vector<InnerBoxItem*> rows = Rows(inbox);
 		if (rows.size() != 1)
 			return result;
 		launch.Tap(rows[0]->clamButton);
@@ -512,15 +623,13 @@ TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
 
 	Json after = InChild([&] {
 		auto server = serve();
-		Launch launch(folder / "data", Options(*server, inboxOn));
+		Launch launch(folder / "data", Options(*server, InboxOn));
 		launch.RunUntilHome();
 		launch.Settle(4);
 		InnerBoxIconControl* icon = Home()->innerBoxIcon;
 		Json result{{"profile", Profile()}, {"badge", Shown(icon->numerContainer)}};
-		launch.Tap(icon->gameObject());
-		launch.Settle(1.5);
+		result["rows"] = OpenInbox(launch)["rows"];
 		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
-		result["rows"] = Titles(inbox);
 		result["blank"] = Shown(inbox->blankContiner);
 		launch.Tap(inbox->closeButton);
 		launch.Settle(1);
@@ -541,65 +650,24 @@ TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
 // Two rows claimed in turn through Home's icon: the badge counts them, a claim hides its row and pays at the
 // tap, the collect popup only shows what was paid, and the last claim leaves the empty view and no badge.
 TEST_F(GiftsPlayTest, TwoInboxRowsAreClaimedInTurnAndTheBadgeFollows) {
-	const Json inboxDocument = Json::array({
-	    {{"Id", "m1"},
-	     {"Title", "SORRY"},
-	     {"Describe", "For the outage."},
-	     {"RewardType", "Coin"},
-	     {"RewardQuantity", 100}},
-	    {{"Id", "m2"},
-	     {"Title", "WELCOME BACK"},
-	     {"Describe", "Tools for you."},
-	     {"RewardType", "Search"},
-	     {"RewardQuantity", 2}},
-	});
-	auto inboxOn = [] {
-		ConfigHelper& config = ConfigHelper::Instance();
-		config.EnableSystemMessage = true;
-		config.EnableLocalSystemReward = false;
-		config.EnableLocalLeaderboardReward = false;
-	};
-	Json seeded = InChild([&] {
-		auto server = Server(MONDAY);
-		Launch launch(folder / "data", Options(*server, inboxOn));
-		Seed(launch, 20, 50);
-		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2026, 12, 28));
-		Pelkan::SaveManager::Instance().Save();
-		return Json{{"profile", Profile()}};
-	});
+	const Json seeded = SeedInbox(InboxOn);
 	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
 	Json seen = InChild([&] {
 		auto server = Server(MONDAY);
-		server->SetNode("SystemMessage/player-1", inboxDocument);
-		Launch launch(folder / "data", Options(*server, inboxOn));
+		server->SetNode("SystemMessage/player-1", TwoGifts());
+		Launch launch(folder / "data", Options(*server, InboxOn));
 		launch.RunUntilHome();
 		launch.Settle(4);
-		InnerBoxIconControl* icon = Home()->innerBoxIcon;
-		Json result{{"icon", Shown(icon->gameObject())},
-		            {"badge", Shown(icon->numerContainer) ? icon->numberText->text() : ""}};
-		launch.Tap(icon->gameObject());
-		launch.Settle(1.5);
+		Json result = OpenInbox(launch);
 		auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
-		result["rows"] = Titles(inbox);
-		std::vector<InnerBoxItem*> rows = Rows(inbox);
-		if (rows.size() != 2)
+		if (Rows(inbox).size() != 2)
 			return result;
-		launch.Tap(rows[0]->clamButton);
-		result["atTap"] = Profile();
-		result["collect"] = Shown("CollectRewardPopup");
-		result["rowsLeft"] = Titles(inbox);
-		launch.Settle(4);
-		result["afterCollect"] = Profile();
-		rows = Rows(inbox);
-		if (rows.size() != 1)
-			return result;
-		launch.Tap(rows[0]->clamButton);
-		launch.Settle(4);
+		result["first"] = ClaimFirstRow(launch, inbox);
+		result["second"] = ClaimFirstRow(launch, inbox);
 		result["blank"] = Shown(inbox->blankContiner);
 		launch.Tap(inbox->closeButton);
 		launch.Settle(1);
-		result["badgeAfter"] = Shown(icon->numerContainer);
-		result["after"] = Profile();
+		result["badgeAfter"] = Shown(Home()->innerBoxIcon->numerContainer);
 		result["problems"] = Problems(launch);
 		return result;
 	});
@@ -607,14 +675,88 @@ TEST_F(GiftsPlayTest, TwoInboxRowsAreClaimedInTurnAndTheBadgeFollows) {
 	EXPECT_TRUE(seen["icon"].get<bool>());
 	EXPECT_EQ(seen["badge"], "2");
 	EXPECT_EQ(seen["rows"], (Json{"SORRY", "WELCOME BACK"}));
-	EXPECT_EQ(Gained(seeded["profile"], seen["atTap"]), "coins:100");
-	EXPECT_TRUE(seen["collect"].get<bool>());
-	EXPECT_EQ(seen["rowsLeft"], (Json{"WELCOME BACK"}));
-	EXPECT_EQ(Gained(seeded["profile"], seen["afterCollect"]), "coins:100");
+	EXPECT_EQ(Gained(seeded["profile"], seen["first"]["atTap"]), "coins:100");
+	EXPECT_TRUE(seen["first"]["collect"].get<bool>());
+	EXPECT_EQ(seen["first"]["rowsLeft"], (Json{"WELCOME BACK"}));
+	EXPECT_EQ(Gained(seeded["profile"], seen["first"]["after"]), "coins:100");
+	EXPECT_EQ(seen["second"]["rowsLeft"], Json::array());
 	EXPECT_TRUE(seen["blank"].get<bool>());
 	EXPECT_FALSE(seen["badgeAfter"].get<bool>());
-	EXPECT_EQ(Gained(seeded["profile"], seen["after"]), "coins:100,Search:2");
+	EXPECT_EQ(Gained(seeded["profile"], seen["second"]["after"]), "coins:100,Search:2");
 	EXPECT_EQ(seen["problems"], Json::array());
+}
+
+// An inbox switched on after the first run has no loaded state saved: the popup's mask covers the list
+// while the cloud read runs and goes when it ends, with the gifts when the server answers late, and with
+// the empty view when it errs or stalls past the read's time-out.
+TEST_F(GiftsPlayTest, TheInboxMaskStaysWhileTheCloudReadRunsAndGoesWhenItEnds) {
+	const Json seeded = SeedInbox({});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	using Service = TestCloudServer::Service;
+	struct Case {
+		const char* name;
+		TestCloudServer::Behaviour database;
+		int timeOutSeconds;
+		Json rows;
+		// What every warning of the launch names: the failed reads (the profile's and the inbox's).
+		const char* failure;
+	};
+	const std::vector<Case> cases = {
+	    {"errs", {500, 3000, false, false}, 10, Json::array(), "refused by the test server"},
+	    {"stalls past the time-out", {0, 3000, false, false}, 2, Json::array(), "timed out"},
+	    {"answers late", {0, 3000, false, false}, 10, Json{"SORRY", "WELCOME BACK"}, nullptr},
+	};
+	for (const Case& each : cases) {
+		Json seen = InChild([&] {
+			auto server = Server(MONDAY);
+			server->SetNode("SystemMessage/player-1", TwoGifts());
+			server->SetBehaviour(Service::Database, each.database);
+			const int timeOut = each.timeOutSeconds;
+			Launch launch(folder / "data", Options(*server, [timeOut] {
+				              InboxOn();
+				              ConfigHelper::Instance().FirebaseDatabaseTimeOut = timeOut;
+			              }));
+			launch.RunUntilHome();
+			// Home's opening brings the icon in.
+			for (int wait = 0; wait < 60 && !Shown(Home()->innerBoxIcon->gameObject()); ++wait)
+				launch.Settle(0.05);
+			auto* inbox = PopupOf<InnerBoxPopup>("InnerBoxPopup");
+			launch.Tap(Home()->innerBoxIcon->gameObject());
+			launch.Frame();
+			Json result{{"readEnded", SystemMessageManager::Instance().CloudReadEnded()},
+			            {"opened", Shown("InnerBoxPopup")},
+			            {"maskWhileReading", LoadingMaskShown()}};
+			if (!each.failure) {
+				// Once the popup has slid in.
+				launch.Settle(0.5);
+				result["shot"] = Shoot(launch, folder / "inbox-loading.png");
+			}
+			for (int wait = 0; wait < 30 && LoadingMaskShown(); ++wait)
+				launch.Settle(0.5);
+			result["maskAfter"] = LoadingMaskShown();
+			result["rows"] = Titles(inbox);
+			result["blank"] = Shown(inbox->blankContiner);
+			launch.Tap(inbox->closeButton);
+			launch.Settle(1);
+			result["closed"] = !Shown("InnerBoxPopup");
+			result["problems"] = Problems(launch);
+			return result;
+		});
+		ASSERT_FALSE(seen.contains("died")) << each.name << seen.dump();
+		EXPECT_FALSE(seen["readEnded"].get<bool>()) << each.name;
+		EXPECT_TRUE(seen["maskWhileReading"].get<bool>()) << each.name;
+		EXPECT_FALSE(seen["maskAfter"].get<bool>()) << each.name;
+		EXPECT_EQ(seen["rows"], each.rows) << each.name;
+		EXPECT_EQ(seen["blank"].get<bool>(), each.rows.empty()) << each.name;
+		EXPECT_TRUE(seen["closed"].get<bool>()) << each.name;
+		bool inboxFailureLogged = false;
+		for (const auto& line : seen["problems"]) {
+			const std::string text = line.get<std::string>();
+			EXPECT_TRUE(each.failure && text.find(each.failure) != std::string::npos) << each.name << ": " << text;
+			inboxFailureLogged |= text.find("获取系统消息失败") != std::string::npos;
+		}
+		EXPECT_EQ(inboxFailureLogged, each.failure != nullptr) << each.name;
+	}
 }
 
 } // namespace

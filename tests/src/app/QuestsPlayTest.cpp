@@ -1,5 +1,6 @@
 #include "Launch.h"
 #include "app/HomePage.h"
+#include "core/controls/CountDownControl.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/framework/EventId.h"
 #include "core/framework/ObjPool.h"
@@ -10,8 +11,10 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
+#include "platform/base/WallClock.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 #include "play/grid/GridHandler.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +37,7 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using Pelkan::Model::QuestEntity;
 using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
@@ -349,6 +354,90 @@ TEST_F(QuestsPlayTest, TheQuestsPopupPaysALoginStageOnceEvenWhenKilledRightAfter
 	EXPECT_EQ(again["wallet"]["coins"].get<int>() - first["afterDaily"]["coins"].get<int>(), 50) << "paid exactly once";
 	EXPECT_EQ(again["wallet"]["search"].get<int>() - first["afterDaily"]["search"].get<int>(), 1);
 	EXPECT_FALSE(again["collectShown"].get<bool>()) << "nothing is left to collect";
+}
+
+// How far the launch's wall clock stands ahead of its manual clock, in ticks.
+std::atomic<int64_t> wallClockJump{0};
+
+// The wall clock, and so the timed tasks' end check, follows the manual clock plus a jump the play sets.
+Launch::Options JumpingWallClock() {
+	Launch::Options options = QuillTest::WithoutTournamentOptions();
+	options.beforeCompose = [] {
+		QuillTest::WithoutTournament();
+		const Engine::DateTime origin = Engine::DateTime::UtcNow().AddSeconds(-Engine::Time::realtimeSinceStartup());
+		Engine::WallClock::SetSource([origin] {
+			return Engine::DateTime(origin.AddSeconds(Engine::Time::realtimeSinceStartup()).Ticks() +
+			                            wallClockJump.load(),
+			                        Engine::DateTimeKind::Utc);
+		});
+	};
+	return options;
+}
+
+bool CountdownShown(Pelkan::CountDownControl* countdown) {
+	return countdown && countdown->gameObject()->ActiveInHierarchy();
+}
+
+// The daily quest's deadline is a timed task: its countdowns run out at the deadline, the open quest leaves
+// the list and the open popup, and a start 48 hours after it was issued brings the next one in the rotation.
+TEST_F(QuestsPlayTest, ADailyQuestsDeadlineClosesItAndALaterStartIssuesTheNextOne) {
+	SeedProfile();
+	Json ran = InChild([&] {
+		Launch launch(folder, JumpingWallClock());
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		const QuestEntity* daily = QuestsManager::Find("2");
+		if (!daily || !daily->EndTime)
+			return Json{{"daily", false}};
+		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+		auto* button = static_cast<QuestButton*>(home->questButton);
+		QuestsPopup* popup = OpenQuests(launch);
+		launch.Settle(1);
+		QuestsItemUI* row = popup && popup->Items().count("2") ? popup->Items().at("2") : nullptr;
+		if (!row)
+			return Json{{"row", false}};
+		// Just before the deadline, then past it.
+		wallClockJump +=
+		    (*daily->EndTime - Engine::DateTime::UtcNow()).Ticks() - Engine::TimeSpan::FromSeconds(1.5).Ticks();
+		launch.Settle(0.6);
+		Json result{{"before",
+		             {{"open", QuestsManager::Find("2") != nullptr},
+		              {"buttonCountdown", CountdownShown(button->countDownControl)},
+		              {"rowCountdown", CountdownShown(row->countDownControl)}}}};
+		launch.Settle(2);
+		result["after"] = {{"open", QuestsManager::Find("2") != nullptr},
+		                   {"quests", QuestsManager::Instance().GetQuests().size()},
+		                   {"buttonCountdown", CountdownShown(button->countDownControl)},
+		                   {"rowShown", row->gameObject()->ActiveInHierarchy()},
+		                   {"rowKept", popup->Items().count("2") > 0},
+		                   {"logged", launch.Logged("任务LengthFive过期,剩余任务数:1")}};
+		result["problems"] = Json::array();
+		for (const std::string& line : QuillTest::UnexpectedProblems(launch.Problems()))
+			result["problems"].push_back(line);
+		return result;
+	});
+	ASSERT_FALSE(ran.contains("died")) << ran.dump();
+	EXPECT_EQ(ran["before"], (Json{{"open", true}, {"buttonCountdown", true}, {"rowCountdown", true}})) << ran.dump();
+	EXPECT_EQ(ran["after"], (Json{{"open", false},
+	                              {"quests", 1},
+	                              {"buttonCountdown", false},
+	                              {"rowShown", false},
+	                              {"rowKept", false},
+	                              {"logged", true}}));
+	EXPECT_EQ(ran["problems"], Json::array());
+
+	Json later = InChild([&] {
+		wallClockJump = Engine::TimeSpan::FromHours(48).Ticks();
+		Launch launch(folder, JumpingWallClock());
+		launch.RunUntilHome();
+		launch.Settle(1);
+		Json ids = Json::array();
+		for (const QuestEntity& quest : UserInfo::Instance().Quests)
+			ids.push_back(quest.Id);
+		return Json{{"ids", ids}};
+	});
+	ASSERT_FALSE(later.contains("died")) << later.dump();
+	EXPECT_EQ(later["ids"], (Json{"1", "3"}));
 }
 
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(SystemMessageManagerTest, AnEmptyOrGarbageAnswerKeepsWhatIsPending) {
 	Inbox().DealCloudData(std::string("{not json"));
 	EXPECT_EQ(Ids(), std::vector<std::string>{"kept"});
 	EXPECT_FALSE(Inbox().Context.HasInitialized);
+	EXPECT_TRUE(Inbox().CloudReadEnded()) << "the popup stops waiting for a read that cannot be used";
 }
 
 TEST_F(SystemMessageManagerTest, TheRankGiftIsNamedAfterTheLastSundayAndPaidOnce) {
