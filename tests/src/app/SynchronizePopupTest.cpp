@@ -350,6 +350,10 @@ TEST_F(SynchronizePopupTest, TheLevelStartOffersTheWaitingChoiceOnceAndKeepsEith
 			launch.Settle(3);
 			result["levelStart"] = {
 			    {"screen", launch.CurrentScreen()}, {"shown", popup->IsActive}, {"queued", Queued("SynchronizePopup")}};
+			if (const char* keep = std::getenv("QUILL_SHOT_DIR")) {
+				launch.App().RequestScreenshot((fs::path(keep) / "level-start-cloud-choice.png").string());
+				launch.Frame();
+			}
 			server.ClearRequests();
 			launch.Tap(ButtonOf(*popup, c.side));
 			launch.Settle(0.5);
