@@ -1,11 +1,18 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -26,11 +33,16 @@ void InputField::SetText(std::string text) {
 		return;
 	}
 	value = std::move(text);
+	blinkTime = 0;
 	Show();
 	onValueChanged.Invoke(value);
 }
 
 void InputField::SetTextComponent(Text* component) {
+	if (GameObject* old = bar ? bar->gameObject() : nullptr) {
+		GameObject::Destroy(old);
+		bar = nullptr;
+	}
 	display = component;
 	if (component) {
 		// Typed text is shown as written, never read as markup.
@@ -58,10 +70,12 @@ void InputField::ActivateInputField() {
 		return;
 	}
 	focused = true;
+	blinkTime = 0;
 	EventSystem::Current().SetSelectedGameObject(gameObject());
 	if (SDL_WasInit(SDL_INIT_VIDEO)) {
 		SDL_StartTextInput();
 	}
+	RenewCaret();
 }
 
 void InputField::DeactivateInputField() {
@@ -69,6 +83,7 @@ void InputField::DeactivateInputField() {
 		return;
 	}
 	focused = false;
+	HideCaret();
 	if (EventSystem::Current().currentSelectedGameObject() == gameObject()) {
 		EventSystem::Current().SetSelectedGameObject(nullptr);
 	}
@@ -85,6 +100,55 @@ void InputField::OnPointerClick(PointerEventData& data) {
 void InputField::OnDisable() {
 	Selectable::OnDisable();
 	DeactivateInputField();
+}
+
+void InputField::HideCaret() {
+	if (Graphic* caret = bar.Get()) {
+		caret->SetEnabled(false);
+	}
+}
+
+void InputField::RenewCaret() {
+	Text* text = display.Get();
+	RectTransform* area = text ? text->rectTransform() : nullptr;
+	if (!area) {
+		return;
+	}
+	if (!bar) {
+		GameObject* object = RectTransform::Create("Caret", text->gameObject());
+		auto* image = object->AddComponent<Image>();
+		image->SetRaycastTarget(false);
+		bar = image;
+	}
+	Graphic* caret = bar.Get();
+	caret->SetColor(text->color());
+	// The bar stands after the last drawn run; an empty text puts it where its alignment starts a line.
+	const RectF r = area->rect();
+	float x = 0;
+	float bottom = 0;
+	float top = 0;
+	const VertexHelper& mesh = text->Mesh();
+	if (!value.empty() && mesh.vertices.size() >= 4) {
+		const auto last = mesh.vertices.end() - 4;
+		x = (last + 2)->position.x;
+		bottom = std::min(last->position.y, (last + 1)->position.y);
+		top = std::max(last->position.y, (last + 1)->position.y);
+	} else {
+		const int size = text->ActualFontSize();
+		const float glyphHeight = text->font() ? static_cast<float>(text->font()->LineHeight(size)) : size;
+		const float lineHeight = glyphHeight * text->lineSpacing();
+		x = r.x + r.width * AlignmentOnAxis(text->alignment(), 0);
+		top = r.y + r.height - (r.height - lineHeight) * AlignmentOnAxis(text->alignment(), 1);
+		bottom = top - glyphHeight;
+	}
+	RectTransform* place = caret->rectTransform();
+	place->SetAnchorMin({0, 0});
+	place->SetAnchorMax({0, 0});
+	place->SetPivot({0.5f, 0});
+	place->SetAnchoredPosition({x - r.x, bottom - r.y});
+	place->SetSizeDelta({caretWidth, top - bottom});
+	const double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
+	caret->SetEnabled(period <= 0 || std::fmod(blinkTime, period) < period / 2);
 }
 
 bool InputField::Accepts(const std::string& glyph) const {
@@ -138,7 +202,10 @@ void InputField::Update() {
 	SetText(next);
 	if (ended) {
 		DeactivateInputField();
+		return;
 	}
+	blinkTime += Time::unscaledDeltaTime();
+	RenewCaret();
 }
 
 } // namespace Engine

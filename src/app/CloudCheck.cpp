@@ -63,6 +63,17 @@ bool CloudCheck::ChoiceOffered() {
 	return popups && (popups->CheckPopupInQueue("SynchronizePopup") || popups->CheckPopupIsActive("SynchronizePopup"));
 }
 
+bool CloudCheck::OfferAtLevelStart() {
+	GameController* controller = GameController::Instance();
+	if (!controller || !controller->HasDataWaitSynchronize || !controller->CloudInfo)
+		return false;
+	if (!ChoiceOffered()) {
+		auto local = std::make_shared<Pelkan::FirebaseEntity>(UserInfoEx::ToFirebaseEntity(UserInfo::Instance()));
+		Pelkan::PopupManager::Instance()->Enqueue("SynchronizePopup", Engine::MakeArgs(controller->CloudInfo, local));
+	}
+	return true;
+}
+
 void CloudCheck::SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo) {
 	UserInfo& user = UserInfo::Instance();
 	GameController* controller = GameController::Instance();

@@ -19,6 +19,8 @@ public:
 	static void SynchronizeCloudData(bool useCloudData, const Pelkan::FirebaseEntity& cloudInfo);
 	// The choice is already up or waiting in the popup queue, so another offer would only be refused.
 	static bool ChoiceOffered();
+	// A level start's offer: queues the waiting choice unless it is offered already; true while one waits.
+	static bool OfferAtLevelStart();
 	// The two comparison lines, each ended by a line break.
 	static std::string LocalLine(const UserInfo& user);
 	static std::string CloudLine(const Pelkan::FirebaseEntity& entity);

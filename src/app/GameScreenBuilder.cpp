@@ -1,5 +1,6 @@
 #include "app/GameScreenBuilder.h"
 
+#include "app/CloudCheck.h"
 #include "app/GameController.h"
 #include "app/QuotesGameBuilder.h"
 #include "modes/quotes/QuotesGame.h"
@@ -428,6 +429,7 @@ void GameScreenBuilder::InstallHooks() {
 	GameViewHooks::UpdateGameData = [](const Pelkan::FirebaseEntity& entity) {
 		FireBaseManager::Instance().UpdateGameData(entity);
 	};
+	GameViewHooks::OfferCloudChoice = [] { return CloudCheck::OfferAtLevelStart(); };
 	GameViewHooks::BannerHeightInPixels = [] {
 		return Pelkan::Ads::MobileAdsHelper::Instance().GetBannerHeightInPixels();
 	};

@@ -156,6 +156,8 @@ void CrushGame::AfterCreateLayout() {
 Engine::Routine CrushGame::DealPopupWhenLevelStart(float delay) {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	co_await Engine::Wait::Seconds(delay);
+	if (GameViewHooks::OfferCloudChoice && GameViewHooks::OfferCloudChoice())
+		co_return;
 	UserInfo& user = UserInfo::Instance();
 	if (_HasTipGetFreeTool || !level)
 		co_return;

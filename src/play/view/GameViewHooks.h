@@ -53,6 +53,9 @@ struct GameViewHooks {
 	static inline std::function<void()> RenewThemeContext;
 	// The banner's height in pixels; 0 when unset.
 	static inline std::function<float()> BannerHeightInPixels;
+	// The level start's offer of a waiting cloud-or-local choice: queues it unless it is already up or
+	// queued; true while a choice waits (the level start then offers nothing else); false when unset.
+	static inline std::function<bool()> OfferCloudChoice;
 	// The gift-package offer of a level start: whether one may pop up by itself, and the pop-up
 	// (isClick, autoTrigger), true when queued; false when unset.
 	static inline std::function<bool()> EnableShowGiftPackage;

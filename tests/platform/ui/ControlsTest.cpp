@@ -79,6 +79,81 @@ TEST_F(UiFixture, InputFieldEditsWhileFocusedAndEndsOnReturnOrATapElsewhere) {
 	EXPECT_EQ(ended.back(), "-12");
 }
 
+// The caret's middle on screen, x, and its foot and top, y.
+Vector3 CaretPlace(const InputField& field) {
+	Vector3 corners[4];
+	field.caret()->rectTransform()->GetWorldCorners(corners);
+	return {(corners[0].x + corners[2].x) / 2, corners[0].y, corners[2].y};
+}
+
+TEST_F(UiFixture, TheInputFieldsCaretBlinksAfterTheLastCharacterWhileFocused) {
+	struct Case {
+		TextAnchor alignment;
+		float emptyX;
+	};
+	// The box spans x 100 to 500.
+	const Case cases[] = {{TextAnchor::MiddleLeft, 100}, {TextAnchor::MiddleCenter, 300}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(static_cast<int>(c.alignment));
+		RectTransform* box = Box("Field", canvasObject, 100, 100, 400, 80);
+		box->gameObject()->AddComponent<Image>();
+		auto* field = box->gameObject()->AddComponent<InputField>();
+		auto* label = Box("Label", box->gameObject(), 0, 0, 400, 80)->gameObject()->AddComponent<Text>();
+		label->SetRaycastTarget(false);
+		label->SetFontSize(40);
+		label->SetAlignment(c.alignment);
+		label->SetColor(Color{0.2f, 0.1f, 0, 1});
+		field->SetTextComponent(label);
+		Frame();
+		EXPECT_EQ(field->caret(), nullptr);
+
+		Tap({200, 140});
+		ASSERT_TRUE(field->isFocused());
+		ASSERT_NE(field->caret(), nullptr);
+		EXPECT_TRUE(field->caret()->Enabled());
+		EXPECT_EQ(field->caret()->color(), label->color());
+		EXPECT_FALSE(field->caret()->raycastTarget());
+		EXPECT_NEAR(CaretPlace(*field).x, c.emptyX, 0.5f);
+
+		Type("ab ");
+		Frame();
+		// After the last drawn run, its trailing space included, and as tall as it.
+		const VertexHelper& mesh = label->Mesh();
+		ASSERT_EQ(mesh.vertices.size(), 4u);
+		const Vector2 end = label->rectTransform()->LocalToScreenPoint(mesh.vertices[2].position);
+		const Vector2 foot = label->rectTransform()->LocalToScreenPoint(mesh.vertices[0].position);
+		const Vector3 caret = CaretPlace(*field);
+		EXPECT_NEAR(caret.x, end.x, 0.5f);
+		EXPECT_GT(caret.x, c.emptyX + 20);
+		EXPECT_NEAR(caret.y, foot.y, 0.5f);
+		EXPECT_NEAR(caret.z, end.y, 0.5f);
+
+		// Lit for the first half of each blink, dark for the second; typing lights it at once.
+		const double period = 1 / field->caretBlinkRate;
+		app->RunFor(period * 0.4);
+		EXPECT_TRUE(field->caret()->Enabled());
+		app->RunFor(period * 0.2);
+		EXPECT_FALSE(field->caret()->Enabled());
+		Type("c");
+		Frame();
+		EXPECT_TRUE(field->caret()->Enabled());
+		EXPECT_GT(CaretPlace(*field).x, caret.x);
+		app->RunFor(period * 0.55);
+		EXPECT_FALSE(field->caret()->Enabled());
+		app->RunFor(period * 0.5);
+		EXPECT_TRUE(field->caret()->Enabled());
+
+		Key(SDLK_RETURN);
+		Frame();
+		EXPECT_FALSE(field->isFocused());
+		EXPECT_FALSE(field->caret()->Enabled());
+		app->RunFor(period);
+		EXPECT_FALSE(field->caret()->Enabled());
+		GameObject::Destroy(box->gameObject());
+		Frame();
+	}
+}
+
 TEST_F(UiFixture, ParticlesEmitWhilePlayingAndDieAtTheEndOfTheirLife) {
 	RectTransform* rect = Box("Sparks", canvasObject, 500, 500, 10, 10);
 	auto* sparks = rect->gameObject()->AddComponent<ParticleSystem>();

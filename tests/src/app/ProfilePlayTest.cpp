@@ -32,6 +32,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace Gridwell {
@@ -168,6 +169,18 @@ TEST_F(ProfilePlayTest, TheProfileEditorStoresATypedNameAndTheChosenAvatarAndThe
 		const std::string chosenName = popup->Images().back().first;
 		launch->Tap(chosen->gameObject());
 		launch->Settle(0.3);
+		// Back in the name field, the caret stands lit after the typed name.
+		launch->Tap(popup->inputText->gameObject());
+		Engine::Graphic* caret = popup->inputText->caret();
+		Engine::Text* shown = popup->inputText->textComponent();
+		if (caret && !shown->Mesh().vertices.empty()) {
+			Engine::Vector3 corners[4];
+			caret->rectTransform()->GetWorldCorners(corners);
+			const Engine::Vector2 end =
+			    shown->rectTransform()->LocalToScreenPoint(shown->Mesh().vertices.back().position);
+			result["caret"] = {{"lit", caret->IsActiveAndEnabled()},
+			                   {"afterText", std::abs((corners[0].x + corners[2].x) / 2 - end.x) < 1}};
+		}
 		launch->App().RequestScreenshot(shot.string());
 		launch->Frame();
 		launch->Tap(popup->confirmButton->gameObject());
@@ -245,6 +258,7 @@ TEST_F(ProfilePlayTest, TheProfileEditorStoresATypedNameAndTheChosenAvatarAndThe
 	EXPECT_EQ(seen["preselected"], 1) << "a random avatar for a player without one";
 	EXPECT_TRUE(seen["stayedWithoutName"].get<bool>());
 	EXPECT_EQ(seen["typed"], "Quill <b>Fan</b>");
+	EXPECT_EQ(seen["caret"], Json({{"lit", true}, {"afterText", true}}));
 	EXPECT_TRUE(seen["closed"].get<bool>());
 	EXPECT_EQ(seen["name"], "Quill <b>Fan</b>");
 	EXPECT_EQ(seen["headImage"], seen["chosen"]);

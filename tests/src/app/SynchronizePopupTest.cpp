@@ -14,6 +14,7 @@
 #include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
+#include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
 #include "tests/support/TestCloudServer.h"
@@ -68,6 +69,23 @@ Engine::GameObject* ButtonOf(SynchronizePopup& popup, const std::string& name) {
 		if (button->gameObject()->Name() == name)
 			return button->gameObject();
 	return nullptr;
+}
+
+// A play that goes into a level needs the shipped content beside the certificate in the package folder.
+void LinkShippedContent(const fs::path& package) {
+	if (QuillTest::InChildProcess())
+		return;
+	const char* resources = std::getenv("QUILLMOOR_RESOURCES");
+	for (const auto& entry : fs::directory_iterator(resources ? resources : "resources"))
+		if (!fs::exists(package / entry.path().filename()))
+			fs::create_symlink(fs::absolute(entry.path()), package / entry.path().filename());
+}
+
+int Queued(const std::string& id) {
+	int count = 0;
+	for (const auto& request : Pelkan::PopupManager::Instance()->_PopupQueues)
+		count += request->PopupId == id;
+	return count;
 }
 
 bool Highlighted(const Engine::Text* text) {
@@ -178,13 +196,7 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 // Closing the comparison applies nothing and uploads nothing; Home offers it again the next time it deals
 // its popups, and a second answer of the cloud while the choice is up offers no second popup.
 TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnce) {
-	// This play goes into a level, so the package folder holds the shipped content beside the certificate.
-	if (!QuillTest::InChildProcess()) {
-		const char* resources = std::getenv("QUILLMOOR_RESOURCES");
-		for (const auto& entry : fs::directory_iterator(resources ? resources : "resources"))
-			if (!fs::exists(folder / "package" / entry.path().filename()))
-				fs::create_symlink(fs::absolute(entry.path()), folder / "package" / entry.path().filename());
-	}
+	LinkShippedContent(folder / "package");
 	Json seen = InChild([&] {
 		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
 		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
@@ -222,12 +234,7 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 		launch.Settle(5);
 		auto* popups = Pelkan::PopupManager::Instance();
 		auto* popup = static_cast<SynchronizePopup*>(popups->GetPopupById("SynchronizePopup"));
-		auto queued = [popups] {
-			int count = 0;
-			for (const auto& request : popups->_PopupQueues)
-				count += request->PopupId == "SynchronizePopup";
-			return count;
-		};
+		auto queued = [] { return Queued("SynchronizePopup"); };
 		Json result{{"offered", popup->IsActive}};
 		for (const Json& event : launch.Events())
 			if (event["sub"] == "TipSynchronizedData")
@@ -258,6 +265,12 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 		launch.Settle(3);
 		auto* game = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
 		result["played"] = launch.CurrentScreen();
+		// The level start offers the waiting choice too; closed again, it keeps waiting.
+		result["atLevelStart"] = {{"shown", popup->IsActive}, {"queued", queued()}};
+		launch.Tap(popup->closeButton);
+		launch.Settle(1);
+		result["closedInGame"] = {{"shown", popup->IsActive},
+		                          {"pending", GameController::Instance()->HasDataWaitSynchronize}};
 		launch.Tap(game->crushGame->backButton);
 		launch.Settle(3);
 		result["again"] = {{"screen", launch.CurrentScreen()}, {"shown", popup->IsActive}, {"queued", queued()}};
@@ -274,8 +287,122 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 	EXPECT_EQ(seen["closed"],
 	          Json({{"shown", false}, {"pending", true}, {"level", 80}, {"coins", 500}, {"uploads", 0}}));
 	EXPECT_EQ(seen["played"], "Game");
+	EXPECT_EQ(seen["atLevelStart"], Json({{"shown", true}, {"queued", 1}}));
+	EXPECT_EQ(seen["closedInGame"], Json({{"shown", false}, {"pending", true}}));
 	EXPECT_EQ(seen["again"], Json({{"screen", "Home"}, {"shown", true}, {"queued", 1}}));
 	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"];
+}
+
+// Closed unconfirmed at Home, the choice is offered by the next level start, once; the record kept there
+// is applied and uploaded, and neither Home nor the next level start offers it again.
+TEST_F(SynchronizePopupTest, TheLevelStartOffersTheWaitingChoiceOnceAndKeepsEitherRecord) {
+	LinkShippedContent(folder / "package");
+	struct Case {
+		const char* name;
+		const char* side;
+		bool cloudKept;
+	};
+	const Case cases[] = {{"cloud", "CloudButton", true}, {"local", "LocalButton", false}};
+	for (const Case& c : cases) {
+		Json seen = InChild([&] {
+			auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
+			QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
+			                                    ConfigHelper::Instance().CertificatePassword};
+			TestCloudServer server;
+			server.TrustCertificate(packaged, server.TokenUrl());
+			server.SetNode("UserInfo/player-1", {{"Name", "Ann"}, {"PassedLevel", 120}, {"Coins", 300}});
+			Launch::Options options;
+			options.packageFolder = (folder / "package").string();
+			options.beforeCompose = [&server] {
+				QuillTest::WithoutTournament();
+				ConfigHelper& config = ConfigHelper::Instance();
+				config.FirebaseDatabaseUrl = server.DatabaseUrl();
+				config.OAuthTokenUrl = server.TokenUrl();
+				config.FireBaseServiceAccount = "game@quillmoor.test";
+				ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+			};
+			Launch launch(folder / c.name, options);
+			for (int frame = 0; frame < 60; ++frame) {
+				const auto progress = launch.Progress();
+				if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
+					break;
+				launch.Frame();
+			}
+			UserInfo& user = UserInfo::Instance();
+			user.SetPassedLevel(80);
+			user.SetCoins(500);
+			user.SetRateStar(4);
+			user.SetRemoveAds(true);
+			QuillTest::SkipDailyChests();
+			QuillTest::SkipHomeGuides();
+			launch.RunUntilHome();
+			launch.Settle(5);
+			auto* popups = Pelkan::PopupManager::Instance();
+			auto* popup = static_cast<SynchronizePopup*>(popups->GetPopupById("SynchronizePopup"));
+			Json result{{"atHome", popup->IsActive}};
+			launch.Tap(popup->closeButton);
+			launch.Settle(1);
+
+			auto* screens = Pelkan::ScreenManager::Instance();
+			auto* home = static_cast<HomePage*>(screens->GetScreenById("Home"));
+			auto* game = static_cast<GamePage*>(screens->GetScreenById("Game"));
+			launch.Tap(home->playButton->gameObject());
+			launch.Settle(3);
+			result["levelStart"] = {
+			    {"screen", launch.CurrentScreen()}, {"shown", popup->IsActive}, {"queued", Queued("SynchronizePopup")}};
+			if (const char* keep = std::getenv("QUILL_SHOT_DIR")) {
+				launch.App().RequestScreenshot((fs::path(keep) / "level-start-cloud-choice.png").string());
+				launch.Frame();
+			}
+			server.ClearRequests();
+			launch.Tap(ButtonOf(*popup, c.side));
+			launch.Settle(0.5);
+			launch.Tap(ButtonOf(*popup, "ConfirmButton"));
+			launch.Settle(2);
+			int uploads = 0;
+			for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
+				uploads += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
+			std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
+			result["kept"] = {{"shown", popup->IsActive},
+			                  {"pending", GameController::Instance()->HasDataWaitSynchronize},
+			                  {"level", user.PassedLevel()},
+			                  {"coins", user.Coins()},
+			                  {"uploads", uploads},
+			                  {"cloudLevel", server.Node("UserInfo/player-1").value("PassedLevel", -1)},
+			                  {"levelCompleted", level && level->IsCompleted()}};
+
+			launch.Tap(game->crushGame->backButton);
+			launch.Settle(3);
+			result["home"] = {
+			    {"screen", launch.CurrentScreen()}, {"shown", popup->IsActive}, {"queued", Queued("SynchronizePopup")}};
+			launch.Tap(home->playButton->gameObject());
+			launch.Settle(3);
+			result["nextStart"] = {
+			    {"screen", launch.CurrentScreen()}, {"shown", popup->IsActive}, {"queued", Queued("SynchronizePopup")}};
+			int offers = 0;
+			for (const Json& event : launch.Events())
+				offers += event["sub"] == "TipSynchronizedData";
+			result["offers"] = offers;
+			result["problems"] = Problems(launch);
+			return result;
+		});
+		ASSERT_FALSE(seen.contains("died")) << c.name << seen.dump();
+		EXPECT_TRUE(seen["atHome"].get<bool>()) << c.name;
+		EXPECT_EQ(seen["levelStart"], Json({{"screen", "Game"}, {"shown", true}, {"queued", 1}})) << c.name;
+		EXPECT_EQ(seen["kept"], Json({{"shown", false},
+		                              {"pending", false},
+		                              {"level", c.cloudKept ? 120 : 80},
+		                              {"coins", c.cloudKept ? 300 : 500},
+		                              {"uploads", 1},
+		                              {"cloudLevel", c.cloudKept ? 120 : 80},
+		                              {"levelCompleted", c.cloudKept}}))
+		    << c.name;
+		EXPECT_EQ(seen["home"], Json({{"screen", "Home"}, {"shown", false}, {"queued", 0}})) << c.name;
+		EXPECT_EQ(seen["nextStart"], Json({{"screen", "Game"}, {"shown", false}, {"queued", 0}})) << c.name;
+		// Home's offer and the level start's: one show each.
+		EXPECT_EQ(seen["offers"], 2) << c.name;
+		EXPECT_EQ(seen["problems"], Json::array()) << c.name << seen["problems"];
+	}
 }
 
 } // namespace
