@@ -1,4 +1,6 @@
 #include "Launch.h"
+#include "app/GameController.h"
+#include "app/ServiceLoader.h"
 #include "app/UIController.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
@@ -7,7 +9,9 @@
 #include "data/hub/AndroidTool.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+#include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/SingleRewardPopup.h"
@@ -19,6 +23,9 @@
 #include "economy/store/StoreButton.h"
 #include "economy/store/StoreItemUI.h"
 #include "economy/store/StorePopup.h"
+#include "economy/store/VipPurchasePopup.h"
+#include "online/cloud/FireBaseManager.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdSdk.h"
@@ -26,6 +33,7 @@
 #include "platform/sdk/StoreSdk.h"
 #include "platform/ui/Text.h"
 #include "play/view/GameViewHooks.h"
+#include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +47,7 @@ namespace {
 using Json = nlohmann::json;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
 class StorePlayTest : public QuillTest::LaunchTest {
@@ -669,6 +678,166 @@ TEST_F(StorePlayTest, TheStoreOpenedOverTheDailyCalendarGivesItBackAndTheHuaweiC
 	EXPECT_EQ(seen["overCalendar"], Json::parse("[true, false]"));
 	EXPECT_EQ(seen["afterClose"], Json::parse("[false, true]"));
 	EXPECT_FALSE(seen["huawei"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class StoreCloudPlayTest : public QuillTest::LaunchTest {
+protected:
+	StoreCloudPlayTest() : LaunchTest("quill-store-cloud-") {}
+
+	void SetUp() override {
+		LaunchTest::SetUp();
+		if (QuillTest::InChildProcess())
+			return;
+		fs::create_directories(folder / "package" / "cloud");
+		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
+		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
+		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
+		// A deployment whose catalogue sells the daily-puzzle VIP through its own popup.
+		Json products = Json::parse(ProductEntity::ListText(ProductEntity::DefaultCatalogue()));
+		products.push_back({{"Id", "daily_vip"},
+		                    {"ProductId", "daily_vip"},
+		                    {"ProductName", "DAILY VIP"},
+		                    {"Describe", "Double daily puzzle rewards"},
+		                    {"Price", 4.99},
+		                    {"IsConsumable", false},
+		                    {"DisplayModeWhenPurchase", "Popup"},
+		                    {"PopupId", "VipPurchasePopup"}});
+		Pelkan::Tools::FileHelper::SaveBinary(folder / "conf", Json{{"ProductList", products.dump()}}.dump(), true);
+	}
+
+	Launch::Options Online(TestCloudServer& server) {
+		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
+		server.TrustCertificate(
+		    {Engine::Bytes(bytes.begin(), bytes.end()), ConfigHelper::Instance().CertificatePassword},
+		    server.TokenUrl());
+		Launch::Options options;
+		options.packageFolder = (folder / "package").string();
+		options.beforeCompose = [&server] {
+			ConfigHelper& config = ConfigHelper::Instance();
+			config.FirebaseDatabaseUrl = server.DatabaseUrl();
+			config.OAuthTokenUrl = server.TokenUrl();
+			config.FireBaseServiceAccount = "game@quillmoor.test";
+			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+		};
+		return options;
+	}
+};
+
+// The VIP offer sells from the popup its store row opens and remove ads from its row; each purchase patches
+// the player's cloud record, and closing the store shows the coins on the counter. A reinstall gets both
+// owned products back from the store without charging or granting them again.
+TEST_F(StoreCloudPlayTest, OwnedProductsReachTheCloudRecordAndComeBackAfterAReinstallUncharged) {
+	const fs::path vipShot = folder / "vip-popup.png";
+	Json bought = InChild([&] {
+		TestCloudServer server;
+		Launch launch(folder, Online(server));
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		for (int i = 0; i < 20 && !FireBaseManager::Instance().IsInitialized(); ++i)
+			launch.Settle(0.25);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		if (!store->StoreItems.count("daily_vip"))
+			return Json{{"vipRow", false}};
+		launch.Tap(store->StoreItems.at("daily_vip")->purchaseButton->gameObject());
+		launch.Settle(0.5);
+		auto* vip = static_cast<VipPurchasePopup*>(Popups().GetPopupById("VipPurchasePopup"));
+		launch.App().RequestScreenshot(vipShot.string());
+		launch.Frame();
+		Json result{{"vipShown", vip->IsActive}, {"storeBelow", store->IsActive}, {"vipPrice", vip->priceText->text()}};
+		launch.Tap(vip->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		result["vip"] = {{"closed", !vip->IsActive},
+		                 {"flag", UserInfo::Instance().HasPurchaseVip},
+		                 {"toast", ToastText()},
+		                 {"profile", Profile()}};
+		launch.Tap(store->StoreItems.at("remove_ads")->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		result["ads"] = {{"removed", UserInfo::Instance().RemoveAds()}, {"profile", Profile()}};
+		// Coins that reached the profile behind the counter's back show once the store closes.
+		GameController::Instance()->GiveCoins(40, false, false);
+		auto* counter = UIController::Instance()->coinController->coinsText;
+		result["counterOpen"] = counter->text();
+		launch.Tap(store->closeButton);
+		launch.Settle(1.5);
+		result["counterClosed"] = counter->text();
+		result["coins"] = UserInfo::Instance().Coins();
+		result["freeCoins"] = Shown("FreeCoinCollectTipsPopup");
+		Json patches = Json::array();
+		for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
+			if (request.Method == "PATCH" && request.Body.find("PurchasedIds") != std::string::npos &&
+			    request.Body.find("PassedLevel") == std::string::npos)
+				patches.push_back(Json::parse(request.Body));
+		result["patches"] = patches;
+		const Json record = server.Node("UserInfo/player-1");
+		result["record"] = {record.value("Costs", Json()), record.value("PurchasedIds", Json()),
+		                    record.value("RemoveAds", Json())};
+		result["errors"] = Errors(launch);
+		return result;
+	});
+	ASSERT_FALSE(bought.contains("died")) << bought.dump();
+	ASSERT_TRUE(bought.value("vipShown", false)) << bought.dump();
+	EXPECT_TRUE(bought["storeBelow"].get<bool>());
+	EXPECT_EQ(bought["vipPrice"], "$4.99");
+	EXPECT_TRUE(bought["vip"]["closed"].get<bool>());
+	EXPECT_TRUE(bought["vip"]["flag"].get<bool>());
+	EXPECT_EQ(bought["vip"]["toast"], "Purchase Success");
+	EXPECT_EQ(bought["vip"]["profile"]["costs"], "4.99");
+	EXPECT_EQ(bought["vip"]["profile"]["bought"], (Json{"daily_vip"}));
+	EXPECT_TRUE(bought["ads"]["removed"].get<bool>());
+	EXPECT_EQ(bought["ads"]["profile"]["costs"], "7.98");
+	EXPECT_EQ(bought["ads"]["profile"]["orders"], 2) << "owned products stay with the store";
+	EXPECT_NE(bought["counterOpen"], bought["counterClosed"]);
+	EXPECT_EQ(bought["counterClosed"], std::to_string(bought["coins"].get<int>()));
+	EXPECT_FALSE(bought["freeCoins"].get<bool>()) << "the VIP popup's close counts as a purchase";
+	EXPECT_EQ(bought["patches"], Json::parse(R"([{"Costs":4.99,"PurchasedIds":"daily_vip","RemoveAds":false},
+	                                             {"Costs":7.98,"PurchasedIds":"daily_vip,remove_ads","RemoveAds":true}])"));
+	EXPECT_EQ(bought["record"], Json::parse(R"([7.98, "daily_vip,remove_ads", true])"));
+	EXPECT_EQ(bought["errors"], Json::array());
+
+	// A reinstall: the store's account keeps its orders; the device keeps only the configuration.
+	if (!QuillTest::InChildProcess()) {
+		if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
+			fs::copy_file(vipShot, fs::path(dir) / vipShot.filename(), fs::copy_options::overwrite_existing);
+		for (const auto& entry : fs::directory_iterator(folder))
+			if (const auto name = entry.path().filename(); name != Engine::StoreSdk::ORDERS_FILE && name != "conf")
+				fs::remove_all(entry.path());
+	}
+	Json restored = InChild([&] {
+		Launch launch(folder);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		Answer(launch, 1);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		return Json{{"removeAds", UserInfo::Instance().RemoveAds()},
+		            {"card", Shown("SingleRewardPopup") || Shown("ComboRewardPopup")},
+		            {"adsRow", store->removeAdsContainer->ActiveSelf()},
+		            {"vipRow", store->StoreItems.count("daily_vip") > 0},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(restored.contains("died")) << restored.dump();
+	EXPECT_TRUE(restored["removeAds"].get<bool>());
+	EXPECT_FALSE(restored["card"].get<bool>());
+	EXPECT_FALSE(restored["adsRow"].get<bool>());
+	EXPECT_FALSE(restored["vipRow"].get<bool>());
+	EXPECT_EQ(restored["profile"]["bought"], (Json{"daily_vip", "remove_ads"}));
+	EXPECT_EQ(restored["profile"]["costs"], "0") << "nothing is charged again";
+	EXPECT_EQ(restored["profile"]["orders"], 2);
+	EXPECT_EQ(restored["errors"], Json::array());
 }
 
 } // namespace
