@@ -752,6 +752,23 @@ TEST_F(StoreCloudPlayTest, OwnedProductsReachTheCloudRecordAndComeBackAfterARein
 		launch.App().RequestScreenshot(vipShot.string());
 		launch.Frame();
 		Json result{{"vipShown", vip->IsActive}, {"storeBelow", store->IsActive}, {"vipPrice", vip->priceText->text()}};
+		// Cancelled first: the popup stays with its button inert until it is shown again.
+		launch.Tap(vip->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->CancelButton());
+		Answer(launch);
+		int failures = 0;
+		for (const auto& line : launch.Lines())
+			failures += line.find("购买[daily_vip]失败") != std::string::npos;
+		result["cancelled"] = {{"open", vip->IsActive},
+		                       {"inert", !vip->PurchaseBtn->Interactable()},
+		                       {"toast", ToastText()},
+		                       {"failures", failures},
+		                       {"profile", Profile()}};
+		launch.Tap(vip->closeButton);
+		launch.Settle(0.8);
+		launch.Tap(store->StoreItems.at("daily_vip")->purchaseButton->gameObject());
+		launch.Settle(0.5);
 		launch.Tap(vip->purchaseButton);
 		launch.Settle(0.2);
 		launch.Tap(Panels()->BuyButton());
@@ -790,6 +807,9 @@ TEST_F(StoreCloudPlayTest, OwnedProductsReachTheCloudRecordAndComeBackAfterARein
 	ASSERT_TRUE(bought.value("vipShown", false)) << bought.dump();
 	EXPECT_TRUE(bought["storeBelow"].get<bool>());
 	EXPECT_EQ(bought["vipPrice"], "$4.99");
+	EXPECT_EQ(bought["cancelled"], Json::parse(R"({"open": true, "inert": true, "failures": 1,
+	    "toast": "You canceled the purchase .", "profile": {"coins": 200, "costs": "0", "bought": [], "pending": 0,
+	    "orders": 0}})"));
 	EXPECT_TRUE(bought["vip"]["closed"].get<bool>());
 	EXPECT_TRUE(bought["vip"]["flag"].get<bool>());
 	EXPECT_EQ(bought["vip"]["toast"], "Purchase Success");
