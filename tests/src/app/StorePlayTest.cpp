@@ -862,3 +862,100 @@ TEST_F(StoreCloudPlayTest, OwnedProductsReachTheCloudRecordAndComeBackAfterARein
 
 } // namespace
 } // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// What a granted purchase gives, by the product's kind, and what a restore's answer does while the store is
+// open.
+TEST_F(StorePlayTest, EachKindOfProductGrantsItsOwnGoodsOnceAndARestoreTurnsAdsOffOnlyForRemoveAds) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		UserInfo& user = UserInfo::Instance();
+		Json result;
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		struct Case {
+			bool success;
+			std::string sku;
+		};
+		for (const Case& c :
+		     {Case{false, ""}, Case{true, "no_such_product"}, Case{true, "deal_offer_1"}, Case{true, "remove_ads"}}) {
+			Pelkan::ResultEntity answer;
+			answer.SetValue(c.success, c.success ? "" : "Cannot connect to the store", std::nullopt);
+			answer.Data = c.sku;
+			Pelkan::IAP::IAPManager::Instance().RestoreCompleted(answer);
+			launch.Settle(0.3);
+			result["restore"].push_back(
+			    {c.sku, ToastText(), user.RemoveAds(), store->removeAdsContainer->ActiveSelf()});
+		}
+		store->Hide(true, {});
+		launch.Settle(0.5);
+		auto grant = [&](const Json& record, const std::string& order, const std::string& source) {
+			auto product = ProductEntity::FromJson(nlohmann::ordered_json::parse(record.dump()));
+			CommHelper::DealWhenPurchaseSuccess(product, {order, product->ProductId, "", source});
+			const std::string toast = ToastText();
+			launch.Settle(1);
+			const int coins = user.Coins();
+			const int shuffles = user.FreeToolsTimes()["Shuffle"];
+			const bool single = Shown("SingleRewardPopup");
+			if (single)
+				Collect(launch);
+			return Json{{"toast", toast},
+			            {"single", single},
+			            {"coins", user.Coins() - coins},
+			            {"shuffles", user.FreeToolsTimes()["Shuffle"] - shuffles},
+			            {"costs", user.Costs().ToString()}};
+		};
+		auto inCatalogue = [](const std::string& id) {
+			for (const auto& product : ConfigHelper::Instance().ProductList)
+				if (product->Id == id)
+					return product;
+			return std::shared_ptr<ProductEntity>();
+		};
+		const Json deal = Json::parse(inCatalogue("deal_offer_1")->ToJson().dump());
+		result["tool"] =
+		    grant({{"Id", "tool_pack"}, {"ProductId", "tool_pack"}, {"Price", "0.99"}, {"Tools", {{"Shuffle", 3}}}},
+		          "T1", "StorePopup");
+		result["deal"] = {deal["Id"], grant(deal, "C1", "StorePopup"), grant(deal, "C2", "StorePopup"),
+		                  grant(deal, "C1", "StorePopup")};
+		result["dealKept"] = inCatalogue("deal_offer_1") != nullptr;
+		result["vip"] = grant({{"Id", "daily_vip"},
+		                       {"ProductId", "daily_vip"},
+		                       {"Price", "4.99"},
+		                       {"Coins", 300},
+		                       {"IsConsumable", false}},
+		                      "V1", "VipPurchasePopup");
+		result["vipFlag"] = user.HasPurchaseVip;
+
+		result["errors"] = Errors(launch);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	Json tool = seen["tool"];
+	tool.erase("toast");
+	EXPECT_EQ(tool, Json::parse(R"({"single": true, "coins": 0, "shuffles": 3, "costs": "0.99"})"))
+	    << "one tool and no coins: the single card with that tool";
+	ASSERT_EQ(seen["deal"][0], "deal_offer_1") << seen.dump();
+	EXPECT_EQ(seen["deal"][1]["coins"], 250) << seen["deal"].dump();
+	EXPECT_EQ(seen["deal"][1]["costs"], "1.98");
+	EXPECT_EQ(seen["deal"][2]["costs"], "2.97") << "a consumable counts each time it is bought";
+	EXPECT_EQ(seen["deal"][3]["costs"], "2.97") << "an order already granted grants nothing";
+	EXPECT_EQ(seen["deal"][3]["coins"], 0);
+	EXPECT_TRUE(seen["dealKept"].get<bool>());
+	EXPECT_EQ(seen["vip"]["toast"], "Purchase Success");
+	EXPECT_EQ(seen["vip"]["coins"], 300);
+	EXPECT_TRUE(seen["vipFlag"].get<bool>());
+	EXPECT_EQ(seen["restore"], Json::parse(R"([["", "Restore purchases failed.", false, true],
+	                                           ["no_such_product", "Restore purchases succeed.", false, true],
+	                                           ["deal_offer_1", "Restore purchases succeed.", false, true],
+	                                           ["remove_ads", "Restore purchases succeed.", true, false]])"));
+	EXPECT_EQ(seen["errors"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
