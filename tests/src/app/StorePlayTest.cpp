@@ -40,6 +40,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace Gridwell {
 namespace {
@@ -955,6 +956,73 @@ TEST_F(StorePlayTest, EachKindOfProductGrantsItsOwnGoodsOnceAndARestoreTurnsAdsO
 	                                           ["deal_offer_1", "Restore purchases succeed.", false, true],
 	                                           ["remove_ads", "Restore purchases succeed.", true, false]])"));
 	EXPECT_EQ(seen["errors"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// The piggy bank bought and the game stopped before it heard the store's answer: the next launch grants
+// the bank's saved content, once.
+TEST_F(StorePlayTest, APiggyBankOrderFoundAtStartGrantsTheBanksSavedContentOnce) {
+	Json seeded = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		UserInfo::Instance().SetPassedLevel(30);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json killed = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		Pelkan::SaveManager::Instance().Save();
+		const int content = PiggyBankManager::Instance().Context.CurrentCoin;
+		Engine::WriteFileAtomic(folder / "piggy-content",
+		                        std::to_string(content) + " " + std::to_string(UserInfo::Instance().Coins()));
+		Engine::StoreSdk::Instance().SetBeforeCallback([](const std::string& name) {
+			if (name == "OnPurchaseSucceed")
+				std::raise(SIGKILL);
+		});
+		Popups().Show("PiggyBankPopup");
+		launch.Settle(0.5);
+		launch.Tap(static_cast<PiggyBankPopup*>(Popups().GetPopupById("PiggyBankPopup"))->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		return Json{{"content", content}};
+	});
+	ASSERT_TRUE(killed.contains("died")) << killed.dump();
+	Json relaunched = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		Answer(launch, 1);
+		const bool card = Shown("SingleRewardPopup");
+		const std::string top = Popups().GetTop() ? Popups().GetTop()->Id() : "";
+		Collect(launch);
+		return Json{{"card", card},
+		            {"top", top},
+		            {"saved", Engine::ReadFile(folder / "piggy-content").value_or("")},
+		            {"bank", PiggyBankManager::Instance().GetProduct() != nullptr},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+	int content = 0, before = 0;
+	std::istringstream(relaunched["saved"].get<std::string>()) >> content >> before;
+	EXPECT_GT(content, 0);
+	EXPECT_TRUE(relaunched["card"].get<bool>());
+	EXPECT_EQ(relaunched["top"], "SingleRewardPopup");
+	EXPECT_EQ(relaunched["profile"]["coins"], before + content);
+	EXPECT_EQ(relaunched["profile"]["costs"], "3.99");
+	EXPECT_EQ(relaunched["profile"]["pending"], 0);
+	EXPECT_EQ(relaunched["profile"]["orders"], 0);
+	EXPECT_FALSE(relaunched["bank"].get<bool>()) << "the bank was sold";
+	EXPECT_EQ(relaunched["errors"], Json::array());
 }
 
 } // namespace
