@@ -3,6 +3,7 @@
 #include "app/ServiceLoader.h"
 #include "app/UIController.h"
 #include "core/framework/EventManager.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
@@ -31,6 +32,7 @@
 #include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/GameViewHooks.h"
 #include "tests/support/TestCloudServer.h"
@@ -894,6 +896,20 @@ TEST_F(StorePlayTest, EachKindOfProductGrantsItsOwnGoodsOnceAndARestoreTurnsAdsO
 			result["restore"].push_back(
 			    {c.sku, ToastText(), user.RemoveAds(), store->removeAdsContainer->ActiveSelf()});
 		}
+		// A purchase in flight keeps its mask and its row through another SKU's outcome.
+		StoreItemUI* row = store->StoreItems.at("deal_offer_1");
+		launch.Tap(row->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		Pelkan::ResultEntity other;
+		other.SetValue(false, "Payment declined", std::string(Engine::StoreSdk::FAILED_CODE));
+		other.Data = "deal_offer_2";
+		Pelkan::IAP::IAPManager::Instance().PurchaseFailed(other);
+		launch.Settle(0.3);
+		auto masked = [] { return Pelkan::LoadingMaskLayer::Instance()->loadRect->gameObject()->ActiveSelf(); };
+		result["otherSku"] = {masked(), row->purchaseButton->Interactable(), ToastText()};
+		launch.Tap(Panels()->CancelButton());
+		Answer(launch);
+		result["ownSku"] = {masked(), row->purchaseButton->Interactable(), ToastText()};
 		store->Hide(true, {});
 		launch.Settle(0.5);
 		auto grant = [&](const Json& record, const std::string& order, const std::string& source) {
@@ -955,6 +971,8 @@ TEST_F(StorePlayTest, EachKindOfProductGrantsItsOwnGoodsOnceAndARestoreTurnsAdsO
 	                                           ["no_such_product", "Restore purchases succeed.", false, true],
 	                                           ["deal_offer_1", "Restore purchases succeed.", false, true],
 	                                           ["remove_ads", "Restore purchases succeed.", true, false]])"));
+	EXPECT_EQ(seen["otherSku"], Json::parse(R"([true, false, "Restore purchases succeed."])"));
+	EXPECT_EQ(seen["ownSku"], Json::parse(R"([false, true, "You canceled the purchase ."])"));
 	EXPECT_EQ(seen["errors"], Json::array());
 }
 
