@@ -121,7 +121,8 @@ void StoreSdk::init(const std::filesystem::path& dataFolder) {
 				                {"productId", order.productId},
 				                {"purchaseTime", order.time},
 				                {"purchaseState", order.state},
-				                {"purchaseToken", order.token}});
+				                {"purchaseToken", order.token},
+				                {"acknowledged", order.acknowledged}});
 			waiting = list.dump();
 		}
 		Call("OnIabSetupFinish", [&](StoreCallback& target) { target.OnIabSetupFinish(error); });

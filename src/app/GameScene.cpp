@@ -66,6 +66,7 @@
 #include "economy/store/GiftPackage.h"
 #include "economy/store/GiftPackageManager.h"
 #include "economy/store/PiggyBankPopup.h"
+#include "economy/store/VipPurchasePopup.h"
 #include "economy/store/StoreButton.h"
 #include "economy/store/StoreHooks.h"
 #include "economy/store/StorePopup.h"
@@ -416,6 +417,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	AddPopup<StorePopup>(popups, "StorePopup", popupManager);
 	AddPopup<GiftPackagePopup>(popups, "GiftPackagePopup", popupManager);
 	AddPopup<PiggyBankPopup>(popups, "PiggyBankPopup", popupManager);
+	AddPopup<VipPurchasePopup>(popups, "VipPurchasePopup", popupManager);
 	// Below the reward popups its collections open over it.
 	AddPopup<QuestsPopup>(popups, "QuestsPopup", popupManager);
 	AddPopup<QuestsFinishMessagePopup>(popups, "QuestsFinishMessagePopup", popupManager);
@@ -686,12 +688,21 @@ void GameScene::InstallDataHooks() {
 		QuestsManager::Instance().AddProgress(Pelkan::TriggerId::Login(), days, nullptr);
 	};
 	DataHooks::PauseAds = [](bool paused) { Pelkan::Ads::MobileAdsHelper::Instance().Pasuse(paused); };
+	DataHooks::RenewCoinToUI = [](bool animated) {
+		if (GameController* controller = GameController::Instance())
+			controller->RenewCoinToUI(animated);
+	};
 	DataHooks::RestorePurchases = [](std::function<void(const Pelkan::ResultEntity&)> callback) {
 		Pelkan::IAP::IAPManager::Instance().RestorePurchases(std::move(callback));
 	};
+	// The settings popup's restore: what was restored comes back first, then the popup drops its mask.
 	DataHooks::SubscribeRestoreFinished = [](std::function<void(const Pelkan::ResultEntity&)> handler) {
 		Pelkan::IAP::IAPManager::Instance().IAPEvent.OnRestoreFinished.Add(
-		    Engine::Delegate<const Pelkan::ResultEntity&>(std::move(handler)));
+		    Engine::Delegate<const Pelkan::ResultEntity&>(std::function<void(const Pelkan::ResultEntity&)>(
+		        [handler](const Pelkan::ResultEntity& result) {
+			        CommHelper::AfterRestoreFinished(result);
+			        handler(result);
+		        })));
 	};
 	DataHooks::Logout = [] { Pelkan::FacebookAccount::Instance().Logout(); };
 	DataHooks::Login = [](std::function<void()> success, std::function<void()> failure) {

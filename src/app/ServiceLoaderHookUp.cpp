@@ -6,6 +6,7 @@
 #include "core/framework/Log.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "data/settings/ResPath.h"
 #include "economy/ads/AdmobNetwork.h"
@@ -67,6 +68,24 @@ std::shared_ptr<ProductEntity> ProductFor(const std::string& sku) {
 		if (product && product->ProductId == sku)
 			return product;
 	return nullptr;
+}
+
+// An owned SKU the profile does not know: ads go when the SKU removes them, and it joins the purchased set.
+bool RestoreOwned(const std::string& sku) {
+	UserInfo& user = UserInfo::Instance();
+	if (user.PurchasedGoods().contains(sku))
+		return false;
+	bool removesAds = false;
+	for (const auto& product : ConfigHelper::Instance().ProductList)
+		if (product && product->ProductId == sku && product->RemoveAds)
+			removesAds = !user.RemoveAds();
+	if (const Pelkan::IAP::LocalPriceInfo* entry = IAPManager::Instance().GetProductLocalPrice(sku))
+		removesAds = removesAds || entry->RemoveAds;
+	if (removesAds)
+		CommHelper::RemoveAds();
+	user.PurchasedGoods().insert(sku);
+	Log::Info(ServiceLoader::LogTag, "恢复已拥有的商品[" + sku + "]");
+	return true;
 }
 
 } // namespace
@@ -165,6 +184,12 @@ void ServiceLoader::OnPurchasedRetrieved(const std::vector<Pelkan::IAP::OrderEnt
 			iap.ConfirmOrder(order.orderId);
 			continue;
 		}
+		// Confirmed by an earlier install: an owned item whose grant was saved there. Only its ownership
+		// comes back (ads off for a remove-ads product); its coins and its price are not counted again.
+		if (order.acknowledged) {
+			anyNew = RestoreOwned(order.productId) || anyNew;
+			continue;
+		}
 		Log::Info(LogTag, "订单[" + order.orderId + "](" + order.productId + ")尚未发放,现在发放");
 		OnProductPurchased(Pelkan::IAP::PurchaseSuccessEntity{order.orderId, order.productId, "", ""});
 		anyNew = true;
@@ -173,6 +198,7 @@ void ServiceLoader::OnPurchasedRetrieved(const std::vector<Pelkan::IAP::OrderEnt
 		return;
 	Log::Info(LogTag, "存在本地未存储的待消耗订单,刷新商品列表");
 	CommHelper::RemoveUnpurchasableProduct();
+	Pelkan::SaveManager::Instance().Save();
 	Pelkan::EventManager::Instance().SendEvent("ProductInfoChanged");
 }
 

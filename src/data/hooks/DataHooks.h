@@ -38,6 +38,8 @@ struct DataHooks {
 	    ShowSingleRewardPopup;
 	// Economy: pausing the ads (the quit popup pauses them before the app stops).
 	static inline std::function<void(bool paused)> PauseAds;
+	// Economy: the coin counter shows the profile's coins again.
+	static inline std::function<void(bool animated)> RenewCoinToUI;
 	// Economy: restoring purchases, and the restore's outcome for the settings popup.
 	static inline std::function<void(std::function<void(const Pelkan::ResultEntity&)>)> RestorePurchases;
 	static inline std::function<void(std::function<void(const Pelkan::ResultEntity&)>)> SubscribeRestoreFinished;
@@ -63,6 +65,7 @@ struct DataHooks {
 		      "DataHooks::RemoveUnpurchasableProductOfCatalogue");
 		check(static_cast<bool>(ShowSingleRewardPopup), "DataHooks::ShowSingleRewardPopup");
 		check(static_cast<bool>(PauseAds), "DataHooks::PauseAds");
+		check(static_cast<bool>(RenewCoinToUI), "DataHooks::RenewCoinToUI");
 		check(static_cast<bool>(RestorePurchases), "DataHooks::RestorePurchases");
 		check(static_cast<bool>(SubscribeRestoreFinished), "DataHooks::SubscribeRestoreFinished");
 		check(static_cast<bool>(Logout), "DataHooks::Logout");

@@ -5,6 +5,7 @@
 #include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/Theme.h"
 #include "data/hub/CommHelper.h"
+#include "data/hooks/DataHooks.h"
 #include "data/profile/UserInfo.h"
 #include "platform/base/Format.h"
 
@@ -41,9 +42,13 @@ void CommHelper::OpenStore(bool clicked, std::function<void(bool cancelled)> clo
 	Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
 	if (!popups)
 		return;
-	Pelkan::Popup::PopupClosed storeClosed = nullptr;
-	if (closed)
-		storeClosed = [closed](bool cancelled, const Engine::Args&) { closed(cancelled); };
+	// Whatever the store sold, the counter shows it before the opener hears of the close.
+	Pelkan::Popup::PopupClosed storeClosed = [closed](bool cancelled, const Engine::Args&) {
+		if (DataHooks::RenewCoinToUI)
+			DataHooks::RenewCoinToUI(true);
+		if (closed)
+			closed(cancelled);
+	};
 	Pelkan::Popup* top = popups->GetTop();
 	const bool overCalendar = top && top->Id() == "DailyPuzzleMainPopup";
 	if (overCalendar)

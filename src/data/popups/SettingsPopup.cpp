@@ -191,13 +191,10 @@ void SettingsPopup::OnSoundChanged(bool value) {
 		sound->SetSoundTypeOnOff(Pelkan::SoundType::SoundEffect, value);
 }
 
-void SettingsPopup::OnRestoreFinished(const Pelkan::ResultEntity& result) {
+void SettingsPopup::OnRestoreFinished(const Pelkan::ResultEntity&) {
+	// The restore's own handler has logged it, restored what it could and told the player.
 	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
 		mask->Hide();
-	Pelkan::Log::Info("OnRestoreFinished",
-	                  "Success:" + std::string(result.Success ? "True" : "False") + ", ProductId:" + result.Data +
-	                      ", errorCode:" + result.ErrorCode.value_or("") + ", errorMsg:" + result.ErrorMsg);
-	Pelkan::MsgBox::Toast(result.Success ? "Restore purchases succeed." : "Restore purchases failed.");
 }
 
 void SettingsPopup::OnAccountClick() {

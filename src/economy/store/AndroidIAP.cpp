@@ -177,6 +177,8 @@ std::vector<OrderEntity> AndroidIAP::ReadOrders(const std::string& text) {
 		order.purchaseTime = Member(entry, "purchaseTime");
 		order.purchaseState = entry.value("purchaseState", 0);
 		order.purchaseToken = Member(entry, "purchaseToken");
+		auto acknowledged = entry.find("acknowledged");
+		order.acknowledged = acknowledged != entry.end() && acknowledged->is_boolean() && acknowledged->get<bool>();
 		orders.push_back(std::move(order));
 	}
 	return orders;

@@ -42,6 +42,8 @@ struct OrderEntity {
 	std::string purchaseTime;
 	int purchaseState = PURCHASED;
 	std::string purchaseToken;
+	// The game confirmed the order once its grant was saved: an owned item, granted before.
+	bool acknowledged = false;
 };
 
 struct PurchaseSuccessEntity {

@@ -349,6 +349,8 @@ void StorePopup::OnPurchase(StoreItemUI* row) {
 	if (!product)
 		return;
 	if (product->DisplayModeWhenPurchase == DisplayModeWhenPurchase::Popup) {
+		// That popup sells and tells the player of a failure; the store only hears of its close.
+		CurrentItem = nullptr;
 		if (auto* popups = Pelkan::PopupManager::Instance())
 			popups->Show(
 			    product->PopupId,

@@ -1,13 +1,18 @@
 #include "Launch.h"
+#include "app/GameController.h"
+#include "app/ServiceLoader.h"
 #include "app/UIController.h"
 #include "core/framework/EventManager.h"
+#include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
 #include "data/hub/AndroidTool.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+#include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/SingleRewardPopup.h"
@@ -19,19 +24,25 @@
 #include "economy/store/StoreButton.h"
 #include "economy/store/StoreItemUI.h"
 #include "economy/store/StorePopup.h"
+#include "economy/store/VipPurchasePopup.h"
+#include "online/cloud/FireBaseManager.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/GameViewHooks.h"
+#include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace Gridwell {
 namespace {
@@ -39,6 +50,7 @@ namespace {
 using Json = nlohmann::json;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
 class StorePlayTest : public QuillTest::LaunchTest {
@@ -669,6 +681,366 @@ TEST_F(StorePlayTest, TheStoreOpenedOverTheDailyCalendarGivesItBackAndTheHuaweiC
 	EXPECT_EQ(seen["overCalendar"], Json::parse("[true, false]"));
 	EXPECT_EQ(seen["afterClose"], Json::parse("[false, true]"));
 	EXPECT_FALSE(seen["huawei"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class StoreCloudPlayTest : public QuillTest::LaunchTest {
+protected:
+	StoreCloudPlayTest() : LaunchTest("quill-store-cloud-") {}
+
+	void SetUp() override {
+		LaunchTest::SetUp();
+		if (QuillTest::InChildProcess())
+			return;
+		fs::create_directories(folder / "package" / "cloud");
+		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
+		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
+		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
+		// A deployment whose catalogue sells the daily-puzzle VIP through its own popup.
+		Json products = Json::parse(ProductEntity::ListText(ProductEntity::DefaultCatalogue()));
+		products.push_back({{"Id", "daily_vip"},
+		                    {"ProductId", "daily_vip"},
+		                    {"ProductName", "DAILY VIP"},
+		                    {"Describe", "Double daily puzzle rewards"},
+		                    {"Price", 4.99},
+		                    {"IsConsumable", false},
+		                    {"DisplayModeWhenPurchase", "Popup"},
+		                    {"PopupId", "VipPurchasePopup"}});
+		Pelkan::Tools::FileHelper::SaveBinary(folder / "conf", Json{{"ProductList", products.dump()}}.dump(), true);
+	}
+
+	Launch::Options Online(TestCloudServer& server) {
+		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
+		server.TrustCertificate(
+		    {Engine::Bytes(bytes.begin(), bytes.end()), ConfigHelper::Instance().CertificatePassword},
+		    server.TokenUrl());
+		Launch::Options options;
+		options.packageFolder = (folder / "package").string();
+		options.beforeCompose = [&server] {
+			ConfigHelper& config = ConfigHelper::Instance();
+			config.FirebaseDatabaseUrl = server.DatabaseUrl();
+			config.OAuthTokenUrl = server.TokenUrl();
+			config.FireBaseServiceAccount = "game@quillmoor.test";
+			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+		};
+		return options;
+	}
+};
+
+// The VIP offer sells from the popup its store row opens and remove ads from its row; each purchase patches
+// the player's cloud record, and closing the store shows the coins on the counter. A reinstall gets both
+// owned products back from the store without charging or granting them again.
+TEST_F(StoreCloudPlayTest, OwnedProductsReachTheCloudRecordAndComeBackAfterAReinstallUncharged) {
+	const fs::path vipShot = folder / "vip-popup.png";
+	Json bought = InChild([&] {
+		TestCloudServer server;
+		Launch launch(folder, Online(server));
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		for (int i = 0; i < 20 && !FireBaseManager::Instance().IsInitialized(); ++i)
+			launch.Settle(0.25);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		if (!store->StoreItems.count("daily_vip"))
+			return Json{{"vipRow", false}};
+		launch.Tap(store->StoreItems.at("daily_vip")->purchaseButton->gameObject());
+		launch.Settle(0.5);
+		auto* vip = static_cast<VipPurchasePopup*>(Popups().GetPopupById("VipPurchasePopup"));
+		launch.App().RequestScreenshot(vipShot.string());
+		launch.Frame();
+		Json result{{"vipShown", vip->IsActive}, {"storeBelow", store->IsActive}, {"vipPrice", vip->priceText->text()}};
+		// Cancelled first: the popup stays with its button inert until it is shown again.
+		launch.Tap(vip->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->CancelButton());
+		Answer(launch);
+		int failures = 0;
+		for (const auto& line : launch.Lines())
+			failures += line.find("购买[daily_vip]失败") != std::string::npos;
+		result["cancelled"] = {{"open", vip->IsActive},
+		                       {"inert", !vip->PurchaseBtn->Interactable()},
+		                       {"toast", ToastText()},
+		                       {"failures", failures},
+		                       {"profile", Profile()}};
+		launch.Tap(vip->closeButton);
+		launch.Settle(0.8);
+		launch.Tap(store->StoreItems.at("daily_vip")->purchaseButton->gameObject());
+		launch.Settle(0.5);
+		launch.Tap(vip->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		result["vip"] = {{"closed", !vip->IsActive},
+		                 {"flag", UserInfo::Instance().HasPurchaseVip},
+		                 {"toast", ToastText()},
+		                 {"profile", Profile()}};
+		launch.Tap(store->StoreItems.at("remove_ads")->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		result["ads"] = {{"removed", UserInfo::Instance().RemoveAds()}, {"profile", Profile()}};
+		// Coins that reached the profile behind the counter's back show once the store closes.
+		GameController::Instance()->GiveCoins(40, false, false);
+		auto* counter = UIController::Instance()->coinController->coinsText;
+		result["counterOpen"] = counter->text();
+		launch.Tap(store->closeButton);
+		launch.Settle(1.5);
+		result["counterClosed"] = counter->text();
+		result["coins"] = UserInfo::Instance().Coins();
+		result["freeCoins"] = Shown("FreeCoinCollectTipsPopup");
+		Json patches = Json::array();
+		for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
+			if (request.Method == "PATCH" && request.Body.find("PurchasedIds") != std::string::npos &&
+			    request.Body.find("PassedLevel") == std::string::npos)
+				patches.push_back(Json::parse(request.Body));
+		result["patches"] = patches;
+		const Json record = server.Node("UserInfo/player-1");
+		result["record"] = {record.value("Costs", Json()), record.value("PurchasedIds", Json()),
+		                    record.value("RemoveAds", Json())};
+		result["errors"] = Errors(launch);
+		return result;
+	});
+	ASSERT_FALSE(bought.contains("died")) << bought.dump();
+	ASSERT_TRUE(bought.value("vipShown", false)) << bought.dump();
+	EXPECT_TRUE(bought["storeBelow"].get<bool>());
+	EXPECT_EQ(bought["vipPrice"], "$4.99");
+	EXPECT_EQ(bought["cancelled"], Json::parse(R"({"open": true, "inert": true, "failures": 1,
+	    "toast": "You canceled the purchase .", "profile": {"coins": 200, "costs": "0", "bought": [], "pending": 0,
+	    "orders": 0}})"));
+	EXPECT_TRUE(bought["vip"]["closed"].get<bool>());
+	EXPECT_TRUE(bought["vip"]["flag"].get<bool>());
+	EXPECT_EQ(bought["vip"]["toast"], "Purchase Success");
+	EXPECT_EQ(bought["vip"]["profile"]["costs"], "4.99");
+	EXPECT_EQ(bought["vip"]["profile"]["bought"], (Json{"daily_vip"}));
+	EXPECT_TRUE(bought["ads"]["removed"].get<bool>());
+	EXPECT_EQ(bought["ads"]["profile"]["costs"], "7.98");
+	EXPECT_EQ(bought["ads"]["profile"]["orders"], 2) << "owned products stay with the store";
+	EXPECT_NE(bought["counterOpen"], bought["counterClosed"]);
+	EXPECT_EQ(bought["counterClosed"], std::to_string(bought["coins"].get<int>()));
+	EXPECT_FALSE(bought["freeCoins"].get<bool>()) << "the VIP popup's close counts as a purchase";
+	EXPECT_EQ(bought["patches"], Json::parse(R"([{"Costs":4.99,"PurchasedIds":"daily_vip","RemoveAds":false},
+	                                             {"Costs":7.98,"PurchasedIds":"daily_vip,remove_ads","RemoveAds":true}])"));
+	EXPECT_EQ(bought["record"], Json::parse(R"([7.98, "daily_vip,remove_ads", true])"));
+	EXPECT_EQ(bought["errors"], Json::array());
+
+	// A reinstall: the store's account keeps its orders; the device keeps only the configuration.
+	if (!QuillTest::InChildProcess()) {
+		if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
+			fs::copy_file(vipShot, fs::path(dir) / vipShot.filename(), fs::copy_options::overwrite_existing);
+		for (const auto& entry : fs::directory_iterator(folder))
+			if (const auto name = entry.path().filename(); name != Engine::StoreSdk::ORDERS_FILE && name != "conf")
+				fs::remove_all(entry.path());
+	}
+	Json restored = InChild([&] {
+		Launch launch(folder);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		Answer(launch, 1);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		return Json{{"removeAds", UserInfo::Instance().RemoveAds()},
+		            {"card", Shown("SingleRewardPopup") || Shown("ComboRewardPopup")},
+		            {"adsRow", store->removeAdsContainer->ActiveSelf()},
+		            {"vipRow", store->StoreItems.count("daily_vip") > 0},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(restored.contains("died")) << restored.dump();
+	EXPECT_TRUE(restored["removeAds"].get<bool>());
+	EXPECT_FALSE(restored["card"].get<bool>());
+	EXPECT_FALSE(restored["adsRow"].get<bool>());
+	EXPECT_FALSE(restored["vipRow"].get<bool>());
+	EXPECT_EQ(restored["profile"]["bought"], (Json{"daily_vip", "remove_ads"}));
+	EXPECT_EQ(restored["profile"]["costs"], "0") << "nothing is charged again";
+	EXPECT_EQ(restored["profile"]["orders"], 2);
+	EXPECT_EQ(restored["errors"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// What a granted purchase gives, by the product's kind, and what a restore's answer does while the store is
+// open.
+TEST_F(StorePlayTest, EachKindOfProductGrantsItsOwnGoodsOnceAndARestoreTurnsAdsOffOnlyForRemoveAds) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+		launch.RunUntilHome();
+		launch.Settle(1);
+		UserInfo& user = UserInfo::Instance();
+		Json result;
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		struct Case {
+			bool success;
+			std::string sku;
+		};
+		for (const Case& c :
+		     {Case{false, ""}, Case{true, "no_such_product"}, Case{true, "deal_offer_1"}, Case{true, "remove_ads"}}) {
+			Pelkan::ResultEntity answer;
+			answer.SetValue(c.success, c.success ? "" : "Cannot connect to the store", std::nullopt);
+			answer.Data = c.sku;
+			Pelkan::IAP::IAPManager::Instance().RestoreCompleted(answer);
+			launch.Settle(0.3);
+			result["restore"].push_back(
+			    {c.sku, ToastText(), user.RemoveAds(), store->removeAdsContainer->ActiveSelf()});
+		}
+		// A purchase in flight keeps its mask and its row through another SKU's outcome.
+		StoreItemUI* row = store->StoreItems.at("deal_offer_1");
+		launch.Tap(row->purchaseButton->gameObject());
+		launch.Settle(0.2);
+		Pelkan::ResultEntity other;
+		other.SetValue(false, "Payment declined", std::string(Engine::StoreSdk::FAILED_CODE));
+		other.Data = "deal_offer_2";
+		Pelkan::IAP::IAPManager::Instance().PurchaseFailed(other);
+		launch.Settle(0.3);
+		auto masked = [] { return Pelkan::LoadingMaskLayer::Instance()->loadRect->gameObject()->ActiveSelf(); };
+		result["otherSku"] = {masked(), row->purchaseButton->Interactable(), ToastText()};
+		launch.Tap(Panels()->CancelButton());
+		Answer(launch);
+		result["ownSku"] = {masked(), row->purchaseButton->Interactable(), ToastText()};
+		store->Hide(true, {});
+		launch.Settle(0.5);
+		auto grant = [&](const Json& record, const std::string& order, const std::string& source) {
+			auto product = ProductEntity::FromJson(nlohmann::ordered_json::parse(record.dump()));
+			CommHelper::DealWhenPurchaseSuccess(product, {order, product->ProductId, "", source});
+			const std::string toast = ToastText();
+			launch.Settle(1);
+			const int coins = user.Coins();
+			const int shuffles = user.FreeToolsTimes()["Shuffle"];
+			const bool single = Shown("SingleRewardPopup");
+			if (single)
+				Collect(launch);
+			return Json{{"toast", toast},
+			            {"single", single},
+			            {"coins", user.Coins() - coins},
+			            {"shuffles", user.FreeToolsTimes()["Shuffle"] - shuffles},
+			            {"costs", user.Costs().ToString()}};
+		};
+		auto inCatalogue = [](const std::string& id) {
+			for (const auto& product : ConfigHelper::Instance().ProductList)
+				if (product->Id == id)
+					return product;
+			return std::shared_ptr<ProductEntity>();
+		};
+		const Json deal = Json::parse(inCatalogue("deal_offer_1")->ToJson().dump());
+		result["tool"] =
+		    grant({{"Id", "tool_pack"}, {"ProductId", "tool_pack"}, {"Price", "0.99"}, {"Tools", {{"Shuffle", 3}}}},
+		          "T1", "StorePopup");
+		result["deal"] = {deal["Id"], grant(deal, "C1", "StorePopup"), grant(deal, "C2", "StorePopup"),
+		                  grant(deal, "C1", "StorePopup")};
+		result["dealKept"] = inCatalogue("deal_offer_1") != nullptr;
+		result["vip"] = grant({{"Id", "daily_vip"},
+		                       {"ProductId", "daily_vip"},
+		                       {"Price", "4.99"},
+		                       {"Coins", 300},
+		                       {"IsConsumable", false}},
+		                      "V1", "VipPurchasePopup");
+		result["vipFlag"] = user.HasPurchaseVip;
+
+		result["errors"] = Errors(launch);
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	Json tool = seen["tool"];
+	tool.erase("toast");
+	EXPECT_EQ(tool, Json::parse(R"({"single": true, "coins": 0, "shuffles": 3, "costs": "0.99"})"))
+	    << "one tool and no coins: the single card with that tool";
+	ASSERT_EQ(seen["deal"][0], "deal_offer_1") << seen.dump();
+	EXPECT_EQ(seen["deal"][1]["coins"], 250) << seen["deal"].dump();
+	EXPECT_EQ(seen["deal"][1]["costs"], "1.98");
+	EXPECT_EQ(seen["deal"][2]["costs"], "2.97") << "a consumable counts each time it is bought";
+	EXPECT_EQ(seen["deal"][3]["costs"], "2.97") << "an order already granted grants nothing";
+	EXPECT_EQ(seen["deal"][3]["coins"], 0);
+	EXPECT_TRUE(seen["dealKept"].get<bool>());
+	EXPECT_EQ(seen["vip"]["toast"], "Purchase Success");
+	EXPECT_EQ(seen["vip"]["coins"], 300);
+	EXPECT_TRUE(seen["vipFlag"].get<bool>());
+	EXPECT_EQ(seen["restore"], Json::parse(R"([["", "Restore purchases failed.", false, true],
+	                                           ["no_such_product", "Restore purchases succeed.", false, true],
+	                                           ["deal_offer_1", "Restore purchases succeed.", false, true],
+	                                           ["remove_ads", "Restore purchases succeed.", true, false]])"));
+	EXPECT_EQ(seen["otherSku"], Json::parse(R"([true, false, "Restore purchases succeed."])"));
+	EXPECT_EQ(seen["ownSku"], Json::parse(R"([false, true, "You canceled the purchase ."])"));
+	EXPECT_EQ(seen["errors"], Json::array());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// The piggy bank bought and the game stopped before it heard the store's answer: the next launch grants
+// the bank's saved content, once.
+TEST_F(StorePlayTest, APiggyBankOrderFoundAtStartGrantsTheBanksSavedContentOnce) {
+	Json seeded = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		UserInfo::Instance().SetPassedLevel(30);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json killed = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		Pelkan::SaveManager::Instance().Save();
+		const int content = PiggyBankManager::Instance().Context.CurrentCoin;
+		Engine::WriteFileAtomic(folder / "piggy-content",
+		                        std::to_string(content) + " " + std::to_string(UserInfo::Instance().Coins()));
+		Engine::StoreSdk::Instance().SetBeforeCallback([](const std::string& name) {
+			if (name == "OnPurchaseSucceed")
+				std::raise(SIGKILL);
+		});
+		Popups().Show("PiggyBankPopup");
+		launch.Settle(0.5);
+		launch.Tap(static_cast<PiggyBankPopup*>(Popups().GetPopupById("PiggyBankPopup"))->purchaseButton);
+		launch.Settle(0.2);
+		launch.Tap(Panels()->BuyButton());
+		Answer(launch);
+		return Json{{"content", content}};
+	});
+	ASSERT_TRUE(killed.contains("died")) << killed.dump();
+	Json relaunched = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		Answer(launch, 1);
+		const bool card = Shown("SingleRewardPopup");
+		const std::string top = Popups().GetTop() ? Popups().GetTop()->Id() : "";
+		Collect(launch);
+		return Json{{"card", card},
+		            {"top", top},
+		            {"saved", Engine::ReadFile(folder / "piggy-content").value_or("")},
+		            {"bank", PiggyBankManager::Instance().GetProduct() != nullptr},
+		            {"profile", Profile()},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+	int content = 0, before = 0;
+	std::istringstream(relaunched["saved"].get<std::string>()) >> content >> before;
+	EXPECT_GT(content, 0);
+	EXPECT_TRUE(relaunched["card"].get<bool>());
+	EXPECT_EQ(relaunched["top"], "SingleRewardPopup");
+	EXPECT_EQ(relaunched["profile"]["coins"], before + content);
+	EXPECT_EQ(relaunched["profile"]["costs"], "3.99");
+	EXPECT_EQ(relaunched["profile"]["pending"], 0);
+	EXPECT_EQ(relaunched["profile"]["orders"], 0);
+	EXPECT_FALSE(relaunched["bank"].get<bool>()) << "the bank was sold";
+	EXPECT_EQ(relaunched["errors"], Json::array());
 }
 
 } // namespace
