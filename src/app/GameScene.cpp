@@ -115,6 +115,7 @@
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
+#include "progression/tournament/GroupLeaderboardManager.h"
 #include "progression/social/Rate.h"
 #include "progression/social/RatePopup.h"
 #include "progression/social/SharePopup.h"
@@ -561,6 +562,8 @@ void GameScene::InstallProgressionHooks() {
 		return row;
 	};
 	IGroupLeaderboardCloud::SetCurrent(&FireBaseManager::Instance());
+	FireBaseManager::Instance().InitialCompletedAcion.Add(
+	    Engine::Delegate<>(std::function<void()>([] { GroupLeaderboardManager::Instance().OnCloudReady(); })));
 	ILeaderBoardCloud::SetCurrent(&FireBaseManager::Instance());
 	ProgressionHooks::LoginFaceBook = [](bool isAutoLogin, std::function<void(const std::string&)> success,
 	                                     std::function<void(bool, const std::string&)> failure) {

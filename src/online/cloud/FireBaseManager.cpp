@@ -432,11 +432,19 @@ void FireBaseManager::QueryGroupLeaderboardScore(
 				        FireBaseApi::Instance().Request(path + "/" + id + ".json", std::nullopt, RequestMethod::Get).get();
 				    if (!result.Success) {
 					    Log::Warn(_LogTag, "获取[" + id + "]分数失败," + result.ErrorMsg);
+					    // One failed request fails the read: the rest need not wait their time-outs.
 					    failed = true;
-					    continue;
+					    break;
 				    }
 				    int score = -1;
 				    const std::string& text = result.Data;
+				    // An answer that is not JSON at all (a proxy's page, say) is no answer: ranking on
+				    // it would pay a prize from a stale board.
+				    if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+					    Log::Warn(_LogTag, "获取[" + id + "]分数失败,返回内容不是JSON");
+					    failed = true;
+					    break;
+				    }
 				    const bool digits =
 				        !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
 				    if (digits) {

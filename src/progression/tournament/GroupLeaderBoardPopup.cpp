@@ -265,6 +265,10 @@ Engine::Routine GroupLeaderBoardPopup::Display() {
 	}
 	if (group.LeaderBoardList.size() > static_cast<size_t>(GroupLeaderboardManager::VirtualUserCount)) {
 		DisplayData(&group.GetData());
+		// A completed refresh displays again; a failed one only has to take the indicator away.
+		while (group.LoadDataStatus == Status::Loading)
+			co_await Engine::Wait::Seconds(1);
+		HideMasks();
 		co_return;
 	}
 	while (group.LoadDataStatus == Status::Loading)

@@ -433,6 +433,16 @@ void GroupLeaderboardManager::OnLogin() {
 		Cloud()->RenewGroupLeaderboardScore(DataPath(), Mine().Id, Context.Score);
 }
 
+// A run resumed at start-up asks for its board before the database is ready, so that refresh fails
+// without a request; without this one the prize of a finished run would wait for the player to open
+// the board half an hour later.
+void GroupLeaderboardManager::OnCloudReady() {
+	if (HasStart && Context.Status != GroupLeaderBoardStatus::Unopened && LoadDataStatus == LoadingStatus::Error) {
+		Log::Info(_LogTag, "后台已就绪,重新更新分组排行榜数据");
+		RenewData();
+	}
+}
+
 // Board.
 
 void GroupLeaderboardManager::RenewData() {

@@ -83,6 +83,8 @@ public:
 	void OnLevelCompleted(const std::shared_ptr<ActiveLevel>& level, bool firstCompletion);
 	void LeaderboardCompleted();
 	void OnLogin();
+	// The cloud database has become ready: a refresh that failed before it could answer runs again.
+	void OnCloudReady();
 
 	// The rivals' random source; a test seeds it.
 	void SeedRandom(unsigned seed) { random.seed(seed); }

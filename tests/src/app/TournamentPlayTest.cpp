@@ -9,6 +9,8 @@
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
+#include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "platform/base/Format.h"
 #include "platform/base/WallClock.h"
@@ -17,8 +19,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridHandler.h"
+#include "play/guide/GuidPopup.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
@@ -32,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 
 namespace Gridwell {
@@ -112,7 +117,7 @@ protected:
 		return options;
 	}
 
-	static void StartAt(Launch& launch, int passedLevel) {
+	static void StartAt(Launch& launch, int passedLevel, bool nicknameGuideSeen = true) {
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != passedLevel; ++frame) {
 			UserInfo::Instance().SetPassedLevel(passedLevel);
 			UserInfo::Instance().SetRemoveAds(true);
@@ -121,7 +126,7 @@ protected:
 			UserInfo::Instance().GuidContext().HasTipPlayDailupuzzle = true;
 			UserInfo::Instance().GuidContext().HasTipChangeTheme = true;
 			// The board's first showing introduces the nickname over it; these plays are about the run.
-			UserInfo::Instance().GuidContext().HasDisplayLeaderboard = true;
+			UserInfo::Instance().GuidContext().HasDisplayLeaderboard = nicknameGuideSeen;
 			UserInfo::Instance().SetLastGetDailyRewardDate(START);
 			launch.Frame();
 		}
@@ -146,6 +151,30 @@ protected:
 	static void Screenshot(Launch& launch, const std::string& name) {
 		launch.App().RequestScreenshot(Shot(name).string());
 		launch.Frame();
+	}
+
+	// The first completion of a new main-game level after the opening starts the ranking.
+	static void BeginRanking(Launch& launch) {
+		auto level = std::make_shared<ActiveLevel>(GameCategory::Crush, PlayMode::Normal);
+		level->levelSaveData = std::make_shared<LevelSaveData>(nlohmann::ordered_json::object());
+		Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::LevelCompelted(), Engine::MakeArgs(level, true));
+		launch.Settle(1);
+	}
+
+	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
+
+	// Home's button opens the board.
+	static GroupLeaderBoardPopup* OpenBoard(Launch& launch) {
+		launch.Tap(Home()->groupLeaderboardButton->gameObject());
+		launch.Settle(0.5);
+		return static_cast<GroupLeaderBoardPopup*>(ShownPopup("GroupLeaderboardPopup"));
+	}
+
+	static Json UnexpectedLines(Launch& launch) {
+		Json lines = Json::array();
+		for (const auto& line : QuillTest::UnexpectedProblems(launch.Problems()))
+			lines.push_back(line);
+		return lines;
 	}
 
 	std::atomic<int64_t> now{START.Ticks()};
@@ -310,6 +339,40 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 
 		launch.App().RequestScreenshot(Shot("tournament-cup.png").string());
 		launch.Frame();
+
+		// Rank changes flash on the cup as the stars land: up from 5 to 3 past two rows tied with the
+		// player, then down one when a row below was raised in between.
+		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
+		for (int wait = 0; wait < 12 && group.LoadDataStatus != GroupLeaderboardManager::LoadingStatus::LoadCompleted;
+		     ++wait)
+			launch.Settle(0.5);
+		auto& rows = group.LeaderBoardList;
+		const std::string key = UserInfoEx::GetKey(UserInfo::Instance());
+		const int mine = group.Context.Score;
+		group.Mine();
+		std::stable_partition(rows.begin(), rows.end(),
+		                      [&](const GroupLeaderBoardEntity& row) { return row.Id != key; });
+		for (size_t i = 0; i + 1 < rows.size(); ++i)
+			rows[i].Score = i == 0 ? 100 : i == 1 ? 99 : i < 4 ? mine : -1;
+		auto swipeNext = [&] {
+			if (!cup || !level || level->levelSaveData->SelectableWords.empty())
+				return std::string("no word");
+			Swipe(launch, *view->gridHandler, CellsOf(level->levelSaveData->SelectableWords.front()));
+			launch.Settle(1.5);
+			return cup->rankChangeText->text();
+		};
+		if (cup)
+			cup->Renew();
+		result["rankBefore"] = group.Context.MyRank;
+		result["tipUp"] = swipeNext();
+		result["rankUp"] = group.Context.MyRank;
+		for (auto& row : rows)
+			if (row.Id != key && row.Score == mine) {
+				row.Score = mine + 3;
+				break;
+			}
+		result["tipDown"] = swipeNext();
+		result["rankDown"] = group.Context.MyRank;
 		return result;
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
@@ -322,6 +385,251 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 	EXPECT_EQ(seen["inFlight"], Json({1, 0})) << "the cup waits for its star";
 	EXPECT_EQ(seen["stars"], 1);
 	EXPECT_EQ(seen["cupRank"], std::to_string(seen["rank"].get<int>())) << seen.dump();
+	EXPECT_EQ(seen["rankBefore"], 5);
+	EXPECT_EQ(seen["tipUp"], "+2");
+	EXPECT_EQ(seen["rankUp"], 3);
+	EXPECT_EQ(seen["tipDown"], "-1");
+	EXPECT_EQ(seen["rankDown"], 4);
+}
+
+// The prize is credited and the run ended in one saved step before its popup shows: a kill while the
+// network time is on its way pays at the relaunch, a kill right after the save pays nothing more.
+TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyOnce) {
+	const DateTime end = START.AddHours(72);
+	Json seeded = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		Launch launch(folder, Options(server));
+		StartAt(launch, 22);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
+			launch.Tap(begin->closeButton);
+		BeginRanking(launch);
+		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
+		group.Context.Score = 5000;
+		group.Context.HasPopup = true;
+		QuillTest::SkipDailyChests();
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"status", static_cast<int>(group.Context.Status)},
+		            {"rows", group.LeaderBoardList.size()},
+		            {"coins", UserInfo::Instance().Coins()}};
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	ASSERT_EQ(seeded["status"], 2) << seeded.dump();
+	ASSERT_EQ(seeded["rows"], 50);
+	now = end.AddSeconds(1).Ticks();
+
+	// The window has ended: the start refreshes the board and asks for the network time; stop before
+	// it answers.
+	Json before = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
+		server.SetBehaviour(TestCloudServer::Service::Time, {.DelayMilliseconds = 2500});
+		Launch launch(folder, Options(server));
+		for (int frame = 0; frame < 600 && !launch.Logged("正在获取网络时间检测排行榜是否结束"); ++frame)
+			launch.Frame();
+		if (launch.Logged("正在获取网络时间检测排行榜是否结束") &&
+		    GroupLeaderboardManager::Instance().Context.Status == GroupLeaderBoardStatus::Completed)
+			std::raise(SIGKILL);
+		return Json{{"error", "never waited for the network time"},
+		            {"status", static_cast<int>(GroupLeaderboardManager::Instance().Context.Status)}};
+	});
+	ASSERT_TRUE(before.contains("died")) << before.dump();
+
+	// The relaunch pays; stop on the frame the run ends, before the popup could be seen.
+	Json after = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
+		Launch launch(folder, Options(server));
+		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
+		for (int frame = 0; frame < 600 && group.Context.Status != GroupLeaderBoardStatus::Over; ++frame)
+			launch.Frame();
+		if (group.Context.Status == GroupLeaderBoardStatus::Over) {
+			Engine::WriteFileAtomic(folder / "paid.json", Json{{"coins", UserInfo::Instance().Coins()}}.dump());
+			std::raise(SIGKILL);
+		}
+		return Json{{"error", "never paid"}, {"status", static_cast<int>(group.Context.Status)}};
+	});
+	ASSERT_TRUE(after.contains("died")) << after.dump();
+
+	Json last = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		server.SetDateHeader("Thu, 07 May 2026 10:02:00 GMT");
+		Launch launch(folder, Options(server));
+		launch.RunUntilHome();
+		launch.Settle(3);
+		Json paid = Json::parse(Engine::ReadFile(folder / "paid.json").value_or("{}"), nullptr, false);
+		return Json{{"status", static_cast<int>(GroupLeaderboardManager::Instance().Context.Status)},
+		            {"coins", UserInfo::Instance().Coins()},
+		            {"paid", paid},
+		            {"prizeShown", ShownPopup("GroupLeaderboardRewardPopup") != nullptr},
+		            {"problems", UnexpectedLines(launch)}};
+	});
+	ASSERT_FALSE(last.contains("died")) << last.dump();
+	const int seededCoins = seeded["coins"].get<int>();
+	EXPECT_EQ(last["paid"]["coins"], seededCoins + 2000) << last.dump();
+	EXPECT_EQ(last["coins"], seededCoins + 2000);
+	EXPECT_EQ(last["status"], 4);
+	EXPECT_FALSE(last["prizeShown"].get<bool>());
+	EXPECT_EQ(last["problems"], Json::array());
+}
+
+// The board as the player sees it: alone at first (the group has nobody else yet), then filled from the
+// cloud; prizes by rank, long names cut, rows refilled or rebuilt, the loading masks by board size, the
+// nickname guide once, and the window ending while the board is open.
+TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToItsPrize) {
+	Json seen = InChild([&] {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		TestCloudServer server;
+		Serve(server);
+		const Json members = server.Node("GroupLeaderboard/NewUser/Users");
+		const Json scores = server.Node("GroupLeaderboard/NewUser/Data");
+		server.SetNode("GroupLeaderboard/NewUser/Users", nullptr);
+		server.SetNode("GroupLeaderboard/NewUser/Data", nullptr);
+		Launch launch(folder, Options(server));
+		StartAt(launch, 22, false);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
+		Json result;
+		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
+			launch.Tap(begin->closeButton);
+		BeginRanking(launch);
+
+		// Alone: the refresh fails, the board shows what it has and no mask stays.
+		GroupLeaderBoardPopup* board = OpenBoard(launch);
+		launch.Settle(1.5);
+		auto* guide = ShownPopup("GuidPopup");
+		result["guideFirst"] = guide != nullptr;
+		if (guide)
+			launch.Tap(static_cast<GuidPopup*>(guide)->Copy());
+		launch.Settle(0.5);
+		if (Pelkan::Popup* editor = ShownPopup("EditProfilePopup"); editor && editor->closeButton)
+			launch.Tap(editor->closeButton);
+		launch.Settle(0.5);
+		board = static_cast<GroupLeaderBoardPopup*>(ShownPopup("GroupLeaderboardPopup"));
+		result["aloneShown"] = board != nullptr;
+		if (!board)
+			return result;
+		result["aloneStatus"] = static_cast<int>(group.LoadDataStatus);
+		result["aloneViews"] = board->Items().size();
+		result["aloneMasks"] = board->FullMaskShown() || board->SmallMaskShown();
+		launch.Tap(board->closeButton);
+		launch.Settle(0.5);
+
+		// The group fills; the next opening reloads the members, without the guide again.
+		server.SetNode("GroupLeaderboard/NewUser/Users", members);
+		server.SetNode("GroupLeaderboard/NewUser/Data", scores);
+		server.SetNode("GroupLeaderboard/NewUser/Users/m0/Name", std::string(46, 'Q'));
+		group.Context.Score = 120;
+		board = OpenBoard(launch);
+		launch.Settle(2);
+		result["guideAgain"] = ShownPopup("GuidPopup") != nullptr;
+		if (!board)
+			return result;
+		result["rows"] = board->Items().size();
+		auto prize = [&](size_t index) {
+			GroupLeaderBoardItemUI* row = board->Items().at(index);
+			const bool shown = row->rewardContainer->ActiveSelf();
+			Json cell{{"rank", row->rankNumText->text()}, {"coins", shown ? row->coinText->text() : ""}};
+			if (shown)
+				cell["image"] = row->rewardImage->sprite() == board->rewardSprites[0] ? 0 : 1;
+			return cell;
+		};
+		result["rank2"] = prize(1);
+		result["rank7"] = prize(6);
+		result["rank11"] = prize(10);
+		for (auto* row : board->Items())
+			if (row->DataId() == "m0")
+				result["longName"] = row->nameText->text();
+		const std::vector<GroupLeaderBoardItemUI*> views = board->Items();
+		launch.Tap(board->closeButton);
+		launch.Settle(0.5);
+		board = OpenBoard(launch);
+		result["refilled"] = board && board->Items() == views;
+		launch.Tap(board->closeButton);
+		launch.Settle(0.5);
+
+		// While a refresh runs: more than ten rows show at once under the small indicator; ten or fewer
+		// wait under the full mask until it ends.
+		for (size_t kept : {10u, 9u}) {
+			auto& rows = group.LeaderBoardList;
+			std::erase_if(rows, [](const GroupLeaderBoardEntity& row) { return !row.IsVirtual; });
+			rows.resize(std::min(rows.size(), kept));
+			group.Context.LasRenewTime = START.AddHours(-1);
+			// The member list is held back until the opening has been looked at.
+			server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 2500});
+			launch.Tap(Home()->groupLeaderboardButton->gameObject());
+			launch.Frame();
+			server.SetBehaviour(TestCloudServer::Service::Database, {});
+			board = static_cast<GroupLeaderBoardPopup*>(ShownPopup("GroupLeaderboardPopup"));
+			if (!board)
+				return result;
+			const std::string key = std::to_string(kept);
+			result["loading" + key] = {{"small", board->SmallMaskShown()}, {"full", board->FullMaskShown()}};
+			if (kept == 10)
+				result["loading" + key]["list"] = board->ListShown() ? board->Items().size() : 0;
+			launch.Settle(3);
+			result["loaded" + key] = {{"small", board->SmallMaskShown()},
+			                          {"full", board->FullMaskShown()},
+			                          {"list", board->ListShown() ? board->Items().size() : 0}};
+			if (kept == 9)
+				break;
+			launch.Tap(board->closeButton);
+			launch.Settle(0.5);
+		}
+
+		// The window ends while the board is open: it shows the final rank and the prize follows.
+		group.Context.Score = 5000;
+		const int coins = UserInfo::Instance().Coins();
+		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
+		now = group.Context.EndTime.AddSeconds(1).Ticks();
+		launch.Settle(3);
+		result["overRank"] = board->rankText->text();
+		result["overStatus"] = static_cast<int>(group.Context.Status);
+		result["overCoins"] = UserInfo::Instance().Coins() - coins;
+		if (ShownPopup("GroupLeaderboardPopup"))
+			launch.Tap(board->closeButton);
+		launch.Settle(1);
+		result["prizeShown"] = CloseUntil(launch, "GroupLeaderboardRewardPopup") != nullptr;
+		// A group without other members is no board: its refreshes fail with an error line.
+		Json problems = Json::array();
+		for (const auto& line : UnexpectedLines(launch))
+			if (line.get<std::string>().find("从后台加载用户分数失败") == std::string::npos)
+				problems.push_back(line);
+		result["problems"] = problems;
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["guideFirst"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["aloneShown"].get<bool>());
+	EXPECT_EQ(seen["aloneStatus"], 3) << "Error";
+	EXPECT_EQ(seen["aloneViews"], 11) << "the rivals and the player";
+	EXPECT_FALSE(seen["aloneMasks"].get<bool>());
+	EXPECT_FALSE(seen["guideAgain"].get<bool>());
+	EXPECT_EQ(seen["rows"], 50);
+	EXPECT_EQ(seen["rank2"], Json({{"rank", "2"}, {"coins", "1000"}, {"image", 0}}));
+	EXPECT_EQ(seen["rank7"], Json({{"rank", "7"}, {"coins", "200"}, {"image", 1}}));
+	EXPECT_EQ(seen["rank11"], Json({{"rank", "11"}, {"coins", ""}}));
+	EXPECT_EQ(seen["longName"], std::string(45, 'Q'));
+	EXPECT_TRUE(seen["refilled"].get<bool>());
+	EXPECT_EQ(seen["loading10"], Json({{"small", true}, {"full", false}, {"list", 11}}));
+	EXPECT_EQ(seen["loaded10"]["small"], false);
+	EXPECT_EQ(seen["loading9"], Json({{"small", false}, {"full", true}}));
+	EXPECT_EQ(seen["loaded9"], Json({{"small", false}, {"full", false}, {"list", 50}}));
+	EXPECT_EQ(seen["overStatus"], 4);
+	EXPECT_EQ(seen["overRank"], "1");
+	EXPECT_EQ(seen["overCoins"], 2000);
+	EXPECT_TRUE(seen["prizeShown"].get<bool>());
+	EXPECT_EQ(seen["problems"], Json::array());
 }
 
 } // namespace

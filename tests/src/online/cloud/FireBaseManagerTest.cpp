@@ -387,7 +387,7 @@ TEST_F(FireBaseManagerTest, GroupScoresKeepOnlyWholeNumbersAndAFailedRequestFail
 	    {"no ids", {}, {}, std::map<std::string, int>{}},
 	    {"nobody scored yet", {"d"}, {}, std::map<std::string, int>{}},
 	    {"server error", {"a"}, {.FailStatus = 500}, std::nullopt},
-	    {"garbage", {"a"}, {.Garbage = true}, std::map<std::string, int>{}},
+	    {"garbage", {"a"}, {.Garbage = true}, std::nullopt},
 	    {"cut short", {"a"}, {.CutShort = true}, std::nullopt},
 	};
 	for (const Case& c : cases) {
