@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "data/levels/LevelData.h"
 #include "platform/base/Console.h"
 #include "play/board/BoardSearch.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
 using namespace Gridwell;
 
 constexpr double PANEL_WIDTH = 1000;
@@ -105,12 +106,9 @@ struct Tally {
 	long cells = 0;
 };
 
-// The calling thread's CPU time: a board's own work, without the time the thread stood preempted.
-double ThreadCpuMilliseconds() {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using QuillBench::Percentile;
+using QuillBench::ResourceFolder;
+using QuillBench::ThreadCpuMs;
 
 // One board for a level, through the first request and the retry policy.
 void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint32_t seed, Tally& tally) {
@@ -125,7 +123,7 @@ void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint
 		input.words.push_back(BoardData::ToBoardWord(word));
 	}
 	Clock::time_point start = Clock::now();
-	const double cpuStart = ThreadCpuMilliseconds();
+	const double cpuStart = ThreadCpuMs();
 	for (;;) {
 		input.rows = request.Rows;
 		input.cols = request.Cols;
@@ -157,18 +155,9 @@ void MakeBoard(Watchdog& watchdog, const std::shared_ptr<LevelData>& level, uint
 			break;
 		}
 	}
-	tally.boardMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-	tally.boardCpuMillis.push_back(ThreadCpuMilliseconds() - cpuStart);
+	tally.boardMillis.push_back(QuillBench::MsSince(start));
+	tally.boardCpuMillis.push_back(ThreadCpuMs() - cpuStart);
 	tally.retried += request.RetryTimes > 0 ? 1 : 0;
-}
-
-double Percentile(std::vector<double> values, double share) {
-	if (values.empty()) {
-		return 0;
-	}
-	std::sort(values.begin(), values.end());
-	size_t index = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-	return values[std::min(index, values.size() - 1)];
 }
 
 void Report(benchmark::State& state, const Tally& tally) {
@@ -193,23 +182,8 @@ void Report(benchmark::State& state, const Tally& tally) {
 	    tally.cells > 0 ? static_cast<double>(tally.letters) / static_cast<double>(tally.cells) : 0;
 }
 
-std::filesystem::path ResourcesFolder() {
-	if (const char* configured = std::getenv("QUILLMOOR_RESOURCES")) {
-		return configured;
-	}
-	for (auto folder = std::filesystem::current_path(); !folder.empty(); folder = folder.parent_path()) {
-		if (std::filesystem::exists(folder / "resources" / "LevelFiles")) {
-			return folder / "resources";
-		}
-		if (folder == folder.parent_path()) {
-			break;
-		}
-	}
-	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
-}
-
 std::vector<std::string> LibraryWords() {
-	std::ifstream file(ResourcesFolder() / "WordLibrary.txt");
+	std::ifstream file(ResourceFolder() / "WordLibrary.txt");
 	std::stringstream text;
 	text << file.rdbuf();
 	std::vector<std::string> words;
@@ -257,7 +231,7 @@ std::vector<std::shared_ptr<LevelData>> RandomSets() {
 
 std::vector<std::shared_ptr<LevelData>> ShippedLevels() {
 	std::vector<std::shared_ptr<LevelData>> levels;
-	auto folder = ResourcesFolder() / "LevelFiles";
+	auto folder = ResourceFolder() / "LevelFiles";
 	for (const auto& sub : {folder, folder / "Backup", folder / "DailyChallenge"}) {
 		if (!std::filesystem::exists(sub)) {
 			continue;

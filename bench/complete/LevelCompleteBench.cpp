@@ -1,5 +1,6 @@
 #include "app/GameController.h"
 #include "app/GameScene.h"
+#include "bench/support/BenchSupport.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelData.h"
@@ -36,35 +37,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
 using namespace Gridwell;
 
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
+using QuillBench::ThreadCpuMs;
 
-double Ms(Clock::time_point from, Clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The main thread's own CPU time, which a loaded machine stretches far less than the wall clock.
-double ThreadCpuMs() {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-void Percentiles(benchmark::State& state, std::vector<double> times, const std::string& prefix) {
-	std::sort(times.begin(), times.end());
-	const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * times.size()))]; };
-	state.counters[prefix + "median_ms"] = at(0.5);
-	state.counters[prefix + "p99_ms"] = at(0.99);
-	state.counters[prefix + "worst_ms"] = times.back();
+void Percentiles(benchmark::State& state, const std::vector<double>& times, const std::string& prefix) {
+	QuillBench::ReportPercentiles(state, times, prefix);
 	state.counters[prefix + "over_16_7ms"] =
 	    static_cast<double>(std::count_if(times.begin(), times.end(), [](double ms) { return ms > 16.7; }));
 }

@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
@@ -23,26 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The calling thread's own CPU time: a step's work without the time the thread stood preempted.
-double ThreadCpuMilliseconds() {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The shipped resources: $QUILLMOOR_RESOURCES, else the repository's, found from this file.
-std::filesystem::path ShippedResources() {
-	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
-		return env;
-	}
-	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
-}
+using QuillBench::Clock;
+using QuillBench::MsSince;
+using QuillBench::ResourceFolder;
+using QuillBench::ThreadCpuMs;
 
 struct PythonLoads {
 	double meanMs = 0;
@@ -91,7 +76,7 @@ std::optional<PythonLoads> PythonJsonLoadMilliseconds(const std::filesystem::pat
 // Beside it, in the same run, CPython's json.load of the same files.
 void BM_StartUpLevelLoading(benchmark::State& state) {
 	Engine::App app(Engine::App::Options{.headless = true, .windowWidth = 32, .windowHeight = 32});
-	Engine::Resources::SetRoot(ShippedResources());
+	Engine::Resources::SetRoot(ResourceFolder());
 	const auto dataFolder =
 	    std::filesystem::temp_directory_path() / ("quill-bench-levels-" + std::to_string(::getpid()));
 	Engine::Device::SetPersistentDataPath(dataFolder);
@@ -112,10 +97,10 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 		// would otherwise be consolidated inside the timed load.
 		::malloc_trim(0);
 		const Clock::time_point start = Clock::now();
-		const double readCpuStart = ThreadCpuMilliseconds();
+		const double readCpuStart = ThreadCpuMs();
 		auto files = source.ReadLevelFiles();
-		const double read = MillisecondsSince(start);
-		double longestCpu = ThreadCpuMilliseconds() - readCpuStart;
+		const double read = MsSince(start);
+		double longestCpu = ThreadCpuMs() - readCpuStart;
 		if (!files) {
 			state.SkipWithError("no chapter files in the resources");
 			break;
@@ -123,20 +108,20 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 		std::atomic<double> parsedAt{0};
 		Engine::Task::Run([&source, &files, &parsedAt, start](std::stop_token) {
 			source.LoadLevelData(*files);
-			parsedAt = MillisecondsSince(start);
+			parsedAt = MsSince(start);
 		});
 		double longest = read;
 		while (!source.LoadLevelsCompleted()) {
 			const Clock::time_point step = Clock::now();
-			const double stepCpuStart = ThreadCpuMilliseconds();
+			const double stepCpuStart = ThreadCpuMs();
 			dispatcher->RunActions();
-			longest = std::max(longest, MillisecondsSince(step));
+			longest = std::max(longest, MsSince(step));
 			// A frame loop's main thread does other work between drains; spinning on the queue
 			// would take a core from the worker on a busy machine.
 			std::this_thread::sleep_for(std::chrono::microseconds(50));
-			longestCpu = std::max(longestCpu, ThreadCpuMilliseconds() - stepCpuStart);
+			longestCpu = std::max(longestCpu, ThreadCpuMs() - stepCpuStart);
 		}
-		const double total = MillisecondsSince(start);
+		const double total = MsSince(start);
 		Engine::Task::WaitAllForTests();
 		totalMs += total;
 		bestTotalMs = bestTotalMs == 0 ? total : std::min(bestTotalMs, total);
@@ -155,7 +140,7 @@ void BM_StartUpLevelLoading(benchmark::State& state) {
 	state.counters["hand_over_ms"] = handOverMs / iterations;
 	state.counters["best_total_ms"] = bestTotalMs;
 	if (std::optional<PythonLoads> python =
-	        PythonJsonLoadMilliseconds(ShippedResources() / "LevelFiles", static_cast<int>(iterations))) {
+	        PythonJsonLoadMilliseconds(ResourceFolder() / "LevelFiles", static_cast<int>(iterations))) {
 		state.counters["python_json_load_ms"] = python->meanMs;
 		state.counters["ratio_to_python"] = totalMs / iterations / python->meanMs;
 		// The fastest load of each side: the figure least moved by other programs on the machine.

@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "data/profile/UserInfo.h"
 #include "modes/maps/LevelMapPopup.h"
@@ -31,29 +32,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
 using namespace Gridwell;
-
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void Percentiles(benchmark::State& state, std::vector<double> times, const char* prefix) {
-	std::sort(times.begin(), times.end());
-	const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * times.size()))]; };
-	state.counters[std::string(prefix) + "median_ms"] = at(0.5);
-	state.counters[std::string(prefix) + "p99_ms"] = at(0.99);
-	state.counters[std::string(prefix) + "worst_ms"] = times.back();
-}
 
 Engine::Vector2 Centre(Engine::GameObject* object) {
 	Engine::Vector3 corners[4];
@@ -127,7 +109,7 @@ void BM_ChapterMap(benchmark::State& state) {
 				times.push_back(Ms(start, Clock::now()));
 			}
 		}
-		Percentiles(state, times, "fling_");
+		QuillBench::ReportPercentiles(state, times, "fling_");
 		state.counters["fling_frames"] = static_cast<double>(times.size());
 		state.counters["chapter_views"] =
 		    static_cast<double>(map->expandableListHandler->_ItemPool->poolObjects.size());

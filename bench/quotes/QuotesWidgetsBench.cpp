@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "data/levels/LevelData.h"
 #include "data/levels/LevelSaveData.h"
 #include "data/settings/GameContext.h"
@@ -33,7 +34,7 @@
 namespace {
 
 using namespace Gridwell;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
 
 constexpr double BUDGET_MS = 1000.0 / 60.0;
 
@@ -51,18 +52,10 @@ std::vector<std::shared_ptr<LevelData>> ShippedQuotes() {
 	return quotes;
 }
 
-// Milliseconds of this thread's own CPU time: on a busy machine, the time the work itself took.
-double ThreadCpuMs() {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using QuillBench::ThreadCpuMs;
 
-void Report(benchmark::State& benchState, std::vector<double> times, const std::string& prefix = "") {
-	std::sort(times.begin(), times.end());
-	benchState.counters[prefix + "median_ms"] = times[times.size() / 2];
-	benchState.counters[prefix + "p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-	benchState.counters[prefix + "worst_ms"] = times.back();
+void Report(benchmark::State& benchState, const std::vector<double>& times, const std::string& prefix = "") {
+	QuillBench::ReportPercentiles(benchState, times, prefix);
 	benchState.counters["count"] = static_cast<double>(times.size());
 }
 
@@ -89,7 +82,7 @@ void BM_SentenceBoardSetupOverShippedQuotes(benchmark::State& benchState) {
 			const double cpuStart = ThreadCpuMs();
 			board->Setup(level);
 			cpuTimes.push_back(ThreadCpuMs() - cpuStart);
-			times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+			times.push_back(QuillBench::MsSince(start));
 		}
 		Report(benchState, times);
 		Report(benchState, cpuTimes, "cpu_");
@@ -130,7 +123,7 @@ void BM_WheelDragEightLetters(benchmark::State& benchState) {
 		auto frame = [&] {
 			const auto start = Clock::now();
 			app.Step(1.0 / 60.0);
-			times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+			times.push_back(QuillBench::MsSince(start));
 		};
 		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, path.front());
 		frame();

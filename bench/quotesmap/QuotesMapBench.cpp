@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/pages/PopupManager.h"
 #include "data/profile/UserInfo.h"
@@ -32,29 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
 using namespace Gridwell;
-
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void Percentiles(benchmark::State& state, std::vector<double> times, const char* prefix) {
-	std::sort(times.begin(), times.end());
-	const auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * times.size()))]; };
-	state.counters[std::string(prefix) + "median_ms"] = at(0.5);
-	state.counters[std::string(prefix) + "p99_ms"] = at(0.99);
-	state.counters[std::string(prefix) + "worst_ms"] = times.back();
-}
 
 // The map alone over the quotes source, as the scene holds it: its hidden pre-build is the main thread's
 // work between the load notification's first and last handler.
@@ -133,7 +115,7 @@ void BM_QuotesMap(benchmark::State& state) {
 			app->Step(1.0 / 60.0);
 			times.push_back(Ms(start, Clock::now()));
 		}
-		Percentiles(state, times, "fling_");
+		QuillBench::ReportPercentiles(state, times, "fling_");
 		state.counters["fling_frames"] = static_cast<double>(times.size());
 		state.counters["reached_top"] = list->itemTypeEnd() >= total;
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;

@@ -1,4 +1,5 @@
 #include "app/GameScene.h"
+#include "bench/support/BenchSupport.h"
 #include "core/pages/ScreenManager.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
@@ -21,16 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The shipped content: $QUILLMOOR_RESOURCES, else the first "resources" folder above the working one.
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
+using QuillBench::ThreadCpuMs;
 
 // Resident memory of the mappings of files whose path holds one of the names, in MiB.
 double ResidentOfMappingsMiB(const std::vector<std::string>& names) {
@@ -54,18 +49,6 @@ double ResidentOfMappingsMiB(const std::vector<std::string>& names) {
 double HeapInUseMiB() {
 	struct mallinfo2 info = ::mallinfo2();
 	return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The calling thread's own CPU time in milliseconds: its work without the time it stood preempted,
-// which on a busy machine is most of the difference between two runs.
-double ThreadCpuMilliseconds() {
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Resident memory of this process in MiB.
@@ -104,28 +87,28 @@ void BM_StartUpToHome(benchmark::State& state) {
 		// Kept past the run: the scene's tear-down is not part of the start-up.
 		const double rssBefore = ResidentMiB();
 		const double heapBefore = HeapInUseMiB();
-		const auto engineStart = std::chrono::steady_clock::now();
+		const auto engineStart = Clock::now();
 		auto* app = new Engine::App(options);
 		const double rssEngine = ResidentMiB();
 		const double heapEngine = HeapInUseMiB();
-		const auto begin = std::chrono::steady_clock::now();
-		const double cpuBegin = ThreadCpuMilliseconds();
+		const auto begin = Clock::now();
+		const double cpuBegin = ThreadCpuMs();
 		Gridwell::GameScene::Compose(*app);
-		const auto composed = std::chrono::steady_clock::now();
+		const auto composed = Clock::now();
 		const double rssComposed = ResidentMiB();
 		int frames = 0;
 		double longestFrame = 0;
 		double firstFrames = 0;
 		while (Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home" && frames < 1000) {
-			const auto frameStart = std::chrono::steady_clock::now();
+			const auto frameStart = Clock::now();
 			app->Step(2.0);
-			const double frame = MillisecondsBetween(frameStart, std::chrono::steady_clock::now());
+			const double frame = Ms(frameStart, Clock::now());
 			longestFrame = std::max(longestFrame, frame);
 			firstFrames += frames < 2 ? frame : 0;
 			++frames;
 		}
-		const double ms = MillisecondsBetween(begin, std::chrono::steady_clock::now());
-		const double cpuMs = ThreadCpuMilliseconds() - cpuBegin;
+		const double ms = Ms(begin, Clock::now());
+		const double cpuMs = ThreadCpuMs() - cpuBegin;
 		state.SetIterationTime(ms / 1000);
 		state.counters["wall_ms"] = ms;
 		state.counters["frames"] = frames;
@@ -133,8 +116,8 @@ void BM_StartUpToHome(benchmark::State& state) {
 		state.counters["main_thread_cpu_ms"] = cpuMs;
 		// Where the time goes: the window and GL context (not part of wall_ms), the scene's
 		// composition, the first two frames (services, profile, sound, ads), the longest frame.
-		state.counters["engine_start_ms"] = MillisecondsBetween(engineStart, begin);
-		state.counters["compose_ms"] = MillisecondsBetween(begin, composed);
+		state.counters["engine_start_ms"] = Ms(engineStart, begin);
+		state.counters["compose_ms"] = Ms(begin, composed);
 		state.counters["first_two_frames_ms"] = firstFrames;
 		state.counters["longest_frame_ms"] = longestFrame;
 		// Where the memory goes: the process before the engine, the engine's window and GL

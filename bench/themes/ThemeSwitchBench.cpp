@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 #include "app/UIController.h"
+#include "bench/support/BenchSupport.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/ThemeManager.h"
 #include "platform/app/App.h"
@@ -24,21 +25,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
 using namespace Gridwell;
-
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 // The whole game composed and at Home: the frames after a theme switch, the first of them the one in
 // which every listener restyles.

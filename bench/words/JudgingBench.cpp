@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "data/levels/LevelData.h"
 #include "data/levels/LevelSaveData.h"
 #include "platform/app/App.h"
@@ -28,16 +29,12 @@ namespace {
 
 using namespace Gridwell;
 
-std::filesystem::path ResourcesFolder() {
-	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env)
-		return env;
-	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
-}
+using QuillBench::ResourceFolder;
 
 std::shared_ptr<LevelData> LargestShippedLevel() {
 	std::shared_ptr<LevelData> best;
 	int most = 0;
-	for (const auto& [name, text] : ChapterFile::LoadFolder(ResourcesFolder() / "LevelFiles", {".json"})) {
+	for (const auto& [name, text] : ChapterFile::LoadFolder(ResourceFolder() / "LevelFiles", {".json"})) {
 		for (const LevelFileInfo& category : ChapterFile::Parse(text)) {
 			for (const DestionEntity2& record : category.l) {
 				auto level = std::make_shared<LevelData>(record);

@@ -1,3 +1,4 @@
+#include "bench/support/BenchSupport.h"
 #include "data/levels/LevelData.h"
 #include "play/board/BoardSearch.h"
 #include "play/board/BoardSizePolicy.h"
@@ -19,12 +20,7 @@ namespace {
 
 using namespace Gridwell;
 
-std::filesystem::path ResourcesFolder() {
-	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
-		return env;
-	}
-	return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
-}
+using QuillBench::ResourceFolder;
 
 struct Fixture {
 	LevelData level;
@@ -34,7 +30,7 @@ struct Fixture {
 
 std::optional<Fixture> LargestShippedBoard() {
 	Fixture best;
-	for (const auto& [name, text] : ChapterFile::LoadFolder(ResourcesFolder() / "LevelFiles", {".json"})) {
+	for (const auto& [name, text] : ChapterFile::LoadFolder(ResourceFolder() / "LevelFiles", {".json"})) {
 		for (const LevelFileInfo& category : ChapterFile::Parse(text)) {
 			for (const DestionEntity2& record : category.l) {
 				LevelData level(record);

@@ -11,22 +11,29 @@ ImageData::ImageData(int width, int height, std::vector<uint8_t> rgba)
     : width(width), height(height), rgba(std::move(rgba)) {}
 
 ImageData::ImageData(int width, int height, std::function<std::vector<uint8_t>()> draw)
-    : width(width), height(height), draw(std::move(draw)), drawnLater(true) {}
+    : width(width), height(height), remake(std::move(draw)) {}
+
+ImageData::ImageData(int width, int height, std::vector<uint8_t> rgba, std::function<std::vector<uint8_t>()> remake)
+    : width(width), height(height), rgba(std::move(rgba)), remake(std::move(remake)) {}
+
+std::vector<uint8_t> ImageData::Remade() const {
+	std::vector<uint8_t> pixels = remake();
+	pixels.resize(static_cast<size_t>(width) * height * 4, 0);
+	return pixels;
+}
 
 const std::vector<uint8_t>& ImageData::Pixels() const {
-	if (drawnLater) {
-		std::call_once(drawing, [this] {
-			rgba = draw();
-			rgba.resize(static_cast<size_t>(width) * height * 4, 0);
-			draw = nullptr;
-			drawn = true;
-		});
+	std::lock_guard lock(mutex);
+	if (remake && rgba.empty()) {
+		rgba = Remade();
 	}
+	kept = true;
 	return rgba;
 }
 
 bool ImageData::HasPixels() const {
-	return !drawnLater || drawn;
+	std::lock_guard lock(mutex);
+	return !remake || !rgba.empty();
 }
 
 std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
@@ -48,14 +55,28 @@ std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
 		std::copy(source, source + converted->w * 4,
 		          pixels.begin() + static_cast<std::ptrdiff_t>(row) * converted->w * 4);
 	}
-	auto image = std::make_shared<ImageData>(converted->w, converted->h, std::move(pixels));
+	const int width = converted->w, height = converted->h;
 	SDL_FreeSurface(converted);
-	return image;
+	// Read again should a renderer need the pixels after the first upload dropped them.
+	auto remake = [file, width, height] {
+		std::shared_ptr<ImageData> again = Load(file);
+		return again && again->Width() == width && again->Height() == height ? std::move(again->rgba)
+		                                                                     : std::vector<uint8_t>{};
+	};
+	return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(pixels), std::move(remake)));
 }
 
 const Texture* ImageData::TextureFor(Renderer& renderer) const {
 	if (rendererSerial != renderer.Serial()) {
-		texture = renderer.CreateTexture(width, height, Pixels().data());
+		std::lock_guard lock(mutex);
+		if (remake && rgba.empty()) {
+			texture = renderer.CreateTexture(width, height, Remade().data());
+		} else {
+			texture = renderer.CreateTexture(width, height, rgba.data());
+		}
+		if (remake && !kept) {
+			rgba = {};
+		}
 		rendererSerial = renderer.Serial();
 	}
 	return texture.get();

@@ -2,7 +2,6 @@
 
 #include "platform/render/Renderer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,13 +12,16 @@
 
 namespace Engine {
 
-// Decoded pixels (straight-alpha RGBA, rows top first), kept in memory so any renderer can upload them;
-// the texture is made on first draw and kept for that renderer.
+// Decoded pixels (straight-alpha RGBA, rows top first) for any renderer to upload; the texture is made
+// on first draw and kept for that renderer. An image that can make its pixels again (drawn by a function,
+// or read from a file) drops them once uploaded, unless something asked for them: the GL driver holds the
+// texture's own copy, so the game does not hold a second one of every image on screen.
 class ImageData {
 public:
+	// Pixels held for good.
 	ImageData(int width, int height, std::vector<uint8_t> rgba);
-	// Pixels made by the function when first asked for (by Pixels or a first draw), so an image that
-	// is never shown costs only its size. The function must give width * height * 4 bytes.
+	// Pixels made by the function when asked for (by Pixels or a draw), so an image that is never shown
+	// costs only its size. The function must give width * height * 4 bytes.
 	ImageData(int width, int height, std::function<std::vector<uint8_t>()> draw);
 	// Null, with a log line, when the file is missing or not an image (PNG or JPG).
 	static std::shared_ptr<ImageData> Load(const std::filesystem::path& file);
@@ -29,6 +31,7 @@ public:
 	// A label for logs and lookups (a file name without extension); empty unless set.
 	const std::string& name() const { return label; }
 	void SetName(std::string value) { label = std::move(value); }
+	// Made again when dropped; once asked for, held for the image's life, so the reference stays good.
 	const std::vector<uint8_t>& Pixels() const;
 	// Whether the pixels are made (and held) now.
 	bool HasPixels() const;
@@ -36,13 +39,17 @@ public:
 	const Texture* TextureFor(Renderer& renderer) const;
 
 private:
+	ImageData(int width, int height, std::vector<uint8_t> rgba, std::function<std::vector<uint8_t>()> remake);
+	std::vector<uint8_t> Remade() const;
+
 	int width;
 	int height;
+	mutable std::mutex mutex;
 	mutable std::vector<uint8_t> rgba;
-	mutable std::function<std::vector<uint8_t>()> draw;
-	const bool drawnLater = false;
-	mutable std::once_flag drawing;
-	mutable std::atomic<bool> drawn{false};
+	// Makes the pixels again; empty for an image whose pixels are held for good.
+	const std::function<std::vector<uint8_t>()> remake;
+	// Set once Pixels handed out a reference.
+	mutable bool kept = false;
 	std::string label;
 	mutable std::shared_ptr<Texture> texture;
 	mutable uint64_t rendererSerial = 0;

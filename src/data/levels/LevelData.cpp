@@ -6,16 +6,37 @@
 
 namespace Gridwell {
 
+namespace {
+
+// A level's word in upper case, in place. Nearly every word is written so already and stands as it
+// is; only spellings that differ are kept, or a catalogue of thousands of levels would hold every
+// word twice more.
+void PutInUpperCase(std::string& word, std::map<std::string, std::string>& mapping, int& maxWordLength) {
+	maxWordLength = std::max(maxWordLength, static_cast<int>(word.size()));
+	if (std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+		if (!mapping.empty()) {
+			mapping.erase(word);
+		}
+		return;
+	}
+	std::string upper = Engine::Format::Upper(word);
+	mapping.insert_or_assign(upper, std::move(word));
+	word = std::move(upper);
+}
+
+} // namespace
+
 LevelData::LevelData(const DestionEntity2& entry) : Id(std::to_string(entry.m)), Letters(entry.q), Hint(entry.q) {
 	for (const auto& word : entry.r)
 		AddWord(word);
 	SortWords();
 }
 
-LevelData::LevelData(DestionEntity2&& entry) : Id(std::to_string(entry.m)), Letters(entry.q), Hint(std::move(entry.q)) {
-	Words.reserve(entry.r.size());
-	for (auto& word : entry.r)
-		AddWord(std::move(word));
+LevelData::LevelData(DestionEntity2&& entry)
+    : Id(std::to_string(entry.m)), Letters(entry.q), Words(std::move(entry.r)), Hint(std::move(entry.q)) {
+	// The record's word list becomes the level's, without a copy.
+	for (std::string& word : Words)
+		PutInUpperCase(word, Mapping, MaxWordLength);
 	SortWords();
 }
 
@@ -26,16 +47,8 @@ LevelData::LevelData(const QuoteLevelData& quote, const std::string& id) : Id(id
 }
 
 void LevelData::AddWord(std::string written) {
-	std::string upper = Engine::Format::Upper(written);
-	MaxWordLength = std::max(MaxWordLength, static_cast<int>(upper.size()));
-	// Only spellings that differ are kept: nearly every word is written in upper case already,
-	// and a catalogue of thousands of levels would otherwise hold every word twice more.
-	if (written == upper) {
-		Mapping.erase(upper);
-	} else {
-		Mapping.insert_or_assign(upper, std::move(written));
-	}
-	Words.push_back(std::move(upper));
+	Words.push_back(std::move(written));
+	PutInUpperCase(Words.back(), Mapping, MaxWordLength);
 }
 
 void LevelData::SortWords() {

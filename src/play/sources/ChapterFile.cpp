@@ -92,9 +92,9 @@ LevelFileInfo ReadCategory(element value) {
 std::vector<LevelFileInfo> ChapterFile::Parse(std::string_view text) {
 	// The reader's buffers are kept per thread: a load parses a hundred files one after another.
 	thread_local simdjson::dom::parser parser;
-	simdjson::padded_string padded(text);
 	element root;
-	if (simdjson::error_code error = parser.parse(padded).get(root)) {
+	// The parser copies the text into a padded buffer of its own, kept for the next file.
+	if (simdjson::error_code error = parser.parse(text.data(), text.size()).get(root)) {
 		throw ChapterFileError(std::string("not JSON: ") + simdjson::error_message(error));
 	}
 	std::vector<LevelFileInfo> categories;
