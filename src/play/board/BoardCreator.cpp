@@ -90,6 +90,9 @@ void BoardCreator::DoWork(std::shared_ptr<CreateBoardEntity> request) {
 	std::string name = context->Name;
 	std::shared_ptr<IBoardTaskScheduler> poster = context->Scheduler;
 	context->StartTime = poster->Now();
+	// The check is registered before the task starts, so the scheduler knows the attempt before any of
+	// its posts can arrive.
+	poster->AddRepeating(context->Name, [context] { OnTimeOutCheck(context); });
 	Engine::TaskHandleOf<std::optional<BoardData>> task = Engine::Task::Run<std::optional<BoardData>>(
 	    [input = std::move(input), token](std::stop_token) { return BoardSearch::Create(input, token); }, name);
 	context->Task = task;
@@ -104,7 +107,6 @@ void BoardCreator::DoWork(std::shared_ptr<CreateBoardEntity> request) {
 		std::optional<BoardData> board = result && !error ? std::move(*result) : std::nullopt;
 		poster->Post([context, board = std::move(board)]() mutable { OnCompleted(context, std::move(board)); });
 	});
-	poster->AddRepeating(context->Name, [context] { OnTimeOutCheck(context); });
 }
 
 void BoardCreator::OnCompleted(const std::shared_ptr<CreateBoardContext>& context, std::optional<BoardData> result) {

@@ -11,9 +11,8 @@
 namespace QuillTest {
 
 // The engine's board scheduler with a script: the first stalledAttempts attempts never deliver their
-// search result (their workers' posts are dropped), so each ends by its time-out. The others get no
-// time-out check, so a search slowed by a loaded machine still delivers and the count of attempts stays
-// the script's. Records how long each attempt ran before it was stopped, in seconds of the scheduler's clock.
+// search result (their workers' posts are dropped), so each ends by its time-out. Records how long each
+// attempt ran before its time-out check stopped it, in seconds of the scheduler's clock.
 class ScriptedBoardScheduler : public Gridwell::IBoardTaskScheduler {
 public:
 	explicit ScriptedBoardScheduler(int stalledAttempts) : stalledAttempts(stalledAttempts) {}
@@ -38,9 +37,6 @@ public:
 			std::lock_guard lock(mutex);
 			++attempts;
 			started[name] = inner.Now();
-			if (attempts > stalledAttempts) {
-				return;
-			}
 		}
 		inner.AddRepeating(name, std::move(check));
 	}
