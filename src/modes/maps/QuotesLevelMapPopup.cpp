@@ -330,7 +330,15 @@ Engine::Routine QuotesLevelMapPopup::GotoSpecialLevel(int levelNum, std::functio
 	OnViewChanged(scrollRect->VisibleRows());
 	// Started, not awaited: this compiler's coroutines may destroy a callback handed through an awaited
 	// call twice.
-	StartCoroutine(DealScroll(levelNum, content, std::move(callback), fromGoToCurBtn), true);
+	// The check above saw the slots where the old rows had put them; once the fine scroll has run on the
+	// laid-out rows, the go-to-current button follows where the current level really is.
+	auto settled = std::function<void()>([self, callback = std::move(callback)] {
+		if (QuotesLevelMapPopup* map = self.Get())
+			map->OnViewChanged(map->scrollRect->VisibleRows());
+		if (callback)
+			callback();
+	});
+	StartCoroutine(DealScroll(levelNum, content, std::move(settled), fromGoToCurBtn), true);
 }
 
 Engine::Routine QuotesLevelMapPopup::DealScroll(int level, Engine::RectTransform* content,

@@ -33,7 +33,8 @@ void UnlockQuotesLevelPopup::BuildView() {
 	maskLayer = Kit::Fill("Mask", self);
 	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.7f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1100});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
+	// The title and the remark fade in white, so the panel is dark.
+	Kit::AddImage(panel, Kit::Icon("panel"), Color::FromRgb(0x2F4B6E));
 	animContainer = Engine::RectTransform::Of(panel);
 	bgShiningParticle = Kit::Rect("BgShining", panel, {0.5f, 0.5f}, {0, 120}, {560, 560});
 	Kit::AddImage(bgShiningParticle, Kit::Icon("Star"), Color{1, 0.9f, 0.5f, 0.5f})->SetRaycastTarget(false);

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "QuotesWheelPlay.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "app/UIController.h"
@@ -12,17 +13,24 @@
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "modes/maps/QuotesButton.h"
 #include "modes/maps/QuotesLevelItemUI.h"
 #include "modes/maps/QuotesLevelMapPopup.h"
 #include "modes/maps/QuotesLevelMapUI.h"
 #include "modes/maps/UnlockQuotesGamePopup.h"
+#include "modes/maps/UnlockQuotesLevelPopup.h"
+#include "modes/quotes/QuotesGame.h"
 #include "modes/quotes/QuotesGameHandler.h"
+#include "platform/device/PreferenceStore.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/game/GameRecords.h"
+#include "play/guide/GuidUI.h"
 #include "play/sources/ActiveLevel.h"
+#include "play/view/BackToCrushGameTipPopup.h"
+#include "play/view/CrushGame.h"
 #include "play/view/GameBase.h"
 #include "play/view/GamePage.h"
 #include "tests/support/HeadlessUi.h"
@@ -31,6 +39,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace Gridwell {
 namespace {
@@ -95,11 +104,6 @@ int QuoteOnScreen() {
 	return level->CurrentLevelNumber();
 }
 
-bool HasQuotesView() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page && page->quotesGame;
-}
-
 // What the word-search view does with the last word of a first completion, then the page.
 void CompleteLikeTheView() {
 	GameController& controller = *GameController::Instance();
@@ -136,7 +140,69 @@ bool WaitForPopup(Launch& launch, const std::string& id, double maxSeconds) {
 	return false;
 }
 
-TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapStartsLevelOne) {
+// Runs frames until the condition holds; false when the time ran out.
+bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition) {
+	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
+		if (condition())
+			return true;
+		launch.Frame();
+	}
+	return condition();
+}
+
+// One record of the last save, as the next launch reads it.
+Json SavedRecord(const std::string& id) {
+	Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
+	if (!saved.is_object() || !saved.contains(id))
+		return Json();
+	const Json& record = saved[id];
+	return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
+}
+
+QuotesLevelItemUI* GiftOf(int level) {
+	for (QuotesLevelMapUI* sub : Map()->SubMapsInContent())
+		for (QuotesLevelItemUI* slot : sub->slots)
+			if (slot->Data && slot->Data->GameLevelNumber == level && slot->_GiftFlag)
+				return slot;
+	return nullptr;
+}
+
+// The open map as the player sees it around the first category.
+Json MapLooks() {
+	Json looks{{"open", Pelkan::PopupManager::Instance()->CheckPopupIsActive("QuotesLevelMapPopup")},
+	           {"goToCurrent", Map()->gotoCurrentLevelButton->gameObject()->ActiveSelf()}};
+	for (int level : {1, 5, 6, 7}) {
+		QuotesLevelItemUI* slot = SlotOf(level);
+		looks[std::to_string(level)] = slot ? Json{{"mask", slot->maskImage->gameObject()->ActiveSelf()},
+		                                           {"lock", slot->levelLockIcon->ActiveSelf()},
+		                                           {"lotus", slot->lotus->ActiveSelf()}}
+		                                    : Json();
+	}
+	if (QuotesLevelItemUI* six = SlotOf(6)) {
+		const float y = QuillTest::Centre(six->gameObject()).y;
+		looks["sixOnScreen"] = y > 0 && y < 1920;
+	}
+	QuotesLevelItemUI* gift = GiftOf(5);
+	looks["gift"] =
+	    gift ? Json{{"opened", gift->giftImageOpened->ActiveSelf()}, {"closed", gift->giftImage->ActiveSelf()}}
+	         : Json();
+	return looks;
+}
+
+// After the first category with regular level 11 passed: 1 to 5 passed, the gift open; 6, the current
+// level, waits for regular level 20 like 7, so it is drawn locked, without the lotus.
+Json ShownAtLevelSix() {
+	return Json{{"open", true},
+	            {"goToCurrent", false},
+	            {"1", {{"mask", false}, {"lock", false}, {"lotus", false}}},
+	            {"5", {{"mask", false}, {"lock", false}, {"lotus", false}}},
+	            {"6", {{"mask", true}, {"lock", true}, {"lotus", false}}},
+	            {"7", {{"mask", true}, {"lock", true}, {"lotus", false}}},
+	            {"sixOnScreen", true},
+	            {"gift", {{"opened", true}, {"closed", false}}}};
+}
+
+TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapLeadsThroughTheFirstCategory) {
 	SeedProfile(10);
 	Json seen = InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());
@@ -200,10 +266,7 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapStartsLevelOne) {
 		launch.Settle(1);
 		launch.Tap(SlotOf(1)->button->gameObject());
 		launch.Settle(2);
-		return Json{{"played", played},
-		            {"quoteOnScreen", QuoteOnScreen()},
-		            {"quotesView", HasQuotesView()},
-		            {"finalScreen", launch.CurrentScreen()},
+		Json result{{"played", played},
 		            {"unlockShown", unlockShown},
 		            {"shots", {unlockShot, guideShot, mapShot, topShot}},
 		            {"screen", screen},
@@ -214,7 +277,97 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapStartsLevelOne) {
 		            {"requested", launch.Logged("地图页面选择的关卡:1")},
 		            {"gameAsked", launch.Logged("进入游戏,来源:QuotesLevelMapPopup,类别:Quotes")},
 		            {"mapClosed", !popups->CheckPopupIsActive("QuotesLevelMapPopup")},
-		            {"problems", Unexpected(launch)}};
+		            {"quoteOnScreen", QuoteOnScreen()}};
+		QuotesGame* view = QuillTest::QuotesView();
+		if (!view || QuoteOnScreen() != 1)
+			return result;
+		// The tip bubble over the board leaves every wheel letter to the finger.
+		result["bubble"] = GuidUI::Instance()->Shown();
+		result["lettersTakePresses"] = QuillTest::EveryLetterTakesAPress(*view->letterWheel);
+
+		// Each first completion: the map opens as a new completion, draws the lotus on the level just
+		// passed, moves it to the next one and starts that level.
+		UserInfo& user = UserInfo::Instance();
+		Json levels = Json::array();
+		for (int number = 1; number <= 5; ++number) {
+			view = QuillTest::QuotesView();
+			Json level{{"number", QuoteOnScreen()}, {"coinsBefore", user.Coins()}};
+			// Level 2 teaches the shuffle: its tip waits for a tap on the shuffle tool.
+			if (number == 2) {
+				RunUntil(launch, 3, [] { return GuidUI::Instance()->Shown() == "QuotesShuffleTool"; });
+				launch.Tap(view->shuffleButton);
+				launch.Settle(1);
+			}
+			Json words = Json::array();
+			for (int guard = 0; guard < 12 && !view->sentenceHandler->CurrentWord().empty(); ++guard) {
+				words.push_back(view->sentenceHandler->CurrentWord());
+				if (!QuillTest::Drag(launch, *view->letterWheel, words.back().get<std::string>())) {
+					result["notOnWheel"] = words.back();
+					result["levels"] = levels;
+					return result;
+				}
+				// The next word's letters fade in; after the last, the map's sequence is watched from its start.
+				if (!view->sentenceHandler->CurrentWord().empty())
+					launch.Settle(0.8);
+			}
+			level["words"] = words.size();
+			level["number"] = view->CurrentLevel()->CurrentLevelNumber();
+			level["passed"] = user.PassedQuoteLevelNum();
+			level["coinsAtCompletion"] = user.Coins() - level["coinsBefore"].get<int>();
+			level["savedCoins"] = SavedRecord("UserInfo").value("Coins", 0) - level["coinsBefore"].get<int>();
+			level["mapOpened"] = WaitForPopup(launch, "QuotesLevelMapPopup", 8);
+			level["newCompletion"] = Map()->_Data.CompletedNewLevel;
+			if (number == 5) {
+				levels.push_back(level);
+				break;
+			}
+			bool before = false, after = false;
+			Json trail = Json::array();
+			auto started = [number, popups] {
+				QuotesGame* on = QuillTest::QuotesView();
+				return on && on->gameObject()->ActiveInHierarchy() && on->CurrentLevel() &&
+				       on->CurrentLevel()->CurrentLevelNumber() == number + 1 &&
+				       !popups->CheckPopupIsActive("QuotesLevelMapPopup");
+			};
+			for (int frame = 0; frame < 12 * 60 && !started(); ++frame) {
+				QuotesLevelItemUI* passed = SlotOf(number);
+				QuotesLevelItemUI* next = SlotOf(number + 1);
+				if (passed && next) {
+					const bool onPassed = passed->lotus->ActiveSelf(), onNext = next->lotus->ActiveSelf();
+					before = before || (onPassed && !onNext);
+					after = after || (before && onNext && !onPassed);
+					if (trail.empty() || trail.back() != Json{onPassed, onNext})
+						trail.push_back(Json{onPassed, onNext});
+				}
+				launch.Frame();
+			}
+			level["lotus"] = {before, after};
+			level["trail"] = trail;
+			launch.Settle(2.5);
+			levels.push_back(level);
+		}
+
+		// Level 5 closed the first category: its gift opens in the form already paid; the claim without
+		// the doubling pays nothing more.
+		Json& fifth = levels.emplace_back(Json{});
+		auto* reward = static_cast<CollectSingleRewardPopup*>(popups->GetPopupById("CollectSingleRewardPopup"));
+		fifth["giftShown"] = WaitForPopup(launch, "CollectSingleRewardPopup", 6);
+		fifth["giftText"] = reward->rewarNumber->text();
+		const int coinsAtGift = user.Coins();
+		// Without a rewarded ad ready the popup offers the plain claim, else the claim beside the doubling.
+		RunUntil(launch, 6,
+		         [reward] { return reward->claimButton->ActiveSelf() || reward->directClaimButton->ActiveSelf(); });
+		fifth["doubleOffered"] = reward->doubleButton->ActiveSelf();
+		launch.Tap(reward->claimButton->ActiveSelf() ? reward->claimButton->gameObject()
+		                                             : reward->directClaimButton->gameObject());
+		// The tip follows the ripple; the regular mode must open level 20 first.
+		auto* tip = static_cast<BackToCrushGameTipPopup*>(popups->GetPopupById("BackToCrushGameTipPopup"));
+		fifth["tipShown"] = WaitForPopup(launch, "BackToCrushGameTipPopup", 8);
+		fifth["tip"] = tip->describeText->text();
+		fifth["coinsAfterClaim"] = user.Coins() - coinsAtGift;
+		result["levels"] = levels;
+		result["problems"] = Unexpected(launch);
+		return result;
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_EQ(seen["played"], 11);
@@ -231,18 +384,95 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapStartsLevelOne) {
 	EXPECT_TRUE(seen["requested"].get<bool>());
 	EXPECT_TRUE(seen["gameAsked"].get<bool>()) << "level 1 goes to the game screen as a quotes level";
 	EXPECT_TRUE(seen["mapClosed"].get<bool>());
-	if (seen["quotesView"].get<bool>()) {
-		EXPECT_EQ(seen["finalScreen"], "Game");
-		EXPECT_EQ(seen["quoteOnScreen"], 1);
-		EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump(1);
-	} else {
-		// Until the quotes view is in the scene, the game screen turns the quote level away and goes Home.
-		EXPECT_EQ(seen["finalScreen"], "Home");
-		ASSERT_EQ(seen["problems"].size(), 1u) << seen["problems"].dump(1);
-		EXPECT_NE(
-		    seen["problems"][0].get<std::string>().find("[ERROR][GamePage] 类别Quotes-模式Normal没有可用的游戏界面"),
-		    std::string::npos);
+	ASSERT_EQ(seen["quoteOnScreen"], 1) << seen.dump();
+	EXPECT_EQ(seen["bubble"], "QuotesCommonMsg");
+	EXPECT_TRUE(seen["lettersTakePresses"].get<bool>()) << "the tip bubble must not cover a wheel letter";
+	ASSERT_EQ(seen["levels"].size(), 6u) << seen.dump();
+	for (int number = 1; number <= 5; ++number) {
+		const Json& level = seen["levels"][number - 1];
+		SCOPED_TRACE(level.dump());
+		EXPECT_EQ(level["passed"], number);
+		EXPECT_TRUE(level["mapOpened"].get<bool>());
+		EXPECT_TRUE(level["newCompletion"].get<bool>()) << "the map opens for a first completion";
+		EXPECT_EQ(level["coinsAtCompletion"], number == 5 ? 25 : 0) << "the gift is paid with the completion";
+		EXPECT_EQ(level["savedCoins"], level["coinsAtCompletion"]) << "and saved before the map is asked for";
+		if (number < 5) {
+			EXPECT_EQ(seen["levels"][number]["number"], number + 1) << "the map starts the next level";
+			EXPECT_EQ(level["lotus"], (Json{true, true})) << "the lotus moves from the passed level to the next";
+		}
 	}
+	const Json& fifth = seen["levels"][5];
+	EXPECT_TRUE(fifth["giftShown"].get<bool>());
+	EXPECT_EQ(fifth["giftText"], "+25");
+	EXPECT_EQ(fifth["coinsAfterClaim"], 0) << "claimed without the doubling, nothing is paid twice";
+	EXPECT_TRUE(fifth["tipShown"].get<bool>());
+	EXPECT_EQ(fifth["tip"], "Complete level 20 in regular mode to unlock new levels.");
+	const Json shown = ShownAtLevelSix();
+	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump(1);
+
+	// Relaunched, Home's quotes button opens the map: the progress and the paid gift were saved.
+	Json again = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		launch.Settle(1);
+		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+		launch.Tap(home->quotesButton->gameObject());
+		launch.Settle(2);
+		return Json{{"passed", UserInfo::Instance().PassedQuoteLevelNum()},
+		            {"looks", MapLooks()},
+		            {"giftShot", Shoot(launch, folder / "quotes-map-after-gift.png")},
+		            {"problems", Unexpected(launch)}};
+	});
+	EXPECT_EQ(again["passed"], 5) << again.dump();
+	EXPECT_EQ(again["looks"], shown) << again["looks"].dump(1);
+	EXPECT_TRUE(again["giftShot"].get<bool>());
+	EXPECT_EQ(again["problems"], Json::array()) << again["problems"].dump(1);
+}
+
+// A regular level that opens another category of quotes announces it; Go brings Home with the map, where
+// the new levels are playable.
+TEST_F(QuotesMapPlayTest, ARegularLevelThatOpensMoreQuotesAnnouncesThemAndGoOpensTheMap) {
+	// Regular level 60 ends in a multiple of 10 within the seventh category.
+	const int announcing = 60;
+	SeedProfile(announcing - 1);
+	Json seen = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		QuillTest::WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		launch.Settle(1);
+		std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(announcing);
+		if (!data || data->CategoryNumber < 3 || data->CategoryNumber % 2 == 0)
+			return Json{{"error", "level 60 announces no quotes"}, {"category", data ? data->CategoryNumber : 0}};
+		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+		launch.Tap(home->playButton->gameObject());
+		launch.Settle(1.5);
+		const int played = GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber();
+		CompleteLikeTheView();
+		auto* popups = Pelkan::PopupManager::Instance();
+		const bool shown = WaitForPopup(launch, "UnlockQuotesLevelPopup", 10);
+		launch.Settle(2);
+		const bool shot = Shoot(launch, folder / "quotes-unlock-level.png");
+		auto* unlock = static_cast<UnlockQuotesLevelPopup*>(popups->GetPopupById("UnlockQuotesLevelPopup"));
+		launch.Tap(unlock->goButton);
+		launch.Settle(2);
+		QuotesLevelItemUI* six = SlotOf(6);
+		return Json{{"announcing", announcing},
+		            {"played", played},
+		            {"shown", shown},
+		            {"shot", shot},
+		            {"screen", launch.CurrentScreen()},
+		            {"mapOpen", popups->CheckPopupIsActive("QuotesLevelMapPopup")},
+		            {"sixLocked", six ? Json(six->levelLockIcon->ActiveSelf()) : Json()},
+		            {"problems", Unexpected(launch)}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["played"], seen["announcing"]);
+	EXPECT_TRUE(seen["shown"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["shot"].get<bool>());
+	EXPECT_EQ(seen["screen"], "Home");
+	EXPECT_TRUE(seen["mapOpen"].get<bool>()) << "Go brings Home with the quotes map open";
+	EXPECT_EQ(seen["sixLocked"], false) << "the regular mode opened the second category";
+	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump(1);
 }
 
 } // namespace
