@@ -350,6 +350,8 @@ void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::str
 				    Pelkan::InvokeOnMainThread::Action([callBack, text] { callBack(text); });
 		    } catch (...) {
 			    Log::Error(_LogTag, Pelkan::EventLog::ExceptionText(std::current_exception()));
+			    if (onFailed)
+				    Pelkan::InvokeOnMainThread::Action(onFailed);
 		    }
 	    },
 	    "FireBaseManager.GetSystemMessage");
