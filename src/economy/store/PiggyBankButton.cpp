@@ -80,9 +80,10 @@ void PiggyBankButton::Initial() {
 		    })));
 		purchaseHooked = true;
 	}
-	if (coinTemplate && animationContainer)
+	if (!piggyCoinPool && coinTemplate && animationContainer)
 		piggyCoinPool = std::make_unique<Pelkan::ObjPool>(coinTemplate, _AnimNum, animationContainer->GetTransform());
-	_HasInitial = true;
+	// A call before the layout set the coin's parts tries again on the next showing.
+	_HasInitial = piggyCoinPool != nullptr;
 }
 
 void PiggyBankButton::SetActive(bool isActive) {
@@ -119,6 +120,9 @@ void PiggyBankButton::AfterCompletedNewLevel(std::function<void(bool)> callBack)
 void PiggyBankButton::AfterPaidLevel(std::optional<std::pair<int, int>> paidCoins, std::function<void(bool)> callBack) {
 	gameObject()->SetActive(false);
 	SlideIn();
+	// The bank holds the level's coins already; the count climbs to them from where it stood.
+	if (paidCoins && coinText)
+		coinText->SetText(std::to_string(paidCoins->first));
 	const PiggyBankManager& bank = PiggyBankManager::Instance();
 	if (!bank.HasValid() || (!paidCoins && !bank.Context.HasMaxedOut)) {
 		callBack(false);

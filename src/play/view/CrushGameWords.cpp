@@ -175,11 +175,7 @@ void CrushGame::HandleBonusWordSelected(const std::string& word, const std::vect
 		AddScore(1);
 	CommHelper::PlayAudio("word-extra");
 	SetMaxContinueErrorTimes(0);
-	// Counted on the dispatcher's object, so a stage still completes after the view is left.
-	if (bonusWordsButton)
-		StartCoroutine(
-		    bonusWordsButton->FoundBonusWord(level->IsCompleted() || CurrentPlayMode == PlayMode::DailyChallenge),
-		    true);
+	// The bonus-words button counts it from the event below, once.
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::FoundBonusWord(), Engine::MakeArgs(word, level));
 }
 

@@ -13,14 +13,18 @@
 #include "core/themes/KvButton.h"
 #include "core/themes/ThemeManager.h"
 #include "data/hub/CommHelper.h"
+#include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/store/PiggyBankButton.h"
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
+#include "modes/maps/UnlockQuotesGamePopup.h"
+#include "modes/maps/UnlockQuotesLevelPopup.h"
 #include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/PreferenceStore.h"
@@ -31,6 +35,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "play/board/BoardData.h"
 #include "play/game/ExtensionMethod.h"
 #include "play/game/GameRecords.h"
 #include "play/sources/ActiveLevel.h"
@@ -38,6 +43,9 @@
 #include "play/view/GamePage.h"
 #include "play/words/BonusWordsButton.h"
 #include "progression/complete/LevelCompletePage.h"
+#include "progression/quests/QuestsManager.h"
+#include "progression/tournament/GroupLeaderboardBeginPopup.h"
+#include "progression/tournament/GroupLeaderboardManager.h"
 #include "tests/support/HeadlessUi.h"
 #include "tests/support/TestCloudServer.h"
 
@@ -46,6 +54,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace Gridwell {
 namespace {
@@ -819,6 +829,509 @@ TEST_F(LevelCompleteKillTest, AStopAnywhereFromTheLastSwipeToTheNextLevelKeepsTh
 			EXPECT_EQ(found["passed"], level) << "stopped after the page had paid";
 		}
 	}
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// Swipes the level on the "Game" screen word by word to its end; false when it did not complete.
+bool SwipeEveryWord(Launch& launch) {
+	auto* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+	ActiveLevel& level = *GameController::Instance()->CurrentActiveLevel();
+	const size_t total = level.levelData->Words.size();
+	// The board drops in before it takes swipes.
+	launch.Settle(1);
+	for (int guard = 0; guard < 20 && level.levelSaveData->foundLevelWords.size() < total; ++guard) {
+		const auto& words = level.levelSaveData->SelectableWords;
+		if (words.empty()) {
+			launch.Settle(1.5);
+			continue;
+		}
+		Swipe(launch, *view->gridHandler, CellsOf(words.front()));
+		launch.Settle(1.2);
+	}
+	return level.levelSaveData->foundLevelWords.size() == total;
+}
+
+// Counts the shows of one popup frame by frame.
+struct PopupWatch {
+	std::string id;
+	int shows = 0;
+	bool shown = false;
+
+	void Look() {
+		const bool now = !id.empty() && Pelkan::PopupManager::Instance()->CheckPopupIsActive(id);
+		shows += now && !shown;
+		shown = now;
+	}
+};
+
+// Runs frames until the condition holds, watching the popup; false when the time ran out.
+bool RunWatching(Launch& launch, double maxSeconds, PopupWatch& watch, const std::function<bool()>& condition) {
+	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
+		watch.Look();
+		if (condition())
+			return true;
+		launch.Frame();
+	}
+	watch.Look();
+	return condition();
+}
+
+class LevelCompleteFollowUpTest : public QuillTest::LaunchTest {
+protected:
+	LevelCompleteFollowUpTest() : LaunchTest("quill-complete-followup-") {}
+};
+
+// The special levels swiped to their end: a first completion opens its follow-up once and its button leads on;
+// a replay of the same level opens nothing and Next goes to the level after it.
+TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpOnceAndItsReplayNone) {
+	struct Case {
+		int level;
+		// Empty: the level opens nothing.
+		const char* popup;
+	};
+	// Level 30 lies in an even category; 60 is the first tenth level of an odd category past the second.
+	const Case cases[] = {
+	    {11, "UnlockQuotesGamePopup"}, {22, "GroupLeaderboardBeginPopup"}, {30, ""}, {60, "UnlockQuotesLevelPopup"}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.level);
+		if (!QuillTest::InChildProcess()) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		Json seen = InChild([&] {
+			const bool tournament = c.level == 22;
+			Launch launch(folder, tournament ? Launch::Options{} : QuillTest::WithoutTournamentOptions());
+			WallClockOnTheManualClock();
+			launch.RunUntilHome();
+			UserInfo& user = UserInfo::Instance();
+			user.SetRemoveAds(true);
+			user.GuidContext().HasFoundExtraWords = true;
+			QuillTest::SkipHomeGuides();
+			QuillTest::SkipDailyChests();
+			GameController::Instance()->SetPassedLevel(c.level - 1);
+			launch.Settle(1);
+			Json result{{"category", GameController::Instance()->GetLevelDataByLevelNum(c.level)->CategoryNumber}};
+			PopupWatch watch{c.popup};
+			EdgeLightButton* next = Page()->playNextButton;
+			auto pageReady = [&launch, next, &watch] {
+				return launch.CurrentScreen() == "LevelCompletePage" &&
+				       ((next->ActiveSelf() && next->Interactable()) || watch.shown);
+			};
+			for (const bool replay : {false, true}) {
+				const std::string round = replay ? "replay" : "first";
+				if (!OpenLevel(launch, c.level) || !SwipeEveryWord(launch)) {
+					Json active = Json::array();
+					for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
+						active.push_back(popup->Id());
+					return Json{{"error", "level not swiped to its end"}, {"round", round}, {"popups", active}};
+				}
+				Json& seenRound = result[round];
+				seenRound["ready"] = RunWatching(launch, 12, watch, pageReady);
+				// Time for a follow-up queued behind the Next button to open.
+				RunWatching(launch, 1, watch, [] { return false; });
+				seenRound["shows"] = watch.shows;
+				seenRound["first"] = Page()->_Data && Page()->_Data->IsFirstCompleted;
+				if (c.level == 22)
+					seenRound["tournamentStarted"] = GroupLeaderboardManager::Instance().HasStart;
+				auto* popups = Pelkan::PopupManager::Instance();
+				// A follow-up takes presses once its entrance has played.
+				if (watch.shown)
+					launch.Settle(1.5);
+				if (!watch.shown) {
+					launch.Tap(next->gameObject());
+				} else if (c.level == 11) {
+					launch.Tap(static_cast<UnlockQuotesGamePopup*>(popups->GetPopupById(c.popup))->okButton);
+				} else if (c.level == 22) {
+					auto* begin = static_cast<GroupLeaderboardBeginPopup*>(popups->GetPopupById(c.popup));
+					seenRound["beginCaption"] = begin->playButtonText->text();
+					launch.Tap(begin->playButton->gameObject());
+				} else {
+					// OK keeps the page with its glows back on; Next leads on.
+					launch.Tap(static_cast<UnlockQuotesLevelPopup*>(popups->GetPopupById(c.popup))->okButton);
+					launch.Settle(0.5);
+					seenRound["afterOk"] = {launch.CurrentScreen(), Page()->GiftBgParticle->ActiveSelf()};
+					launch.Tap(next->gameObject());
+				}
+				// A Next of the same show after the follow-up's own button changes nothing.
+				Page()->PlayNext(false);
+				RunWatching(launch, 2, watch, [] { return false; });
+				seenRound["shows"] = watch.shows;
+				seenRound["screen"] = launch.CurrentScreen();
+				seenRound["level"] = GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber();
+				seenRound["map"] = popups->CheckPopupIsActive("QuotesLevelMapPopup");
+				if (seenRound["map"].get<bool>())
+					popups->GetPopupById("QuotesLevelMapPopup")->Hide(true, {});
+				launch.Settle(0.5);
+			}
+			int levelStarts = 0;
+			for (const std::string& line : launch.Lines())
+				levelStarts += line.find("开始玩下一关卡") != std::string::npos;
+			result["levelStarts"] = levelStarts;
+			result["problems"] = QuillTest::UnexpectedProblems(launch.Problems());
+			return result;
+		});
+		ASSERT_FALSE(seen.contains("died")) << seen.dump();
+		ASSERT_FALSE(seen.contains("error")) << seen.dump();
+		const Json& first = seen["first"];
+		const Json& replay = seen["replay"];
+		EXPECT_TRUE(first["ready"].get<bool>()) << seen.dump();
+		EXPECT_TRUE(first["first"].get<bool>());
+		EXPECT_FALSE(replay["first"].get<bool>());
+		const bool opens = *c.popup != 0;
+		EXPECT_EQ(first["shows"], opens ? 1 : 0) << seen.dump();
+		EXPECT_EQ(replay["shows"], first["shows"]) << "a replay opens no follow-up: " << seen.dump();
+		EXPECT_EQ(replay["screen"], "Game");
+		EXPECT_EQ(replay["level"], c.level + 1);
+		if (c.level == 11) {
+			EXPECT_EQ(first["screen"], "Home");
+			EXPECT_TRUE(first["map"].get<bool>()) << "OK goes Home to the quotes map";
+		} else if (c.level == 22) {
+			EXPECT_TRUE(first["tournamentStarted"].get<bool>());
+			EXPECT_EQ(first["beginCaption"], "LEVEL 23");
+			EXPECT_EQ(first["screen"], "Game");
+			EXPECT_EQ(first["level"], 23) << "the begin popup's play opens the next level once";
+		} else {
+			EXPECT_EQ(first["screen"], "Game");
+			EXPECT_EQ(first["level"], c.level + 1);
+		}
+		if (c.level == 60) {
+			EXPECT_EQ(first["afterOk"], (Json{"LevelCompletePage", true}));
+		}
+		// Both rounds but the quotes' go Home start one level each.
+		EXPECT_EQ(seen["levelStarts"], c.level == 11 ? 1 : 2) << seen.dump();
+		std::vector<std::string> unexpected;
+		for (const std::string& line : seen["problems"].get<std::vector<std::string>>())
+			if (line.find("本次展示已经执行过下一步") == std::string::npos &&
+			    line.find("没有完成数据检查,无法同步数据到云端") == std::string::npos)
+				unexpected.push_back(line);
+		EXPECT_EQ(unexpected, std::vector<std::string>()) << seen["problems"].dump(1);
+	}
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+// A straight run of the board, either way, that spells a dictionary word the level neither holds nor has
+// found; empty when the board has none.
+std::vector<CellPos> BonusWordOnBoard(const ActiveLevel& level) {
+	const BoardData& board = *level.levelSaveData->boardData;
+	const auto& words = GameDataHelper::Instance().AllWords;
+	for (int row = 0; row < board.rows; ++row)
+		for (int col = 0; col < board.cols; ++col)
+			for (const CellPos& step : {CellPos{0, 1}, CellPos{0, -1}, CellPos{1, 0}, CellPos{-1, 0}}) {
+				std::vector<CellPos> cells;
+				std::u16string letters;
+				for (CellPos at{row, col}; board.At(at.first, at.second) != 0;
+				     at = {at.first + step.first, at.second + step.second}) {
+					cells.push_back(at);
+					letters.push_back(board.At(at.first, at.second));
+					const std::string word = BoardData::ToUtf8(letters);
+					if (cells.size() >= 3 && words.count(word) && !level.levelData->IsWordInLevel(word) &&
+					    !level.levelSaveData->foundExtraWords.count(word))
+						return cells;
+				}
+			}
+	return {};
+}
+
+class BonusWordsKillTest : public QuillTest::LaunchTest {
+protected:
+	BonusWordsKillTest() : LaunchTest("quill-bonus-kill-") {}
+};
+
+// The word that completes a bonus stage, swiped, then the game stopped dead while the stage's burst runs: each
+// relaunch finds the stage's coins once and the stage advanced once.
+TEST_F(BonusWordsKillTest, AStopDuringTheStagesBurstKeepsItsCoinsAndItsStageOnce) {
+	// Frames after the swipe's release: the counting wait, the fill, the burst, the collection.
+	for (const int stopAt : {1, 40, 90, 160}) {
+		SCOPED_TRACE(stopAt);
+		if (!QuillTest::InChildProcess()) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		Json killed = InChild([&] {
+			Launch launch(folder, QuillTest::WithoutTournamentOptions());
+			launch.RunUntilHome();
+			UserInfo& user = UserInfo::Instance();
+			user.SetRemoveAds(true);
+			user.GuidContext().HasFoundExtraWords = true;
+			GameController::Instance()->SetPassedLevel(3);
+			QuillTest::SkipDailyChests();
+			launch.Settle(1);
+			// One word short of the first stage's ten.
+			user.SetToolContext(ToolContext{0, 9, 9});
+			std::vector<CellPos> cells;
+			for (int number = 4; number < 20 && cells.empty(); ++number)
+				if (OpenLevel(launch, number))
+					cells = BonusWordOnBoard(*GameController::Instance()->CurrentActiveLevel());
+			if (cells.empty())
+				return Json{{"error", "no board with a bonus word"}};
+			Pelkan::SaveManager::Instance().Save();
+			Engine::WriteFileAtomic(folder / "before.json", Json{{"coins", user.Coins()}}.dump());
+			auto* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+			launch.Settle(1);
+			Swipe(launch, *view->gridHandler, cells);
+			for (int frame = 0; frame < stopAt; ++frame)
+				launch.Frame();
+			Engine::WriteFileAtomic(
+			    folder / "stopped.json",
+			    Json{{"stage", user.ToolContext().CurrentBounsStage},
+			         {"times", user.ToolContext().FoundBounsWordsTimes},
+			         {"collection", Pelkan::PopupManager::Instance()->CheckPopupIsActive("ToolsContainerPopup")}}
+			        .dump());
+			std::raise(SIGKILL);
+			return Json{{"error", "not stopped"}};
+		});
+		ASSERT_TRUE(killed.contains("died")) << killed.dump();
+		Json found = InChild([&] {
+			Json before = Json::parse(Engine::ReadFile(folder / "before.json").value_or("{}"), nullptr, false);
+			Json stopped = Json::parse(Engine::ReadFile(folder / "stopped.json").value_or("{}"), nullptr, false);
+			if (!before.contains("coins") || !stopped.contains("stage"))
+				return Json{{"error", "nothing written before the stop"}};
+			Launch launch(folder, QuillTest::WithoutTournamentOptions());
+			launch.RunUntilHome();
+			launch.Settle(1);
+			const ToolContext& tools = UserInfo::Instance().ToolContext();
+			return Json{{"coins", UserInfo::Instance().Coins() - before["coins"].get<int>()},
+			            {"stage", tools.CurrentBounsStage},
+			            {"count", tools.CurrentBounsWordsCount},
+			            {"times", tools.FoundBounsWordsTimes},
+			            {"stopped", stopped}};
+		});
+		ASSERT_FALSE(found.contains("died")) << found.dump();
+		ASSERT_FALSE(found.contains("error")) << found.dump();
+		EXPECT_EQ(found["stopped"]["stage"], 1) << "the stop came after the stage was paid";
+		EXPECT_EQ(found["stopped"]["times"], 10) << "one swiped word counts once";
+		EXPECT_EQ(found["coins"], 25) << found.dump();
+		EXPECT_EQ(found["stage"], 1);
+		EXPECT_EQ(found["count"], 0);
+		EXPECT_EQ(found["times"], 10);
+		if (stopAt == 160) {
+			EXPECT_TRUE(found["stopped"]["collection"].get<bool>()) << "the last stop falls in the collection";
+		}
+	}
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class PiggyBankHandOffTest : public QuillTest::LaunchTest {
+protected:
+	PiggyBankHandOffTest() : LaunchTest("quill-piggy-handoff-") {}
+};
+
+// The page's piggy button hands a level's coins over: the shown count climbs by the landed coins and ends on
+// the bank's real content; a full bank's coins bounce off, first to the left; an idle bank answers at once.
+TEST_F(PiggyBankHandOffTest, TheButtonCountsTheLandedCoinsBouncesThemOffAFullBankAndAnswersAtOnceWhenIdle) {
+	Json seen = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		UserInfo::Instance().SetRemoveAds(true);
+		GameController::Instance()->SetPassedLevel(30);
+		QuillTest::SkipDailyChests();
+		auto product = std::make_shared<ProductEntity>();
+		product->Id = product->ProductId = "piggy_bank";
+		product->Coins = 1990;
+		ConfigHelper::Instance().ProductList.push_back(product);
+		PiggyBankManager& bank = PiggyBankManager::Instance();
+		ExtensionMethod::Start(bank);
+		launch.Settle(1);
+		if (!OpenLevel(launch, 12))
+			return Json{{"error", "level 12 did not open"}};
+		// A replay shows the page without a hand-off of its own.
+		CompleteLikeTheView(true);
+		NextTimes(launch, 5);
+		auto* button = dynamic_cast<PiggyBankButton*>(Page()->piggyBankButton);
+		if (!button || !bank.HasValid())
+			return Json{{"error", "no running bank on the page"}};
+
+		// Frames until the callback, the counts shown on the way and the first coin's way off a full bank.
+		auto handOff = [&launch, button] {
+			std::optional<bool> answer;
+			int frames = 0;
+			Json shown = Json::array();
+			std::string bounce;
+			std::map<Engine::GameObject*, float> lastX;
+			button->AfterCompletedNewLevel([&answer](bool played) { answer = played; });
+			const bool atOnce = answer.has_value();
+			shown.push_back(button->coinText->text());
+			for (; !answer && frames < 240; ++frames) {
+				launch.Frame();
+				const std::string text = button->coinText->text();
+				if (shown.empty() || shown.back() != text)
+					shown.push_back(text);
+				for (size_t i = 0; i < button->animationContainer->ChildCount(); ++i) {
+					Engine::GameObject* coin = button->animationContainer->GetChild(i);
+					if (!coin->ActiveSelf())
+						continue;
+					const float x = coin->GetTransform()->LocalPosition().x;
+					// Flying in, coins move left down to the landing at 8; a bounce leaves it.
+					if (bounce.empty() && x < -20)
+						bounce = "left";
+					else if (bounce.empty() && lastX.count(coin) && x > lastX[coin] && x - lastX[coin] < 50)
+						bounce = "right";
+					lastX[coin] = x;
+				}
+			}
+			return Json{{"answer", answer.value_or(false)},
+			            {"atOnce", atOnce},
+			            {"seconds", frames / 60.0},
+			            {"shown", shown},
+			            {"bounce", bounce}};
+		};
+		bank.Context.CurrentCoin = 1975;
+		bank.Context.HasMaxedOut = false;
+		Json result;
+		result["filling"] = handOff();
+		result["filling"]["bank"] = bank.Context.CurrentCoin;
+		result["filling"]["full"] = bank.Context.HasMaxedOut;
+		result["full"] = handOff();
+		result["full"]["bank"] = bank.Context.CurrentCoin;
+		bank.Context.HasPurchased = true;
+		result["idle"] = handOff();
+		result["idle"]["hidden"] = !button->gameObject()->ActiveSelf();
+
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	const Json& filling = seen["filling"];
+	EXPECT_TRUE(filling["answer"].get<bool>());
+	EXPECT_NEAR(filling["seconds"].get<double>(), 2.15, 0.05) << filling;
+	Json counts = Json::array({"1975"});
+	for (int coins = 1977; coins <= 1995; coins += 2)
+		counts.push_back(std::to_string(coins));
+	counts.push_back("1990");
+	EXPECT_EQ(filling["shown"], counts);
+	EXPECT_EQ(filling["bank"], 1990);
+	EXPECT_TRUE(filling["full"].get<bool>());
+	EXPECT_EQ(filling["bounce"], "");
+	const Json& full = seen["full"];
+	EXPECT_TRUE(full["answer"].get<bool>());
+	EXPECT_NEAR(full["seconds"].get<double>(), 2.15, 0.05) << full;
+	EXPECT_EQ(full["shown"], Json::array({"1990"})) << "a full bank's count stays";
+	EXPECT_EQ(full["bank"], 1990);
+	EXPECT_EQ(full["bounce"], "left");
+	EXPECT_FALSE(seen["idle"]["answer"].get<bool>());
+	EXPECT_TRUE(seen["idle"]["atOnce"].get<bool>());
+	EXPECT_TRUE(seen["idle"]["hidden"].get<bool>());
+}
+
+} // namespace
+} // namespace Gridwell
+
+namespace Gridwell {
+namespace {
+
+class LevelCompleteNextTest : public QuillTest::LaunchTest {
+protected:
+	LevelCompleteNextTest() : LaunchTest("quill-complete-next-") {}
+};
+
+// Past the quests' start level in this run: a daily puzzle's way Home leaves them alone, the way to the next
+// level starts them.
+TEST_F(LevelCompleteNextTest, TheQuestsStartOnlyOnTheWayToTheNextLevel) {
+	Json seen = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		WallClockOnTheManualClock();
+		launch.RunUntilHome();
+		UserInfo::Instance().SetRemoveAds(true);
+		// Rated already, so no rating prompt comes over the page.
+		UserInfo::Instance().SetRateStar(5);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		launch.Settle(1);
+		const bool startedAtLaunch = QuestsManager::Instance().HasStart();
+		GameController::Instance()->SetPassedLevel(ConfigHelper::Instance().StartQuestLevel);
+		CrushGameDailyPuzzleHandler::Instance().InitialDate(Engine::DateTime(2026, 9, 14));
+		auto parameters = std::make_shared<GameParameters>();
+		parameters->PlayMode = PlayMode::DailyChallenge;
+		parameters->Source = "Home";
+		Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
+		launch.Settle(1.5);
+		if (GameController::Instance()->CurrentActiveLevel()->PlayMode != PlayMode::DailyChallenge)
+			return Json{{"error", "the daily level did not open"}};
+		CompleteLikeTheView(false);
+		RunUntil(launch, 8, [&launch] { return launch.CurrentScreen() == "Home"; });
+		const bool afterDaily = QuestsManager::Instance().HasStart();
+		auto* popups = Pelkan::PopupManager::Instance();
+		if (Pelkan::Popup* daily = popups->GetPopupById("DailyPuzzleMainPopup"); daily && daily->IsActive)
+			daily->Hide(true, {});
+		launch.Settle(0.5);
+		if (!OpenLevel(launch, ConfigHelper::Instance().StartQuestLevel + 1))
+			return Json{{"error", "the next level did not open"}};
+		CompleteLikeTheView(false);
+		NextTimes(launch, 8);
+		launch.Tap(Page()->playNextButton->gameObject());
+		launch.Settle(1);
+		Json active = Json::array();
+		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
+			active.push_back(popup->Id());
+		return Json{{"popups", active},
+		            {"atLaunch", startedAtLaunch},
+		            {"afterDaily", afterDaily},
+		            {"afterNext", QuestsManager::Instance().HasStart()},
+		            {"screen", launch.CurrentScreen()}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_FALSE(seen["atLaunch"].get<bool>());
+	EXPECT_FALSE(seen["afterDaily"].get<bool>());
+	EXPECT_TRUE(seen["afterNext"].get<bool>()) << seen.dump();
+	EXPECT_EQ(seen["screen"], "Game");
+}
+
+// The game source's last level swiped to its end: Next reads "HOME" and goes there.
+TEST_F(LevelCompleteNextTest, TheLastLevelsNextGoesHome) {
+	Json seen = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		UserInfo::Instance().SetRemoveAds(true);
+		// Rated already, so no rating prompt comes over the page.
+		UserInfo::Instance().SetRateStar(5);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		launch.Settle(1);
+		const int last = GameController::Instance()->GetLevelDataByLevelNum(1 << 20)->GameLevelNumber;
+		GameController::Instance()->SetPassedLevel(last - 1);
+		if (!OpenLevel(launch, last) || !SwipeEveryWord(launch))
+			return Json{{"error", "the last level was not swiped to its end"}, {"last", last}};
+		// The last level ends its category: its reward card is claimed first.
+		EdgeLightButton* next = Page()->playNextButton;
+		CollectSingleRewardPopup* card = RewardPopup();
+		for (int round = 0; round < 3 && !(next->ActiveSelf() && next->Interactable()); ++round) {
+			RunUntil(launch, 8, [card, next] {
+				return (card->IsActive && card->claimButton->ActiveSelf()) ||
+				       (next->ActiveSelf() && next->Interactable());
+			});
+			if (card->IsActive)
+				launch.Tap(card->claimButton->gameObject());
+			launch.Settle(0.5);
+		}
+		RunUntil(launch, 8, [next] { return next->ActiveSelf() && next->Interactable(); });
+		const std::string caption = next->Text();
+		launch.Tap(next->gameObject());
+		launch.Settle(1);
+		Json active = Json::array();
+		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
+			active.push_back(popup->Id());
+		return Json{{"popups", active}, {"caption", caption}, {"screen", launch.CurrentScreen()}, {"last", last}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_EQ(seen["caption"], "HOME") << seen.dump();
+	EXPECT_EQ(seen["screen"], "Home");
 }
 
 } // namespace
