@@ -69,17 +69,18 @@ void LevelCompletePage::BuildView() {
 	Kit::AddLabel(completedAnimContainer, "WELL DONE!", 110, TEXT_COLOR);
 	completedAnimContainer->SetActive(false);
 
-	GameObject* title = Kit::Rect("LevelTitle", self, TOP, {0, -600}, {900, 120});
+	GameObject* title = Kit::Rect("LevelTitle", self, TOP, {0, -870}, {900, 120});
 	levelTitle = Kit::AddLabel(title, "", 80, TEXT_COLOR);
 
-	// The copies of the game view's hint and word list land beside the background, in the same places.
+	// The copies of the game view's hint and word list land beside the background, in the same places, and
+	// then move down under "WELL DONE!": the title and the bars sit below where they end.
 	wordsContainer = Kit::Fill("WordsContainer", self);
 	GameObject* wordsBackground = Kit::Rect("WordsBackground", wordsContainer, BOTTOM, {0, 560}, {1000, 300});
 	Kit::AddImage(wordsBackground, Kit::Icon("shade"), Color::FromRgb(0x1B2744));
 	wordsBackground->AddComponent<Engine::CanvasGroup>();
 	wordsBackground->SetActive(false);
 
-	levelProgressContainer = Kit::Rect("LevelProgress", self, CENTER, {0, 240}, {900, 160});
+	levelProgressContainer = Kit::Rect("LevelProgress", self, CENTER, {0, -50}, {900, 160});
 	progressBar = Bar(levelProgressContainer, BAR_FILL_COLOR);
 	rewardBoxContianer = Kit::Rect("RewardBox", levelProgressContainer, CENTER, {360, 0}, {150, 150});
 	GiftBgParticle = Effect("GiftBgParticle", rewardBoxContianer, {}, 260);
@@ -92,7 +93,7 @@ void LevelCompletePage::BuildView() {
 	levelProgressContainer->AddComponent<Engine::CanvasGroup>();
 	levelProgressContainer->SetActive(false);
 
-	themeProgressContainer = Kit::Rect("ThemeProgress", self, CENTER, {0, 40}, {900, 160});
+	themeProgressContainer = Kit::Rect("ThemeProgress", self, CENTER, {0, -250}, {900, 160});
 	themeProgressBar = Bar(themeProgressContainer, THEME_FILL_COLOR);
 	themeBoxContainer = Kit::Rect("ThemeBox", themeProgressContainer, CENTER, {360, 0}, {150, 150});
 	ThemeBgParticle = Effect("ThemeBgParticle", themeBoxContainer, {}, 260);
@@ -107,7 +108,7 @@ void LevelCompletePage::BuildView() {
 	themeProgressContainer->SetActive(false);
 
 	// The daily date card below the title tiles its wave runs over, clear of them and of the remark.
-	dailyPuzzleDateContainer = Kit::Rect("DailyDate", self, CENTER, {0, 30}, {420, 420});
+	dailyPuzzleDateContainer = Kit::Rect("DailyDate", self, CENTER, {0, -240}, {420, 420});
 	Kit::AddImage(dailyPuzzleDateContainer, Kit::Icon("panel"), Color::White());
 	dailyPuzzleMonthText = Kit::AddLabel(Kit::Rect("Month", dailyPuzzleDateContainer, CENTER, {0, 110}, {400, 120}), "",
 	                                     90, TILE_TEXT_COLOR);
@@ -115,14 +116,14 @@ void LevelCompletePage::BuildView() {
 	                                   180, TILE_TEXT_COLOR);
 	dailyPuzzleLightStar = Kit::Rect("LightStar", dailyPuzzleDateContainer, {1, 1}, {-30, -30}, {110, 110});
 	Kit::AddImage(dailyPuzzleLightStar, Kit::Icon("Star"), Color::White());
-	dailyPuzzleRemarkContainer = Kit::Rect("DailyRemark", self, CENTER, {0, -260}, {900, 90});
+	dailyPuzzleRemarkContainer = Kit::Rect("DailyRemark", self, CENTER, {0, -520}, {900, 90});
 	Kit::AddLabel(dailyPuzzleRemarkContainer, "Daily puzzle solved!", 56, TEXT_COLOR);
 	for (GameObject* part : {dailyPuzzleDateContainer, dailyPuzzleRemarkContainer, dailyPuzzleLightStar}) {
 		part->AddComponent<Engine::CanvasGroup>();
 		part->SetActive(false);
 	}
 	// In the level title's place, which the daily mode hides.
-	GameObject* tiles = Kit::Rect("Tiles", self, TOP, {0, -600}, {760, 130});
+	GameObject* tiles = Kit::Rect("Tiles", self, TOP, {0, -880}, {760, 130});
 	const std::string word = "SOLVED";
 	for (size_t i = 0; i < word.size(); ++i) {
 		GameObject* tile = Kit::Rect(std::string("Tile") + word[i], tiles, {0, 0.5f},
