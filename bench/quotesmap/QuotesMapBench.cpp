@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -42,6 +43,14 @@ fs::path ResourceFolder() {
 		if (fs::exists(at / "resources" / "LevelFiles"))
 			return at / "resources";
 	return "resources";
+}
+
+// The main thread's own processor time: a frame whose wall time is far above it waited (for the GL
+// driver's worker threads or for a core), it did not work.
+double ThreadCpuMs() {
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double Ms(Clock::time_point from, Clock::time_point to) {
@@ -112,17 +121,17 @@ void BM_QuotesMap(benchmark::State& state) {
 		for (int frame = 0; frame < 60; ++frame)
 			app->Step(1.0 / 60.0);
 
-		// Flings of 6 frames up the view then 14 of coasting, with the slots floating, until "Coming Soon"
-		// is in the list.
+		// Flings of 6 frames down the view (towards the later levels above) then 14 of coasting, with the slots
+		// floating, until "Coming Soon" is in the list.
 		Engine::LoopVerticalScrollRect* list = map->scrollRect;
 		Engine::Vector3 corners[4];
 		Engine::RectTransform::Of(list->gameObject())->GetWorldCorners(corners);
 		const Engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 		const int total = static_cast<int>(map->provider.GetTotalCount());
-		std::vector<double> times;
+		std::vector<double> times, cpuTimes;
 		for (int frame = 0; frame < 12000 && list->itemTypeEnd() < total; ++frame) {
 			const int phase = frame % 20;
-			const Engine::Vector2 at{centre.x, centre.y - 800 + 260.0f * std::min(phase, 6)};
+			const Engine::Vector2 at{centre.x, centre.y + 800 - 260.0f * std::min(phase, 6)};
 			if (phase == 0)
 				QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
 			else if (phase < 6)
@@ -130,10 +139,13 @@ void BM_QuotesMap(benchmark::State& state) {
 			else if (phase == 6)
 				QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
 			const auto start = Clock::now();
+			const double cpuStart = ThreadCpuMs();
 			app->Step(1.0 / 60.0);
 			times.push_back(Ms(start, Clock::now()));
+			cpuTimes.push_back(ThreadCpuMs() - cpuStart);
 		}
 		Percentiles(state, times, "fling_");
+		Percentiles(state, cpuTimes, "fling_cpu_");
 		state.counters["fling_frames"] = static_cast<double>(times.size());
 		state.counters["reached_top"] = list->itemTypeEnd() >= total;
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
