@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -94,17 +95,17 @@ void BM_QuotesMap(benchmark::State& state) {
 		for (int frame = 0; frame < 60; ++frame)
 			app->Step(1.0 / 60.0);
 
-		// Flings of 6 frames up the view then 14 of coasting, with the slots floating, until "Coming Soon"
-		// is in the list.
+		// Flings of 6 frames down the view (towards the later levels above) then 14 of coasting, with the slots
+		// floating, until "Coming Soon" is in the list.
 		Engine::LoopVerticalScrollRect* list = map->scrollRect;
 		Engine::Vector3 corners[4];
 		Engine::RectTransform::Of(list->gameObject())->GetWorldCorners(corners);
 		const Engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 		const int total = static_cast<int>(map->provider.GetTotalCount());
-		std::vector<double> times;
+		std::vector<double> times, cpuTimes;
 		for (int frame = 0; frame < 12000 && list->itemTypeEnd() < total; ++frame) {
 			const int phase = frame % 20;
-			const Engine::Vector2 at{centre.x, centre.y - 800 + 260.0f * std::min(phase, 6)};
+			const Engine::Vector2 at{centre.x, centre.y + 800 - 260.0f * std::min(phase, 6)};
 			if (phase == 0)
 				QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
 			else if (phase < 6)
@@ -112,10 +113,13 @@ void BM_QuotesMap(benchmark::State& state) {
 			else if (phase == 6)
 				QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
 			const auto start = Clock::now();
+			const double cpuStart = QuillBench::ThreadCpuMs();
 			app->Step(1.0 / 60.0);
 			times.push_back(Ms(start, Clock::now()));
+			cpuTimes.push_back(QuillBench::ThreadCpuMs() - cpuStart);
 		}
 		QuillBench::ReportPercentiles(state, times, "fling_");
+		QuillBench::ReportPercentiles(state, cpuTimes, "fling_cpu_");
 		state.counters["fling_frames"] = static_cast<double>(times.size());
 		state.counters["reached_top"] = list->itemTypeEnd() >= total;
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;

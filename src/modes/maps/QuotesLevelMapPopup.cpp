@@ -459,6 +459,10 @@ void QuotesLevelMapPopup::OnLevelClicked(std::shared_ptr<LevelData> level) {
 			popups->Hide("QuotesLevelMapPopup");
 	});
 	auto* popups = Pelkan::PopupManager::Instance();
+	// The popups draw in the order they were made and the tip was made before the map: it is raised so
+	// that it lies over the open map and its play button takes the tap.
+	if (Pelkan::Popup* tip = popups ? popups->GetPopupById("BackToCrushGameTipPopup") : nullptr)
+		tip->gameObject()->SetAsLastSibling();
 	if (!level) {
 		if (popups)
 			popups->Show("BackToCrushGameTipPopup",

@@ -365,6 +365,16 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapLeadsThroughTheFirstC
 		fifth["tipShown"] = WaitForPopup(launch, "BackToCrushGameTipPopup", 8);
 		fifth["tip"] = tip->describeText->text();
 		fifth["coinsAfterClaim"] = user.Coins() - coinsAtGift;
+		// Its play button, over the open map, closes the map and starts the next regular level.
+		launch.Settle(1);
+		launch.Tap(tip->playButton);
+		launch.Settle(2);
+		const auto regular = GameController::Instance()->CurrentActiveLevel();
+		fifth["afterPlay"] = Json{{"tipOpen", popups->CheckPopupIsActive("BackToCrushGameTipPopup")},
+		                          {"mapOpen", popups->CheckPopupIsActive("QuotesLevelMapPopup")},
+		                          {"screen", launch.CurrentScreen()},
+		                          {"level", regular ? regular->CurrentLevelNumber() : 0},
+		                          {"asked", launch.Logged("进入游戏,来源:BackToCrushGameTipPopup,类别:Crush")}};
 		result["levels"] = levels;
 		result["problems"] = Unexpected(launch);
 		return result;
@@ -407,6 +417,9 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapLeadsThroughTheFirstC
 	EXPECT_EQ(fifth["coinsAfterClaim"], 0) << "claimed without the doubling, nothing is paid twice";
 	EXPECT_TRUE(fifth["tipShown"].get<bool>());
 	EXPECT_EQ(fifth["tip"], "Complete level 20 in regular mode to unlock new levels.");
+	EXPECT_EQ(fifth["afterPlay"],
+	          (Json{{"tipOpen", false}, {"mapOpen", false}, {"screen", "Game"}, {"level", 12}, {"asked", true}}))
+	    << "the tip's play button opens regular level 12";
 	const Json shown = ShownAtLevelSix();
 	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump(1);
 
