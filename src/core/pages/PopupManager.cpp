@@ -56,6 +56,8 @@ bool PopupManager::ShowAtOnce(const std::string& id, Popup::PopupClosed popupClo
 		BeforeShow(popup);
 	}
 	popup->AfterHide = [this, popup] { DealWhenHide(popup); };
+	// Popups are drawn in sibling order, so the one shown last is moved over the others it joins.
+	popup->gameObject()->SetAsLastSibling();
 	popup->Show(inData, std::move(popupClosed));
 	if (TopPopupChanged) {
 		TopPopupChanged(popup);
