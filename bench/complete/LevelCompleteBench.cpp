@@ -1,14 +1,12 @@
 #include "app/GameController.h"
-#include "app/GameScene.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/ComposedGame.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
 #include "platform/app/App.h"
-#include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/RectTransform.h"
 #include "play/game/GameRecords.h"
 #include "play/grid/GridHandler.h"
@@ -81,17 +79,7 @@ void BM_FirstCompletionWithCategoryReward(benchmark::State& state) {
 	for (auto _ : state) {
 		const fs::path data = fs::temp_directory_path() / ("quill-bench-complete-" + std::to_string(::getpid()));
 		fs::remove_all(data);
-		Engine::Resources::SetRoot(ResourceFolder());
-		Engine::Device::SetPersistentDataPath(data);
-		Engine::App::Options options = QuillTest::HeadlessOptions();
-		options.dataDir = data.string();
-		// Kept past the run: the scene's tear-down is not part of the measure.
-		auto* app = new Engine::App(options);
-		GameScene::Compose(*app);
-		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
-			app->Step(1.0 / 60.0);
-		for (int frame = 0; frame < 120; ++frame)
-			app->Step(1.0 / 60.0);
+		Engine::App* app = QuillBench::ComposedAtHome(data, 120);
 		UserInfo::Instance().SetRemoveAds(true);
 		const int number = CategoryEnd();
 		GameController::Instance()->SetPassedLevel(number - 1);

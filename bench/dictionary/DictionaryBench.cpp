@@ -1,12 +1,9 @@
-#include "app/GameScene.h"
+#include "bench/support/ComposedGame.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "platform/app/App.h"
-#include "platform/device/Device.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/CanvasGroup.h"
 #include "play/words/DictionaryPopup.h"
-#include "tests/support/HeadlessUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,21 +23,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using QuillBench::ResourceFolder;
 using namespace Gridwell;
-
-fs::path ResourceFolder() {
-	if (const char* folder = std::getenv("QUILLMOOR_RESOURCES"))
-		return folder;
-	for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path())
-		if (fs::exists(at / "resources" / "LevelFiles"))
-			return at / "resources";
-	return "resources";
-}
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-	return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 void BM_FirstDictionaryOpen(benchmark::State& state) {
 	for (auto _ : state) {
@@ -49,17 +35,7 @@ void BM_FirstDictionaryOpen(benchmark::State& state) {
 		fs::create_directories(data);
 		const fs::path resources = ResourceFolder();
 		fs::copy_file(resources / "cloud" / "WordDictionary" / "Dictionary.json", data / "Dictionary.json");
-		Engine::Resources::SetRoot(resources);
-		Engine::Device::SetPersistentDataPath(data);
-		Engine::App::Options options = QuillTest::HeadlessOptions();
-		options.dataDir = data.string();
-		// Kept past the run: the scene's tear-down is not part of the measure.
-		auto* app = new Engine::App(options);
-		GameScene::Compose(*app);
-		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
-			app->Step(1.0 / 60.0);
-		for (int frame = 0; frame < 120; ++frame)
-			app->Step(1.0 / 60.0);
+		Engine::App* app = QuillBench::ComposedAtHome(data, 120);
 		auto* popup = static_cast<DictionaryPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("DictionaryPopup"));
 		const auto opened = Clock::now();
 		Pelkan::PopupManager::Instance()->Insert("DictionaryPopup",

@@ -1,12 +1,9 @@
-#include "app/GameScene.h"
 #include "app/UIController.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/ComposedGame.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/ThemeManager.h"
 #include "platform/app/App.h"
-#include "platform/device/Device.h"
-#include "platform/resources/Resources.h"
-#include "tests/support/HeadlessUi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,17 +33,7 @@ void BM_ThemeSwitch(benchmark::State& state) {
 	for (auto _ : state) {
 		const fs::path data = fs::temp_directory_path() / ("quill-bench-theme-" + std::to_string(::getpid()));
 		fs::remove_all(data);
-		Engine::Resources::SetRoot(ResourceFolder());
-		Engine::Device::SetPersistentDataPath(data);
-		Engine::App::Options options = QuillTest::HeadlessOptions();
-		options.dataDir = data.string();
-		// Kept past the run: the scene's tear-down is not part of the measure.
-		auto* app = new Engine::App(options);
-		GameScene::Compose(*app);
-		for (int frame = 0; frame < 2000 && Pelkan::ScreenManager::Instance()->CurrentScreenId() != "Home"; ++frame)
-			app->Step(1.0 / 60.0);
-		for (int frame = 0; frame < 180; ++frame)
-			app->Step(1.0 / 60.0);
+		Engine::App* app = QuillBench::ComposedAtHome(data, 180);
 		ThemeManager* themes = ThemeManager::Instance();
 		std::vector<double> before, after;
 		for (int frame = 0; frame < 30; ++frame) {
