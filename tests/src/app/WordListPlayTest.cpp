@@ -163,11 +163,17 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		launch.Tap(view->backBtn->gameObject());
 		launch.Settle(0.5);
 		launch.Tap(home->playButton->gameObject());
+		auto plate = [&] {
+			WordContainer* slot = list->wordListDic.count(foundWord) ? list->wordListDic.at(foundWord).Get() : nullptr;
+			return slot && slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
+			       slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
+		};
+		// Under the thread sanitizer on a loaded machine the restored list was once seen later than 3 s of
+		// frames: a few more are allowed before the plate counts as missing.
 		launch.Settle(3.0);
-		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", false}, {"hinted", Json::array()}};
-		if (WordContainer* slot = list->wordListDic.count(foundWord) ? list->wordListDic.at(foundWord).Get() : nullptr)
-			again["plate"] = slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
-			                 slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
+		for (int wait = 0; wait < 14 && !plate(); ++wait)
+			launch.Settle(0.5);
+		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", plate()}, {"hinted", Json::array()}};
 		for (WordLetterTile* tile : list->GetLetterTiles(hintedWord))
 			again["hinted"].push_back(tile->shownAsHint && tile->letterTileObj->ActiveInHierarchy());
 		launch.App().RequestScreenshot(restoredShot.string());
