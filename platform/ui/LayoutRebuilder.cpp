@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace Engine {
 
@@ -103,8 +104,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
 	    rect, [axis](const ILayoutElement& e) { return axis == 0 ? e.flexibleWidth() : e.flexibleHeight(); }, 0);
 }
 
-std::vector<std::pair<std::weak_ptr<const void>, RectTransform*>>& LayoutRebuilder::Pending() {
-	static std::vector<std::pair<std::weak_ptr<const void>, RectTransform*>> pending;
+LayoutRebuilder::Marks& LayoutRebuilder::Pending() {
+	static Marks pending;
 	return pending;
 }
 
@@ -117,17 +118,17 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
 	if (rebuilding || !rect || !rect->gameObject()) {
 		return;
 	}
-	auto& pending = Pending();
-	for (const auto& [life, marked] : pending) {
-		if (marked == rect && !life.expired()) {
-			return;
-		}
+	Marks& pending = Pending();
+	const auto [found, added] = pending.at.try_emplace(rect, pending.inOrder.size());
+	if (added) {
+		pending.inOrder.emplace_back(rect->gameObject()->LifeToken(), rect);
+	} else if (pending.inOrder[found->second].first.expired()) {
+		pending.inOrder[found->second].first = rect->gameObject()->LifeToken();
 	}
-	pending.emplace_back(rect->gameObject()->LifeToken(), rect);
 }
 
 bool LayoutRebuilder::HasPending() {
-	return !Pending().empty();
+	return !Pending().inOrder.empty();
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
@@ -137,9 +138,11 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 }
 
 void LayoutRebuilder::RebuildPending() {
-	auto marked = std::move(Pending());
-	Pending().clear();
+	const auto marked = std::move(Pending().inOrder);
+	Pending().inOrder.clear();
+	Pending().at.clear();
 	std::vector<RectTransform*> roots;
+	std::unordered_set<RectTransform*> seen;
 	for (const auto& [life, rect] : marked) {
 		if (life.expired() || rect->gameObject()->IsDestroyed()) {
 			continue;
@@ -152,7 +155,7 @@ void LayoutRebuilder::RebuildPending() {
 			}
 			root = parent;
 		}
-		if (std::find(roots.begin(), roots.end(), root) == roots.end()) {
+		if (seen.insert(root).second) {
 			roots.push_back(root);
 		}
 	}

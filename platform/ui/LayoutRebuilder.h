@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,8 +58,16 @@ public:
 	static bool HasPending();
 
 private:
+	// The marks since the last layout phase, in order, with an index so a mark is found without a scan
+	// (a start-up marks thousands). A mark holds its object's life token: a rect freed and a new one
+	// made at the same address is a new mark.
+	struct Marks {
+		std::vector<std::pair<std::weak_ptr<const void>, RectTransform*>> inOrder;
+		std::unordered_map<RectTransform*, std::size_t> at;
+	};
+
 	static void Rebuild(RectTransform* root);
-	static std::vector<std::pair<std::weak_ptr<const void>, RectTransform*>>& Pending();
+	static Marks& Pending();
 };
 
 } // namespace Engine
