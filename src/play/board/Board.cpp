@@ -18,7 +18,7 @@ Board::Board(int xCells, int yCells, BoardRandom rand)
 	cellStamps.assign(letters.size(), 0);
 	heights.assign(this->xCells, 0);
 	heightStamps.assign(this->xCells, 0);
-	placedVerticals.assign(this->xCells, false);
+	placedVerticals.assign(this->xCells, 0);
 	flagStamps.assign(this->xCells, 0);
 }
 
@@ -36,29 +36,36 @@ void Board::GetPossibleStartingPlacements(int wordLength, bool firstWord, std::v
 		bottomEmptyTotal += heights[x] == 0 ? 1 : 0;
 	}
 	// Verticals start on a letter (or, for the first word, on the bottom row), so no row above
-	// the highest letter has one.
-	int frontRows = std::min(yCells, std::max(top, 1));
-	for (int y = 0; y < frontRows; ++y) {
-		int emptyLeft = 0;
+	// the highest letter has one. The bottom row also holds the shifts.
+	int emptyLeft = 0;
+	for (int x = 0; x < xCells; ++x) {
+		int height = heights[x];
+		bool hasLetter = height > 0;
+		Cell cell{x, 0, hasLetter ? Letter(x, 0) : char16_t(0)};
+		if (!placedVerticals[x] && yCells - height >= wordLength && (hasLetter || firstWord)) {
+			placements.push_back({cell, Placement::Type::Vertical});
+		}
+		if (hasLetter && yCells >= wordLength) {
+			int emptyRight = bottomEmptyTotal - emptyLeft;
+			if (emptyLeft >= 1 && x < xCells - 1 && heights[x + 1] > 0) {
+				placements.push_back({cell, Placement::Type::ShiftLeft});
+			}
+			if (emptyRight >= 1 && x >= 1 && heights[x - 1] > 0) {
+				placements.push_back({cell, Placement::Type::ShiftRight});
+			}
+		}
+		emptyLeft += hasLetter ? 0 : 1;
+	}
+	// Above the bottom row a vertical starts on one of the column's letters, so a column takes
+	// one at each of its letters or none at all.
+	// Local pointers: the pushes below would otherwise make the compiler reload them every cell.
+	const int* columnHeights = heights.data();
+	const uint8_t* hasVertical = placedVerticals.data();
+	for (int y = 1; y < top; ++y) {
 		for (int x = 0; x < xCells; ++x) {
-			int height = heights[x];
-			bool hasLetter = y < height;
-			int emptyAbove = yCells - std::max(y, height);
-			Cell cell{x, y, hasLetter ? Letter(x, y) : char16_t(0)};
-			if (!placedVerticals[x] && emptyAbove >= wordLength && (hasLetter || (firstWord && y == 0))) {
-				placements.push_back({cell, Placement::Type::Vertical});
-			}
-			if (y == 0 && hasLetter && yCells >= wordLength) {
-				int emptyRight = bottomEmptyTotal - emptyLeft;
-				if (emptyLeft >= 1 && x < xCells - 1 && heights[x + 1] > 0) {
-					placements.push_back({cell, Placement::Type::ShiftLeft});
-				}
-				if (emptyRight >= 1 && x >= 1 && heights[x - 1] > 0) {
-					placements.push_back({cell, Placement::Type::ShiftRight});
-				}
-			}
-			if (y == 0 && !hasLetter) {
-				++emptyLeft;
+			int height = columnHeights[x];
+			if (y < height && !hasVertical[x] && yCells - height >= wordLength) {
+				placements.push_back({Cell{x, y, Letter(x, y)}, Placement::Type::Vertical});
 			}
 		}
 	}
@@ -68,7 +75,7 @@ void Board::GetPossibleStartingPlacements(int wordLength, bool firstWord, std::v
 		int runLength = 0;
 		int letterDistance = y > 0 ? 1 : UNSET;
 		for (int x = xCells - 1; x >= 0; --x) {
-			int height = heights[x];
+			int height = columnHeights[x];
 			bool hasLetter = y < height;
 			// Room at the top of the column, and the new letter would rest on a letter.
 			bool canSlideIn = std::max(y, height) < yCells && (y == 0 || height >= y);

@@ -69,7 +69,8 @@ public:
 	int xCells = 0;
 	int yCells = 0;
 	BoardRandom rand;
-	std::vector<bool> placedVerticals;
+	// 1 where the column holds its upright word (bytes: the search reads them at every step).
+	std::vector<uint8_t> placedVerticals;
 	std::vector<UndoRecord> undos;
 
 private:

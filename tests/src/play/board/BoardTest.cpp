@@ -24,7 +24,7 @@ struct Snapshot {
 	int xCells;
 	int yCells;
 	std::vector<std::vector<char16_t>> letters;
-	std::vector<bool> flags;
+	std::vector<uint8_t> flags;
 
 	explicit Snapshot(const Board& board) : xCells(board.xCells), yCells(board.yCells), flags(board.placedVerticals) {
 		for (int x = 0; x < board.xCells; ++x) {
