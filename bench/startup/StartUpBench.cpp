@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,22 +29,72 @@ using QuillBench::Ms;
 using QuillBench::ResourceFolder;
 using QuillBench::ThreadCpuMs;
 
-// Resident memory of the mappings of files whose path holds one of the names, in MiB.
-double ResidentOfMappingsMiB(const std::vector<std::string>& names) {
+// Calls the function with each mapping's path (empty for anonymous memory) and its resident KiB.
+template <class Visit>
+void ForEachMapping(Visit visit) {
 	std::ifstream maps("/proc/self/smaps");
 	std::string line;
-	bool counting = false;
-	double kib = 0;
+	std::string path;
+	bool inMapping = false;
 	while (std::getline(maps, line)) {
 		if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
 		    line.find('-') != std::string::npos && line.find(' ') > line.find('-')) {
-			counting = std::any_of(names.begin(), names.end(),
-			                       [&](const std::string& name) { return line.find(name) != std::string::npos; });
-		} else if (counting && line.rfind("Rss:", 0) == 0) {
-			kib += std::stod(line.substr(4));
+			// "start-end perms offset dev inode   path": the path is what follows the inode.
+			std::istringstream fields(line);
+			std::string range, perms, offset, device, inode;
+			fields >> range >> perms >> offset >> device >> inode;
+			path.clear();
+			std::getline(fields >> std::ws, path);
+			inMapping = true;
+		} else if (inMapping && line.rfind("Rss:", 0) == 0) {
+			visit(path, std::stod(line.substr(4)));
 		}
 	}
-	return kib / 1024;
+}
+
+std::set<std::string> MappedFiles() {
+	std::set<std::string> files;
+	ForEachMapping([&files](const std::string& path, double) {
+		if (!path.empty() && path[0] == '/') {
+			files.insert(path);
+		}
+	});
+	return files;
+}
+
+// Resident memory at the moment by kind of mapping, in MiB.
+struct ResidentByKind {
+	// Libraries first mapped while the window and its GL context were made: on this machine the
+	// software rasteriser, its compiler and their dependencies.
+	double windowAndGlLibraries = 0;
+	// This program's own code and data.
+	double program = 0;
+	// Every other library (the C++ runtime, SDL and its image, font and sound libraries, TLS).
+	double otherLibraries = 0;
+	// The allocator's main heap.
+	double heap = 0;
+	// Anonymous mappings: large allocations, threads' arenas and stacks.
+	double anonymous = 0;
+};
+
+ResidentByKind MeasureResidentByKind(const std::set<std::string>& windowAndGlFiles) {
+	const std::string program = fs::read_symlink("/proc/self/exe").string();
+	ResidentByKind resident;
+	ForEachMapping([&](const std::string& path, double kib) {
+		const double mib = kib / 1024;
+		if (windowAndGlFiles.count(path) != 0) {
+			resident.windowAndGlLibraries += mib;
+		} else if (path == program) {
+			resident.program += mib;
+		} else if (path == "[heap]") {
+			resident.heap += mib;
+		} else if (path.empty() || path[0] == '[') {
+			resident.anonymous += mib;
+		} else {
+			resident.otherLibraries += mib;
+		}
+	});
+	return resident;
 }
 
 // Bytes the allocator hands out at the moment (the main arena and large blocks), in MiB.
@@ -87,8 +139,15 @@ void BM_StartUpToHome(benchmark::State& state) {
 		// Kept past the run: the scene's tear-down is not part of the start-up.
 		const double rssBefore = ResidentMiB();
 		const double heapBefore = HeapInUseMiB();
+		const std::set<std::string> filesBefore = MappedFiles();
 		const auto engineStart = Clock::now();
 		auto* app = new Engine::App(options);
+		std::set<std::string> windowAndGlFiles;
+		for (const std::string& file : MappedFiles()) {
+			if (filesBefore.count(file) == 0) {
+				windowAndGlFiles.insert(file);
+			}
+		}
 		const double rssEngine = ResidentMiB();
 		const double heapEngine = HeapInUseMiB();
 		const auto begin = Clock::now();
@@ -121,12 +180,19 @@ void BM_StartUpToHome(benchmark::State& state) {
 		state.counters["first_two_frames_ms"] = firstFrames;
 		state.counters["longest_frame_ms"] = longestFrame;
 		// Where the memory goes: the process before the engine, the engine's window and GL
-		// context, the composed scene; at Home the GL driver's libraries and the heap in use.
+		// context, the composed scene; at Home by kind of mapping (the libraries the window and GL
+		// context brought, this program, the other libraries, the heap, anonymous memory) and the
+		// heap in use.
 		state.counters["rss_process_MiB"] = rssBefore;
 		state.counters["rss_engine_MiB"] = rssEngine;
 		state.counters["rss_composed_MiB"] = rssComposed;
-		const double glLibraries = ResidentOfMappingsMiB({"libLLVM", "/dri/", "libGL", "libEGL", "libgallium"});
+		const ResidentByKind resident = MeasureResidentByKind(windowAndGlFiles);
+		const double glLibraries = resident.windowAndGlLibraries;
 		state.counters["rss_gl_libraries_MiB"] = glLibraries;
+		state.counters["rss_program_MiB"] = resident.program;
+		state.counters["rss_other_libraries_MiB"] = resident.otherLibraries;
+		state.counters["rss_heap_MiB"] = resident.heap;
+		state.counters["rss_anonymous_MiB"] = resident.anonymous;
 		// The heap the window and GL context took (the driver's buffers, before the game runs).
 		const double glContextHeap = heapEngine - heapBefore;
 		state.counters["heap_gl_context_MiB"] = glContextHeap;

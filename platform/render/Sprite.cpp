@@ -5,6 +5,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
 namespace Engine {
 
 ImageData::ImageData(int width, int height, std::vector<uint8_t> rgba)
@@ -36,34 +42,111 @@ bool ImageData::HasPixels() const {
 	return !remake || !rgba.empty();
 }
 
-std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
-	SDL_Surface* loaded = IMG_Load(file.string().c_str());
+namespace {
+
+struct Decoded {
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgba;
+};
+
+// An image file's pixels as RGBA rows, or nothing with a log line.
+std::optional<Decoded> Decode(const std::filesystem::path& file, const std::string& bytes) {
+	SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+	// The extension is the decoders' hint, as when SDL_image opens the file itself.
+	const std::string type = file.extension().string().substr(file.has_extension() ? 1 : 0);
+	SDL_Surface* loaded = source ? IMG_LoadTyped_RW(source, 1, type.c_str()) : nullptr;
 	if (!loaded) {
 		Console::Warning("Image \"" + file.string() + "\" not loaded: " + IMG_GetError());
-		return nullptr;
+		return std::nullopt;
 	}
 	SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
 	SDL_FreeSurface(loaded);
 	if (!converted) {
 		Console::Warning("Image \"" + file.string() + "\" not converted: " + SDL_GetError());
-		return nullptr;
+		return std::nullopt;
 	}
-	std::vector<uint8_t> pixels(static_cast<size_t>(converted->w) * converted->h * 4);
+	Decoded decoded{converted->w, converted->h, {}};
+	decoded.rgba.resize(static_cast<size_t>(converted->w) * converted->h * 4);
 	for (int row = 0; row < converted->h; ++row) {
 		const auto* source =
 		    static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(row) * converted->pitch;
 		std::copy(source, source + converted->w * 4,
-		          pixels.begin() + static_cast<std::ptrdiff_t>(row) * converted->w * 4);
+		          decoded.rgba.begin() + static_cast<std::ptrdiff_t>(row) * converted->w * 4);
 	}
-	const int width = converted->w, height = converted->h;
 	SDL_FreeSurface(converted);
-	// Read again should a renderer need the pixels after the first upload dropped them.
-	auto remake = [file, width, height] {
-		std::shared_ptr<ImageData> again = Load(file);
-		return again && again->Width() == width && again->Height() == height ? std::move(again->rgba)
-		                                                                     : std::vector<uint8_t>{};
+	return decoded;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+	std::ifstream in(file, std::ios::binary);
+	if (!in) {
+		Console::Warning("Image \"" + file.string() + "\" not loaded: it cannot be opened.");
+		return std::nullopt;
+	}
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t ReadBigEndian(const unsigned char* bytes) {
+	return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// Width and height from a PNG file's header, without decoding it; nothing for other files.
+std::optional<std::pair<int, int>> PngSize(const std::string& bytes) {
+	static const unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+	const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+	if (bytes.size() < 24 || std::memcmp(header, SIGNATURE, sizeof SIGNATURE) != 0 ||
+	    std::memcmp(header + 12, "IHDR", 4) != 0) {
+		return std::nullopt;
+	}
+	const uint32_t width = ReadBigEndian(header + 16), height = ReadBigEndian(header + 20);
+	constexpr uint32_t LARGEST = 1 << 14;
+	if (width == 0 || height == 0 || width > LARGEST || height > LARGEST) {
+		return std::nullopt;
+	}
+	return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
+} // namespace
+
+std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
+	std::optional<std::string> read = ReadFile(file);
+	if (!read) {
+		return nullptr;
+	}
+	// The file's bytes are decoded when the image is first drawn or read: many images come with
+	// screens that are built but not yet shown. Once decoded the bytes go, and should a renderer
+	// need the pixels after the first upload dropped them, the file is read again.
+	auto bytes = std::make_shared<std::string>(std::move(*read));
+	auto remake = [file, bytes](int width, int height) {
+		std::optional<Decoded> decoded;
+		if (!bytes->empty()) {
+			decoded = Decode(file, *bytes);
+			bytes->clear();
+			bytes->shrink_to_fit();
+		} else if (std::optional<std::string> again = ReadFile(file)) {
+			decoded = Decode(file, *again);
+		}
+		if (decoded && (decoded->width != width || decoded->height != height)) {
+			Console::Warning("Image \"" + file.string() + "\" changed size since it was loaded; drawn empty.");
+			decoded.reset();
+		}
+		return decoded ? std::move(decoded->rgba) : std::vector<uint8_t>{};
 	};
-	return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(pixels), std::move(remake)));
+	if (std::optional<std::pair<int, int>> size = PngSize(*bytes)) {
+		const int width = size->first, height = size->second;
+		return std::shared_ptr<ImageData>(
+		    new ImageData(width, height, {}, [remake, width, height] { return remake(width, height); }));
+	}
+	std::optional<Decoded> decoded = Decode(file, *bytes);
+	if (!decoded) {
+		return nullptr;
+	}
+	bytes->clear();
+	bytes->shrink_to_fit();
+	const int width = decoded->width, height = decoded->height;
+	return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(decoded->rgba),
+	                                                [remake, width, height] { return remake(width, height); }));
 }
 
 const Texture* ImageData::TextureFor(Renderer& renderer) const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -121,6 +122,30 @@ TEST_F(ImageDataTest, PixelsOnceAskedForStayWhileTexturesAreMade) {
 	EXPECT_EQ(image->Pixels().data(), bytes);
 	EXPECT_EQ(pixels, Solid(4, 4, 200));
 	EXPECT_EQ(second.uploads.at(0), pixels);
+}
+
+TEST_F(ImageDataTest, AFileIsDecodedOnlyWhenFirstNeededAndADamagedOneDrawsEmpty) {
+	const std::filesystem::path file = WritePng(5, 3);
+	std::shared_ptr<ImageData> image = ImageData::Load(file);
+	ASSERT_TRUE(image);
+	EXPECT_EQ(image->Width(), 5);
+	EXPECT_EQ(image->Height(), 3);
+	EXPECT_FALSE(image->HasPixels());
+	EXPECT_EQ(image->Pixels(), Solid(5, 3, 200));
+
+	// The header still reads, the pixels behind it are gone: the image keeps its size and draws
+	// transparent instead of reading past what the file holds.
+	std::filesystem::resize_file(file, 40);
+	std::shared_ptr<ImageData> damaged = ImageData::Load(file);
+	ASSERT_TRUE(damaged);
+	EXPECT_EQ(damaged->Width(), 5);
+	UploadRecorder renderer;
+	ASSERT_TRUE(damaged->TextureFor(renderer));
+	EXPECT_EQ(renderer.uploads.at(0), std::vector<uint8_t>(5 * 3 * 4, 0));
+
+	std::ofstream(folder / "not-an-image.png") << "plain text";
+	EXPECT_FALSE(ImageData::Load(folder / "not-an-image.png"));
+	EXPECT_FALSE(ImageData::Load(folder / "missing.png"));
 }
 
 } // namespace
