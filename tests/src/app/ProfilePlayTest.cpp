@@ -316,8 +316,9 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		};
 
 		// Opened on Weekly while the cloud is slow; the player moves to Global before Weekly answers: only
-		// Global shows, and the mask stays until it has loaded.
-		server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 1500});
+		// Global shows, and the mask stays until it has loaded. The longest delay the server allows, so
+		// the frames before the tap end before Weekly answers even on a crowded machine.
+		server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 3000});
 		Pelkan::PopupManager::Instance()->Show("LeaderboardPopup");
 		launch->Frame();
 		auto* popup = Shown<LeaderBoardPopup>("LeaderboardPopup");
