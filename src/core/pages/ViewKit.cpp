@@ -1,5 +1,6 @@
 #include "core/pages/ViewKit.h"
 
+#include "core/pages/Popup.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/KvText.h"
 #include "core/themes/ThemeManager.h"
@@ -48,6 +49,12 @@ Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, E
 	return image;
 }
 
+void SetAlpha(Engine::Graphic* graphic, float alpha) {
+	Engine::Color color = graphic->color();
+	color.a = alpha;
+	graphic->SetColor(color);
+}
+
 Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int fontSize, Engine::Color color,
                        Engine::Text::FontStyle style) {
 	Engine::GameObject* object = Fill("Text", parent);
@@ -61,7 +68,50 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 	return label;
 }
 
-Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing) {
+Engine::GameObject* PopupMask(Pelkan::Popup* popup, float alpha) {
+	popup->maskLayer = Fill("Mask", popup->gameObject());
+	AddImage(popup->maskLayer, "", Engine::Color{0, 0, 0, alpha});
+	return popup->maskLayer;
+}
+
+Engine::GameObject* PopupPanel(Pelkan::Popup* popup, Engine::Vector2 offset, Engine::Vector2 size) {
+	Engine::GameObject* panel = Rect("Panel", popup->gameObject(), {0.5f, 0.5f}, offset, size);
+	popup->animContainer = Engine::RectTransform::Of(panel);
+	return panel;
+}
+
+Engine::GameObject* PopupFrame(Pelkan::Popup* popup, Engine::Vector2 offset, Engine::Vector2 size) {
+	PopupMask(popup, 0.6f);
+	Engine::GameObject* panel = PopupPanel(popup, offset, size);
+	AddImage(panel, Icon("panel"), Engine::Color::White());
+	return panel;
+}
+
+Engine::Text* PanelTitle(Engine::GameObject* panel, Engine::Vector2 offset, Engine::Vector2 size,
+                         const std::string& text, int fontSize, Engine::Color color, const std::string& name) {
+	return AddLabel(Rect(name, panel, {0.5f, 1}, offset, size), text, fontSize, color);
+}
+
+Engine::GameObject* PopupCloseButton(Pelkan::Popup* popup, Engine::GameObject* panel) {
+	popup->closeButton =
+	    MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Icon("Close"), "", 0)->gameObject();
+	return popup->closeButton;
+}
+
+Engine::VerticalLayoutGroup* Column(Engine::GameObject* object, float spacing) {
+	auto* layout = object->AddComponent<Engine::VerticalLayoutGroup>();
+	layout->SetSpacing(spacing);
+	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	object->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	return layout;
+}
+
+Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing, Engine::RectOffset padding) {
 	// Nearly clear, so drags anywhere in the list's rectangle reach the scroll.
 	AddImage(scrollRect, "", Engine::Color{1, 1, 1, 0.01f});
 	scrollRect->AddComponent<Engine::RectMask2D>();
@@ -73,15 +123,7 @@ Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacin
 	column->SetAnchorMax({1, 1});
 	column->SetPivot({0.5f, 1});
 	column->SetSizeDelta({0, 0});
-	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetSpacing(spacing);
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	Column(content, spacing)->SetPadding(padding);
 	scroll->SetContent(column);
 	return column;
 }

@@ -49,22 +49,12 @@ DailyRewardButton* MakeChest(const std::string& name, GameObject* parent, float 
 	return chest;
 }
 
-void SetAlpha(Engine::Graphic* graphic, float alpha) {
-	Color color = graphic->color();
-	color.a = alpha;
-	graphic->SetColor(color);
-}
-
 } // namespace
 
 void DailyRewardPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.75f});
-	GameObject* panel = Kit::Rect("Panel", self, CENTER, {0, 0}, {960, 900});
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -110}, {900, 120});
-	Kit::AddLabel(title, "DAILY REWARD", 72, TEXT_COLOR);
+	Kit::PopupMask(this, 0.75f);
+	GameObject* panel = Kit::PopupPanel(this, {0, 0}, {960, 900});
+	Kit::PanelTitle(panel, {0, -110}, {900, 120}, "DAILY REWARD", 72, TEXT_COLOR);
 	GameObject* hint = Kit::Rect("Hint", panel, {0.5f, 0}, {0, 150}, {900, 90});
 	Kit::AddLabel(hint, "Pick a chest!", 52, TEXT_COLOR);
 	boxContainer = Kit::Rect("BoxContainer", panel, CENTER, {0, 0}, {900, 320});
@@ -208,7 +198,7 @@ void DailyRewardPopup::Open(DailyRewardButton* chest, Engine::Vector3 place) {
 			TransformTweens::Scale(animContainer, 1.0f, 0.01)->SetDelay(0.3).OnComplete([this, chest, at, place] {
 				CanvasGroup()->alpha = 1;
 				chest->SetActive(false, true);
-				SetAlpha(chest->Lid(), 1);
+				Kit::SetAlpha(chest->Lid(), 1);
 				TransformTweens::Scale(at, 1.0f, 0.01);
 				TransformTweens::LocalMove(at, place, 0.01);
 				chest->Particle()->SetActive(false);

@@ -42,17 +42,11 @@ ISystemMessageInbox* Inbox() {
 } // namespace
 
 void InnerBoxPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	maskButton = maskLayer;
+	maskButton = Kit::PopupMask(this, 0.6f);
 	maskLayer->AddComponent<KvButton>()->soundId.clear();
-	GameObject* panel = Kit::Rect("Panel", self, CENTER, {0, 0}, {940, 1400});
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {800, 120});
-	Kit::AddLabel(title, "INBOX", 72, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupPanel(this, {0, 0}, {940, 1400});
+	Kit::PanelTitle(panel, {0, -100}, {800, 120}, "INBOX", 72, TEXT_COLOR);
+	Kit::PopupCloseButton(this, panel);
 
 	scrollRect = Kit::Rect("Scroll", panel, CENTER, {0, -60}, {880, 1120});
 	Engine::RectTransform* column = Kit::ScrollColumn(scrollRect, 16);

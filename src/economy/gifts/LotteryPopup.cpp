@@ -68,15 +68,10 @@ GameObject* GuideStep(const std::string& name, GameObject* parent, Engine::Vecto
 } // namespace
 
 void LotteryPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.75f});
-	GameObject* panel = Kit::Rect("Panel", self, CENTER, {0, 0}, {980, 1500});
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {800, 120});
-	Kit::AddLabel(title, "LUCKY WHEEL", 72, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	Kit::PopupMask(this, 0.75f);
+	GameObject* panel = Kit::PopupPanel(this, {0, 0}, {980, 1500});
+	Kit::PanelTitle(panel, {0, -100}, {800, 120}, "LUCKY WHEEL", 72, TEXT_COLOR);
+	Kit::PopupCloseButton(this, panel);
 
 	lotteryTrans = Kit::Rect("Wheel", panel, CENTER, {0, 100}, {WHEEL_SIZE, WHEEL_SIZE});
 	for (size_t index = 0; index < SEGMENTS.size(); ++index) {

@@ -34,13 +34,9 @@ CollectRewardPopup::CollectRewardSubUI Slot(GameObject* parent, const std::strin
 } // namespace
 
 void CollectRewardPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.75f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {1000, 900});
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {900, 140});
-	Kit::AddLabel(title, "CONGRATULATIONS", 72, TEXT_COLOR);
+	Kit::PopupMask(this, 0.75f);
+	GameObject* panel = Kit::PopupPanel(this, {0, 0}, {1000, 900});
+	Kit::PanelTitle(panel, {0, -100}, {900, 140}, "CONGRATULATIONS", 72, TEXT_COLOR);
 	// Slot 0 and those past 2 sit in a group of their own, shown only for three rewards or more; slots 1
 	// and 2 alone make the pair of a smaller bundle.
 	GameObject* group = Kit::Rect("Group", panel, {0.5f, 0.5f}, {0, 0}, {1000, 700});

@@ -7,9 +7,9 @@
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"
 #include "data/hub/CommHelper.h"
-#include "economy/ads/IAd.h"
 #include "data/profile/UserInfo.h"
 #include "data/save/SaveManager.h"
+#include "economy/ads/IAd.h"
 #include "economy/rewards/RewardRecords.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
@@ -42,20 +42,11 @@ GameObject* Effect(const std::string& name, GameObject* parent, Engine::Vector2 
 	return effect;
 }
 
-void SetAlpha(Engine::Graphic* graphic, float alpha) {
-	Color color = graphic->color();
-	color.a = alpha;
-	graphic->SetColor(color);
-}
-
 } // namespace
 
 void CollectSingleRewardPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.75f});
-	GameObject* panel = Kit::Rect("Panel", self, CENTER, {0, 0}, {900, 1300});
-	animContainer = Engine::RectTransform::Of(panel);
+	Kit::PopupMask(this, 0.75f);
+	GameObject* panel = Kit::PopupPanel(this, {0, 0}, {900, 1300});
 	titleContainer = Kit::Rect("TitleContainer", panel, {0.5f, 1}, {0, -160}, {860, 160});
 	titlePtcl = Effect("TitleParticle", titleContainer, {}, 300);
 	titleText = Kit::AddLabel(titleContainer, "", 72, TEXT_COLOR);
@@ -126,12 +117,12 @@ void CollectSingleRewardPopup::BeforeShow(const Engine::Args& inData) {
 	titleText->SetColor(Color{1, 1, 1, 0});
 	titleContainer->GetTransform()->SetLocalScale(Engine::Vector3{0, 0, 0});
 	if (entity->RewardType == "Theme") {
-		SetAlpha(themeRemark, 0);
+		Kit::SetAlpha(themeRemark, 0);
 		themeContainer->SetActive(true);
 		rewardContainer->SetActive(false);
 		themeItem->SetActive(false);
 	} else {
-		SetAlpha(rewarNumber, 0);
+		Kit::SetAlpha(rewarNumber, 0);
 		rewardContainer->SetActive(true);
 		themeContainer->SetActive(false);
 		rewardImage->SetSprite(CommHelper::GetRewardSprite(entity->RewardType));
@@ -144,7 +135,7 @@ Engine::Routine CollectSingleRewardPopup::Display() {
 	co_await Engine::Wait::NextFrame{};
 	if (rewardContainer->ActiveSelf()) {
 		GameObject* image = rewardImage->gameObject();
-		SetAlpha(rewardImage, 0);
+		Kit::SetAlpha(rewardImage, 0);
 		image->SetActive(true);
 		boomParticle->SetActive(true);
 		UiTweens::Fade(rewardImage, 1, 0.4)->SetEase(Engine::Ease::Linear);
@@ -231,9 +222,8 @@ void CollectSingleRewardPopup::RewardByWatchAd(std::shared_ptr<Pelkan::Ads::Rewa
 			if (GameViewHooks::GiveCoins)
 				GameViewHooks::GiveCoins(reward->RewardAmount, false, false);
 		} else if (GameViewHooks::SetFreeToolTimes) {
-			GameViewHooks::SetFreeToolTimes(entity->RewardType,
-			                                UserInfo::Instance().FreeToolsTimes()[entity->RewardType] +
-			                                    reward->RewardAmount);
+			GameViewHooks::SetFreeToolTimes(
+			    entity->RewardType, UserInfo::Instance().FreeToolsTimes()[entity->RewardType] + reward->RewardAmount);
 		}
 		entity->PaidQuantity += reward->RewardAmount;
 		Pelkan::SaveManager::Instance().Save();

@@ -24,14 +24,8 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void ComboRewardPopup::BuildView() {
-	Engine::GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {960, 900});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	Engine::GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -120}, {900, 140});
-	titleText = Kit::AddLabel(title, "", 60, TEXT_COLOR);
+	Engine::GameObject* panel = Kit::PopupFrame(this, {0, 0}, {960, 900});
+	titleText = Kit::PanelTitle(panel, {0, -120}, {900, 140}, "", 60, TEXT_COLOR);
 	Engine::GameObject* row = Kit::Rect("Row", panel, {0.5f, 0.5f}, {0, 40}, {900, 240});
 	Kit::AddImage(row, Kit::Icon("shade"), Color::FromRgb(0x16203A));
 	rewardItem = RewardItemUI::Build(row);

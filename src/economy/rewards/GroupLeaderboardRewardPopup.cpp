@@ -22,12 +22,7 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void GroupLeaderboardRewardPopup::BuildView() {
-	Engine::GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1000});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
+	Engine::GameObject* panel = Kit::PopupFrame(this, {0, 0}, {900, 1000});
 	Engine::GameObject* rank = Kit::Rect("Rank", panel, {0.5f, 1}, {0, -160}, {400, 180});
 	rankText = Kit::AddLabel(rank, "", 120, TEXT_COLOR);
 	Engine::GameObject* describe = Kit::Rect("Describe", panel, {0.5f, 0.5f}, {0, 120}, {820, 160});

@@ -30,17 +30,6 @@ namespace {
 
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 
-GameObject* Panel(Pelkan::Popup* popup, Engine::GameObject*& maskLayer, Engine::RectTransform*& animContainer,
-                  Engine::Vector2 size) {
-	GameObject* self = popup->gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, size);
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	return panel;
-}
-
 void LogFeedback(const std::string& module, const std::string& subCategory, const std::string& third,
                  const std::string& remark) {
 	Pelkan::EventLog::Instance().Info(CommHelper::CreateEventEntity(
@@ -50,9 +39,8 @@ void LogFeedback(const std::string& module, const std::string& subCategory, cons
 } // namespace
 
 void FreeCoinCollectTipsPage::BuildView() {
-	GameObject* panel = Panel(this, maskLayer, animContainer, {860, 800});
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -120}, {800, 140});
-	Kit::AddLabel(title, "FREE COINS", 64, TEXT_COLOR);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 800});
+	Kit::PanelTitle(panel, {0, -120}, {800, 140}, "FREE COINS", 64, TEXT_COLOR);
 	GameObject* icon = Kit::Rect("CoinIcon", panel, {0.5f, 0.5f}, {0, 60}, {200, 200});
 	Kit::AddImage(icon, Kit::Icon("Coin"), Color::White());
 	GameObject* count = Kit::Rect("Count", panel, {0.5f, 0.5f}, {0, -100}, {500, 110});
@@ -96,9 +84,8 @@ void FreeCoinCollectTipsPage::BeforeHide() {
 }
 
 void ContinousErrorTipWatchAd::BuildView() {
-	GameObject* panel = Panel(this, maskLayer, animContainer, {860, 900});
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -120}, {800, 160});
-	Kit::AddLabel(title, "Need a hint?", 64, TEXT_COLOR);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 900});
+	Kit::PanelTitle(panel, {0, -120}, {800, 160}, "Need a hint?", 64, TEXT_COLOR);
 	backGroundLight = Kit::Rect("Light", panel, {0.5f, 0.5f}, {0, 40}, {420, 420});
 	Kit::AddImage(backGroundLight, Kit::Icon("Star"), Color{1, 0.85f, 0.4f, 0.35f})->SetRaycastTarget(false);
 	GameObject* icon = Kit::Rect("ToolIcon", panel, {0.5f, 0.5f}, {0, 40}, {200, 200});
@@ -148,7 +135,7 @@ void ContinousErrorTipWatchAd::BeforeHide() {
 }
 
 void FreeRewardPopup::BuildView() {
-	GameObject* panel = Panel(this, maskLayer, animContainer, {860, 900});
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 900});
 	GameObject* tip = Kit::Rect("Tip", panel, {0.5f, 1}, {0, -160}, {780, 200});
 	tipText = Kit::AddLabel(tip, "", 52, TEXT_COLOR);
 	GameObject* icon = Kit::Rect("CoinIcon", panel, {0.5f, 0.5f}, {0, 40}, {200, 200});

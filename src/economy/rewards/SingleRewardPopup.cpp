@@ -25,14 +25,8 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void SingleRewardPopup::BuildView() {
-	Engine::GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {860, 980});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	Engine::GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -120}, {800, 140});
-	titleText = Kit::AddLabel(title, "", 60, TEXT_COLOR);
+	Engine::GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 980});
+	titleText = Kit::PanelTitle(panel, {0, -120}, {800, 140}, "", 60, TEXT_COLOR);
 	backGroundLight = Kit::Rect("Light", panel, {0.5f, 0.5f}, {0, 60}, {420, 420});
 	Kit::AddImage(backGroundLight, Kit::Icon("Star"), Color{1, 0.85f, 0.4f, 0.35f})->SetRaycastTarget(false);
 	collectCoinsRegion = Kit::Rect("CollectRegion", panel, {0.5f, 0.5f}, {0, 60}, {220, 220});

@@ -154,16 +154,9 @@ void GiftPackage::OnPurchaseSuccess() {
 }
 
 void GiftPackagePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {960, 700});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {800, 100});
-	Kit::AddLabel(title, "SPECIAL OFFER", 64, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {960, 700});
+	Kit::PanelTitle(panel, {0, -90}, {800, 100}, "SPECIAL OFFER", 64, TEXT_COLOR);
+	Kit::PopupCloseButton(this, panel);
 	GameObject* holder = Kit::Rect("Card", panel, {0.5f, 0.5f}, {0, -40}, {880, 220});
 	giftPackage = GiftPackage::Create("GiftPackage", holder, 880, 220);
 }

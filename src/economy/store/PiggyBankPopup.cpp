@@ -31,16 +31,9 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void PiggyBankPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 900});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {800, 110});
-	Kit::AddLabel(title, "PIGGY BANK", 68, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {900, 900});
+	Kit::PanelTitle(panel, {0, -100}, {800, 110}, "PIGGY BANK", 68, TEXT_COLOR);
+	Kit::PopupCloseButton(this, panel);
 	defaultContainer = Kit::Rect("Default", panel, {0.5f, 0.5f}, {0, 150}, {800, 80});
 	Kit::AddLabel(defaultContainer, "Every level adds coins to the bank", 38, TEXT_COLOR,
 	              Engine::Text::FontStyle::Normal);

@@ -41,25 +41,11 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 constexpr float ROW_WIDTH = 880;
 constexpr float ROW_HEIGHT = 190;
 
-template <class Layout>
-Layout* Column(GameObject* object, float spacing) {
-	auto* layout = object->AddComponent<Layout>();
-	layout->SetSpacing(spacing);
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	object->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
-	return layout;
-}
-
 GameObject* Section(const std::string& name, GameObject* parent) {
 	GameObject* section = Engine::RectTransform::Create(name, parent);
 	Engine::RectTransform* rect = Engine::RectTransform::Of(section);
 	rect->SetSizeDelta({ROW_WIDTH, 0});
-	Column<Engine::VerticalLayoutGroup>(section, 12);
+	Kit::Column(section, 12);
 	return section;
 }
 
@@ -70,29 +56,12 @@ bool IsGift(const ProductEntity& product) {
 } // namespace
 
 void StorePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -40}, {980, 1640});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
+	GameObject* panel = Kit::PopupFrame(this, {0, -40}, {980, 1640});
 	header = Kit::Rect("Header", panel, {0.5f, 1}, {0, -80}, {800, 110});
 	Kit::AddLabel(header, "STORE", 72, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	Kit::PopupCloseButton(this, panel);
 	GameObject* scroll = Kit::Rect("Scroll", panel, {0.5f, 0}, {0, 790}, {920, 1300});
-	Kit::AddImage(scroll, "", Color{1, 1, 1, 0.01f});
-	scroll->AddComponent<Engine::RectMask2D>();
-	auto* scrollRect = scroll->AddComponent<Engine::ScrollRect>();
-	scrollRect->horizontal = false;
-	GameObject* content = Engine::RectTransform::Create("Content", scroll);
-	Engine::RectTransform* column = Engine::RectTransform::Of(content);
-	column->SetAnchorMin({0, 1});
-	column->SetAnchorMax({1, 1});
-	column->SetPivot({0.5f, 1});
-	column->SetSizeDelta({0, 0});
-	Column<Engine::VerticalLayoutGroup>(content, 24)->SetPadding({0, 0, 8, 8});
-	scrollRect->SetContent(column);
+	GameObject* content = Kit::ScrollColumn(scroll, 24, {0, 0, 8, 8})->gameObject();
 	removeAdsContainer = Section("RemoveAdsSection", content);
 	removeAds = StoreItemUI::Create("remove_ads", removeAdsContainer, ROW_WIDTH, ROW_HEIGHT);
 	giftPackageContainer = Section("GiftPackageSection", content);

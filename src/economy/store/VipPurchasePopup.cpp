@@ -31,16 +31,9 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void VipPurchasePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	content = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 820});
-	Kit::AddImage(content, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(content);
-	GameObject* title = Kit::Rect("Title", content, {0.5f, 1}, {-20, -100}, {680, 110});
-	Kit::AddLabel(title, "DAILY PUZZLE VIP", 56, TEXT_COLOR);
-	closeButton = Kit::MakeButton<KvButton>("Close", content, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	content = Kit::PopupFrame(this, {0, 0}, {900, 820});
+	Kit::PanelTitle(content, {-20, -100}, {680, 110}, "DAILY PUZZLE VIP", 56, TEXT_COLOR);
+	Kit::PopupCloseButton(this, content);
 	GameObject* badge = Kit::Rect("Vip", content, {0.5f, 0.5f}, {0, 90}, {260, 120});
 	Kit::AddImage(badge, Kit::Icon("button_gold"), Color::White());
 	Kit::AddLabel(badge, "VIP", 72, TEXT_COLOR);

@@ -24,40 +24,12 @@ using Pelkan::Log;
 namespace Kit = ViewKit;
 
 void ThemePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -40}, {920, 1440});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {700, 110});
-	Kit::AddLabel(title, "THEMES", 76, Color::FromRgb(0x3B2A1A));
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, -40}, {920, 1440});
+	Kit::PanelTitle(panel, {0, -90}, {700, 110}, "THEMES", 76, Color::FromRgb(0x3B2A1A));
+	Kit::PopupCloseButton(this, panel);
 
 	scroll = Kit::Rect("Scroll", panel, {0.5f, 0}, {0, 640}, {860, 1220});
-	Kit::AddImage(scroll, "", Color{1, 1, 1, 0.01f});
-	scroll->AddComponent<Engine::RectMask2D>();
-	auto* scrollRect = scroll->AddComponent<Engine::ScrollRect>();
-	scrollRect->horizontal = false;
-	GameObject* content = Engine::RectTransform::Create("Content", scroll);
-	Engine::RectTransform* column = Engine::RectTransform::Of(content);
-	column->SetAnchorMin({0, 1});
-	column->SetAnchorMax({1, 1});
-	column->SetPivot({0.5f, 1});
-	column->SetSizeDelta({0, 0});
-	auto* layout = content->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetSpacing(24);
-	layout->SetPadding({0, 0, 12, 12});
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	content->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
-	scrollRect->SetContent(column);
-	themeListContainer = column;
+	themeListContainer = Kit::ScrollColumn(scroll, 24, {0, 0, 12, 12});
 	themeListItemTemplate = &ThemeListItem::Build;
 }
 

@@ -20,14 +20,8 @@ constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void BackToCrushGameTipPopup::BuildView() {
-	Engine::GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {860, 900});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	Engine::GameObject* head = Kit::Rect("Head", panel, {0.5f, 1}, {0, -110}, {800, 120});
-	headText = Kit::AddLabel(head, "BACK TO LEVEL", 64, TEXT_COLOR);
+	Engine::GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 900});
+	headText = Kit::PanelTitle(panel, {0, -110}, {800, 120}, "BACK TO LEVEL", 64, TEXT_COLOR, "Head");
 	normalIcon = Kit::Rect("NormalIcon", panel, {0.5f, 1}, {0, -300}, {220, 220});
 	Kit::AddImage(normalIcon, Kit::Icon("Play"), Color::White());
 	completeAllLevelsIcon = Kit::Rect("CompleteAllIcon", panel, {0.5f, 1}, {0, -300}, {220, 220});

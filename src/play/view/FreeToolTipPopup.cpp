@@ -34,14 +34,8 @@ Engine::Delegate<std::shared_ptr<Pelkan::Ads::RewardInfo>> CloseHandlerOf(FreeTo
 } // namespace
 
 void FreeToolTipPopup::BuildView() {
-	Engine::GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {860, 900});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	Engine::GameObject* head = Kit::Rect("Head", panel, {0.5f, 1}, {0, -110}, {800, 120});
-	Kit::AddLabel(head, "FREE SEARCH", 64, TEXT_COLOR);
+	Engine::GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 900});
+	Kit::PanelTitle(panel, {0, -110}, {800, 120}, "FREE SEARCH", 64, TEXT_COLOR, "Head");
 	backGroundLight = Kit::Rect("Light", panel, {0.5f, 1}, {0, -330}, {360, 360});
 	Kit::AddImage(backGroundLight, Kit::Icon("Star"), LIGHT_COLOR)->SetRaycastTarget(false);
 	Engine::GameObject* icon = Kit::Rect("Icon", panel, {0.5f, 1}, {0, -330}, {200, 200});

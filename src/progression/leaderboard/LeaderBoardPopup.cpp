@@ -143,15 +143,13 @@ std::string LeaderBoardPopup::DaysLeftText(const Engine::DateTime& utc) {
 
 void LeaderBoardPopup::BuildView() {
 	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::PopupMask(this, 0.6f);
 	GameObject* ui = Kit::Fill("UIContainer", self);
 	uiContainer = Engine::RectTransform::Of(ui);
 	GameObject* panel = Kit::Rect("Panel", ui, {0.5f, 0.5f}, {0, -20}, {960, 1680});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -80}, {700, 100});
-	Kit::AddLabel(title, "LEADERBOARD", 68, INK);
+	Kit::PanelTitle(panel, {0, -80}, {700, 100}, "LEADERBOARD", 68, INK);
 	closeButton =
 	    Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("button_red"), "X", 50)
 	        ->gameObject();

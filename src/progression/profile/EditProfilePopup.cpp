@@ -41,14 +41,8 @@ constexpr Color INK = Color::FromRgb(0x3B2A1A);
 } // namespace
 
 void EditProfilePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {960, 1180});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {800, 100});
-	Kit::AddLabel(title, "EDIT PROFILE", 62, INK);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {960, 1180});
+	Kit::PanelTitle(panel, {0, -90}, {800, 100}, "EDIT PROFILE", 62, INK);
 	closeButton =
 	    Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("button_red"), "X", 50)
 	        ->gameObject();

@@ -16,15 +16,9 @@ using Engine::Color;
 using Engine::GameObject;
 
 void LoginTipPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 820});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {900, 820});
 	const Color ink = Color::FromRgb(0x3B2A1A);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {760, 100});
-	Kit::AddLabel(title, "CONNECT", 62, ink);
+	Kit::PanelTitle(panel, {0, -90}, {760, 100}, "CONNECT", 62, ink);
 	closeButton =
 	    Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("button_red"), "X", 50)
 	        ->gameObject();

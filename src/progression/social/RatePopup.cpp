@@ -47,19 +47,12 @@ void ScaleOwned(GameObject* object, float scale, double seconds, std::function<v
 } // namespace
 
 void RatePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {920, 820});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {920, 820});
 	content = panel->AddComponent<Engine::CanvasGroup>();
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -100}, {760, 110});
-	Kit::AddLabel(title, "RATE QUILLMOOR", 60, INK);
+	Kit::PanelTitle(panel, {0, -100}, {760, 110}, "RATE QUILLMOOR", 60, INK);
 	GameObject* line = Kit::Rect("Line", panel, {0.5f, 1}, {0, -210}, {760, 90});
 	Kit::AddLabel(line, "Tap a star to rate us", 44, INK, Engine::Text::FontStyle::Normal);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	Kit::PopupCloseButton(this, panel);
 
 	selectedSprite = Engine::Resources::LoadSprite(Kit::Icon("Star"));
 	unSelectedSprite = Engine::Resources::LoadSprite(Kit::Icon("StarEmpty"));

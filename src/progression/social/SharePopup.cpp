@@ -39,14 +39,8 @@ constexpr Color CARD_COLOR = Color::FromRgb(0xF4E9D2);
 } // namespace
 
 void SharePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {920, 1240});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {920, 1240});
+	Kit::PopupCloseButton(this, panel);
 	helpButton = Kit::MakeButton<KvButton>("Help", panel, {0, 1}, {70, -70}, {100, 100}, Kit::Icon("Search"), "", 0);
 
 	GameObject* card = Kit::Rect("ShareRect", panel, {0.5f, 1}, {0, -540}, {760, 760});

@@ -60,8 +60,7 @@ SynchronizeItem* SynchronizePopup::BuildCard(const std::string& name, GameObject
 	GameObject* card = Kit::Rect(name, parent, {0.5f, 0.5f}, offset, {420, 560});
 	Kit::AddImage(card, Kit::Icon("shade"), Color::FromRgb(0xF4E9D2));
 	auto* item = card->AddComponent<SynchronizeItem>();
-	GameObject* heading = Kit::Rect("Title", card, {0.5f, 1}, {0, -60}, {400, 80});
-	Kit::AddLabel(heading, title, 52, INK);
+	Kit::PanelTitle(card, {0, -60}, {400, 80}, title, 52, INK);
 	const char* captions[] = {"Level", "Quotes level", "Coins", "Saved"};
 	Engine::Text** values[] = {&item->levelNum, &item->quotesLevelNum, &item->coinNum, &item->saveTimeText};
 	for (int row = 0; row < 4; ++row) {
@@ -76,14 +75,8 @@ SynchronizeItem* SynchronizePopup::BuildCard(const std::string& name, GameObject
 }
 
 void SynchronizePopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {980, 1240});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {900, 100});
-	Kit::AddLabel(title, "Choose your progress", 58, INK);
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {980, 1240});
+	Kit::PanelTitle(panel, {0, -90}, {900, 100}, "Choose your progress", 58, INK);
 	closeButton =
 	    Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("button_red"), "X", 50)
 	        ->gameObject();

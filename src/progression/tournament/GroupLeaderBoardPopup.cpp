@@ -153,16 +153,9 @@ void GroupLeaderBoardItemUI::UpdateUI() {
 // Popup.
 
 void GroupLeaderBoardPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -20}, {960, 1600});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -80}, {700, 100});
-	Kit::AddLabel(title, "TOURNAMENT", 72, INK);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, -20}, {960, 1600});
+	Kit::PanelTitle(panel, {0, -80}, {700, 100}, "TOURNAMENT", 72, INK);
+	Kit::PopupCloseButton(this, panel);
 
 	GameObject* countdown = Kit::Rect("CountDown", panel, {0.5f, 1}, {0, -180}, {420, 80});
 	countDownControl = countdown->AddComponent<Pelkan::CountDownControl>();

@@ -33,16 +33,9 @@ Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 } // namespace
 
 void GroupLeaderboardBeginPopup::BuildView() {
-	GameObject* self = gameObject();
-	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
-	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1080});
-	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
-	animContainer = Engine::RectTransform::Of(panel);
-	GameObject* title = Kit::Rect("Title", panel, {0.5f, 1}, {0, -90}, {760, 100});
-	Kit::AddLabel(title, "TOURNAMENT", 76, INK);
-	closeButton = Kit::MakeButton<KvButton>("Close", panel, {1, 1}, {-70, -70}, {100, 100}, Kit::Icon("Close"), "", 0)
-	                  ->gameObject();
+	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {900, 1080});
+	Kit::PanelTitle(panel, {0, -90}, {760, 100}, "TOURNAMENT", 76, INK);
+	Kit::PopupCloseButton(this, panel);
 	GameObject* cup = Kit::Rect("Cup", panel, {0.5f, 1}, {0, -290}, {240, 240});
 	Kit::AddImage(cup, Kit::Icon("Cup"), Color::White());
 	GameObject* describe = Kit::Rect("Describe", panel, {0.5f, 0.5f}, {0, 20}, {800, 160});
