@@ -31,6 +31,18 @@ std::string Time(const Engine::DateTime& time) {
 
 const char* STORE_IMAGES = "Images/StoreImages/";
 
+// The terms of a chosen gift package: sold once, off the store's list, on offer from now for the configured hours.
+void OfferFrom(ProductEntity& offer, ProductType type, const Engine::DateTime& now) {
+	offer.ProductType = type;
+	offer.ProductCagetory = ProductCagetory::OnTime;
+	offer.RemoveAds = false;
+	offer.IsShowOnStore = false;
+	offer.IsConsumable = true;
+	offer.ImageName = ResPath::GiftPackageDefaultImage;
+	offer.BeginTime = now;
+	offer.EndTime = now.AddHours(ConfigHelper::Instance().GiftPackageValidTime);
+}
+
 } // namespace
 
 GiftPackageManager::GiftPackageManager() {
@@ -289,15 +301,7 @@ void GiftPackageManager::SelectNewUserGiftPackage() {
 	const int count = static_cast<int>(starters.size());
 	if (Context.GiftPackageIndex >= 0 && Context.GiftPackageIndex < count) {
 		auto& offer = starters[static_cast<size_t>(Context.GiftPackageIndex)];
-		const Engine::DateTime now = Now();
-		offer->ProductType = ProductType::StarterPackage;
-		offer->ProductCagetory = ProductCagetory::OnTime;
-		offer->RemoveAds = false;
-		offer->IsShowOnStore = false;
-		offer->IsConsumable = true;
-		offer->ImageName = ResPath::GiftPackageDefaultImage;
-		offer->BeginTime = now;
-		offer->EndTime = now.AddHours(ConfigHelper::Instance().GiftPackageValidTime);
+		OfferFrom(*offer, ProductType::StarterPackage, Now());
 		Context.CurrentGiftPackage = offer;
 		Context.CurrentGiftPackageType = GiftPackageType::NewUser;
 		Context.HasPopup = false;
@@ -359,15 +363,7 @@ void GiftPackageManager::SelectDailyGiftPackage() {
 	offer->DisplayModeWhenPurchase = chosen.DisplayModeWhenPurchase;
 	for (const auto& [key, count] : chosen.Tools)
 		offer->Tools[key] = count;
-	const Engine::DateTime now = Now();
-	offer->ProductType = ProductType::DailyPackage;
-	offer->ProductCagetory = ProductCagetory::OnTime;
-	offer->RemoveAds = false;
-	offer->IsShowOnStore = false;
-	offer->IsConsumable = true;
-	offer->ImageName = ResPath::GiftPackageDefaultImage;
-	offer->BeginTime = now;
-	offer->EndTime = now.AddHours(ConfigHelper::Instance().GiftPackageValidTime);
+	OfferFrom(*offer, ProductType::DailyPackage, Now());
 	Context.CurrentGiftPackage = offer;
 	Context.CurrentGiftPackageType = GiftPackageType::OneTime;
 	Context.HasPopup = false;
