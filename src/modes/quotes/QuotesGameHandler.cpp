@@ -199,15 +199,9 @@ void QuotesGameHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& level) {
 }
 
 void QuotesGameHandler::BackupMaxLevelPlayData() {
-	if (!currentActiveLevel) {
-		return;
+	if (Kit::BackUpCurrent(currentActiveLevel, BackupLevelData)) {
+		Log::DebugLog(_LogTag, "备份数据");
 	}
-	const int number = currentActiveLevel->CurrentLevelNumber();
-	if (BackupLevelData && BackupLevelData->LevelNumber > number) {
-		return;
-	}
-	Log::DebugLog(_LogTag, "备份数据");
-	BackupLevelData = GameBackupData{number, currentActiveLevel->levelSaveData};
 }
 
 std::shared_ptr<ActiveLevel> QuotesGameHandler::GetMaxLevelInfo() {

@@ -290,15 +290,9 @@ void CrushGameNormalHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& leve
 }
 
 void CrushGameNormalHandler::BackupMaxLevelPlayData() {
-	if (!currentActiveLevel) {
-		return;
+	if (Kit::BackUpCurrent(currentActiveLevel, _BackupLevelData)) {
+		Log::DebugLog(_LogTag, Fill("备份关卡[{0}]数据", _BackupLevelData->LevelNumber));
 	}
-	const int number = currentActiveLevel->CurrentLevelNumber();
-	if (_BackupLevelData && _BackupLevelData->LevelNumber > number) {
-		return;
-	}
-	Log::DebugLog(_LogTag, Fill("备份关卡[{0}]数据", number));
-	_BackupLevelData = GameBackupData{number, currentActiveLevel->levelSaveData};
 }
 
 void CrushGameNormalHandler::SetNextLevelIndices() {

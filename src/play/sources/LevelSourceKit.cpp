@@ -122,6 +122,18 @@ std::shared_ptr<ActiveLevel> LevelToResume(const char* logTag, const std::shared
 	return nullptr;
 }
 
+bool BackUpCurrent(const std::shared_ptr<ActiveLevel>& current, std::optional<GameBackupData>& backup) {
+	if (!current) {
+		return false;
+	}
+	const int number = current->CurrentLevelNumber();
+	if (backup && backup->LevelNumber > number) {
+		return false;
+	}
+	backup = GameBackupData{number, current->levelSaveData};
+	return true;
+}
+
 void SetFurthest(const char* logTag, std::shared_ptr<ActiveLevel>& kept, const std::shared_ptr<ActiveLevel>& furthest) {
 	if (furthest == kept) {
 		return;

@@ -2,6 +2,7 @@
 
 #include "data/levels/LevelData.h"
 #include "platform/base/Event.h"
+#include "play/game/GameRecords.h"
 #include "play/game/IGamePlay.h"
 #include "play/sources/LevelCatalogue.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace Gridwell {
-
-class ActiveLevel;
 
 // The steps the level sources share, with the log lines they write under the source's tag: reading a
 // folder of level files, taking each file through its parse, handing built packs to the main thread, and
@@ -92,6 +91,9 @@ std::shared_ptr<LevelData> SelectNext(const char* logTag, const Packs& packs, in
 // The level in play when it has a state, the number and a word not found; none otherwise, with a line
 // when it is the same level with every word found.
 std::shared_ptr<ActiveLevel> LevelToResume(const char* logTag, const std::shared_ptr<ActiveLevel>& current, int number);
+// Makes the level in play the backup, its very state object, unless a backup of a further level stands;
+// whether it did.
+bool BackUpCurrent(const std::shared_ptr<ActiveLevel>& current, std::optional<GameBackupData>& backup);
 // Makes furthest the furthest level played, with a line when it changes.
 void SetFurthest(const char* logTag, std::shared_ptr<ActiveLevel>& kept, const std::shared_ptr<ActiveLevel>& furthest);
 // The level whose state is saved when both the level in play and the furthest level are known: the one
