@@ -14,6 +14,7 @@
 #include "play/game/ExtensionMethod.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/LevelCatalogue.h"
+#include "play/sources/LevelSourceKit.h"
 #include "play/view/GameBase.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ using Json = nlohmann::ordered_json;
 using Engine::DateTime;
 using Engine::Format::Fill;
 using Pelkan::Log;
+namespace Kit = LevelSourceKit;
 
 namespace {
 
@@ -71,18 +73,7 @@ const std::set<int>& CrushGameDailyPuzzleHandler::HistoryRecords() const {
 }
 
 std::optional<IGamePlay::LevelFiles> CrushGameDailyPuzzleHandler::ReadFiles() {
-	const std::string& folder = ResPath::DailyChallengeLevelDataDir;
-	Log::Info(_LogTag, "正在从关卡数据目录[" + folder + "]读取关卡数据...");
-	const auto start = std::chrono::steady_clock::now();
-	LevelFiles files = ChapterFile::LoadTextResources(folder);
-	if (files.empty()) {
-		Log::Error(_LogTag, "目录" + folder + "不存在关卡数据文件,无法完成加载数据");
-		return std::nullopt;
-	}
-	const auto ms =
-	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件,耗时:{2}ms", folder, files.size(), ms));
-	return files;
+	return Kit::ReadDataFolder(_LogTag, ResPath::DailyChallengeLevelDataDir);
 }
 
 std::optional<IGamePlay::LevelFiles> CrushGameDailyPuzzleHandler::ReadLevelFiles() {
@@ -105,23 +96,13 @@ std::optional<CrushGameDailyPuzzleHandler::Catalogue> CrushGameDailyPuzzleHandle
 		int levelCount = 0;
 		for (const std::string& name : names) {
 			const std::string& text = files.at(name);
-			std::vector<LevelFileInfo> entries;
-			if (text.empty()) {
-				Log::Warn(_LogTag, "读取章节[" + name + "]的关卡数据失败");
+			// A broken file costs only itself: it takes no position.
+			std::optional<std::vector<LevelFileInfo>> parsed =
+			    Kit::ParseFile<ChapterFileError>(_LogTag, name, &text, [&text] { return ChapterFile::Parse(text); });
+			if (!parsed) {
 				continue;
 			}
-			try {
-				entries = ChapterFile::Parse(text);
-			} catch (const ChapterFileError&) {
-				// A broken file costs only itself: it takes no position.
-				Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
-				                                             std::current_exception());
-				continue;
-			}
-			if (entries.empty()) {
-				Log::Error(_LogTag, "解析章节[" + name + "]的关卡数据失败");
-				continue;
-			}
+			const std::vector<LevelFileInfo>& entries = *parsed;
 			auto pack = std::make_shared<PackInfo>();
 			pack->PackName = name;
 			pack->PackageIndex = static_cast<int>(catalogue.packs.size());
@@ -146,31 +127,17 @@ std::optional<CrushGameDailyPuzzleHandler::Catalogue> CrushGameDailyPuzzleHandle
 				pack->CategoryInfos.push_back(std::move(category));
 			}
 			levelCount += packLevels;
-			for (CategoryInfo& category : pack->CategoryInfos) {
-				for (LevelData& level : category.LevelDatas) {
-					// A later level with the same number replaces the earlier one.
-					catalogue.levels[level.GameLevelNumber] = std::shared_ptr<LevelData>(pack, &level);
-				}
-			}
-			if (packLevels > 0) {
-				const auto firstCategory = std::find_if(pack->CategoryInfos.begin(), pack->CategoryInfos.end(),
-				                                        [](const CategoryInfo& c) { return !c.LevelDatas.empty(); });
-				const auto lastCategory = std::find_if(pack->CategoryInfos.rbegin(), pack->CategoryInfos.rend(),
-				                                       [](const CategoryInfo& c) { return !c.LevelDatas.empty(); });
-				pack->StartLevelNumber = firstCategory->LevelDatas.front().GameLevelNumber;
-				pack->EndLevelNumber = lastCategory->LevelDatas.back().GameLevelNumber;
-			}
+			// A later level with the same number replaces the earlier one.
+			Kit::IndexLevels(catalogue.levels, pack);
+			Kit::SetLevelRange(*pack);
 			Log::Info(_LogTag, Fill("第{0}章节:{1}小节,{2}关卡", catalogue.packs.size() + 1, pack->CategoryInfos.size(),
 			                        packLevels));
 			catalogue.packs.push_back(std::move(pack));
 		}
-		const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-		Log::Info(_LogTag, Fill("总共{0}章节,{1}小节,{2}关卡,耗时:{3}s", catalogue.packs.size(), categoryCount,
-		                        levelCount, seconds));
+		Kit::LogTotals(_LogTag, catalogue.packs.size(), categoryCount, levelCount, start);
 		return catalogue;
 	} catch (...) {
-		Pelkan::EventLog::Instance().ReportException(_LogTag, Fill("加载[{0}]关卡数据", "Crush"),
-		                                             std::current_exception());
+		Kit::ReportLoadFailure(_LogTag, "Crush");
 		return std::nullopt;
 	}
 }

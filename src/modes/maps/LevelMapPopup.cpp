@@ -2,6 +2,7 @@
 
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
+#include "core/pages/GroupOf.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"
@@ -35,13 +36,6 @@ namespace {
 
 CrushGameNormalHandler& Levels() {
 	return CrushGameNormalHandler::Instance();
-}
-
-Engine::CanvasGroup* GroupOf(GameObject* object) {
-	if (!object)
-		return nullptr;
-	auto* group = object->GetComponent<Engine::CanvasGroup>();
-	return group ? group : object->AddComponent<Engine::CanvasGroup>();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "modes/maps/QuotesLevelMapPopup.h"
 
 #include "core/framework/Log.h"
+#include "core/pages/GroupOf.h"
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -39,13 +40,6 @@ namespace {
 
 QuotesGameHandler& Quotes() {
 	return QuotesGameHandler::Instance();
-}
-
-Engine::CanvasGroup* GroupOf(GameObject* object) {
-	if (!object)
-		return nullptr;
-	auto* group = object->GetComponent<Engine::CanvasGroup>();
-	return group ? group : object->AddComponent<Engine::CanvasGroup>();
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "data/settings/ResPath.h"
 #include "platform/base/Format.h"
 #include "play/game/ExtensionMethod.h"
-#include "play/sources/ChapterFile.h"
 #include "play/sources/LevelCatalogue.h"
+#include "play/sources/LevelSourceKit.h"
 #include "play/view/GameBase.h"
 
 #include <algorithm>
@@ -23,6 +23,7 @@ namespace Gridwell {
 using Json = nlohmann::ordered_json;
 using Engine::Format::Fill;
 using Pelkan::Log;
+namespace Kit = LevelSourceKit;
 
 namespace {
 
@@ -67,29 +68,14 @@ std::vector<QuoteLevelData> QuotesGameHandler::ParseFile(std::string_view text) 
 }
 
 std::optional<IGamePlay::LevelFiles> QuotesGameHandler::ReadLevelFiles() {
-	const std::string& folder = ResPath::QuotesLevelDataDir;
-	Log::Info(_LogTag, "正在从关卡数据目录[" + folder + "]读取关卡数据...");
-	const auto start = std::chrono::steady_clock::now();
-	LevelFiles files = ChapterFile::LoadTextResources(folder);
-	if (files.empty()) {
-		Log::Error(_LogTag, "目录" + folder + "不存在关卡数据文件,无法完成加载数据");
-		return std::nullopt;
-	}
-	const auto ms =
-	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件,耗时:{2}ms", folder, files.size(), ms));
-	return files;
+	return Kit::ReadDataFolder(_LogTag, ResPath::QuotesLevelDataDir);
 }
 
 bool QuotesGameHandler::LoadLevelData(const LevelFiles& files) {
 	try {
 		const auto start = std::chrono::steady_clock::now();
 		// Every load starts from an empty catalogue, cleared on the main thread before its packs arrive.
-		Pelkan::InvokeOnMainThread::Action([this] {
-			PackInfos.clear();
-			LevelDictionary.clear();
-			_MaxLevelNumber = -1;
-		});
+		Kit::PostClear(PackInfos, LevelDictionary, _MaxLevelNumber);
 		std::vector<std::pair<int, std::string>> names;
 		for (const auto& [name, text] : files) {
 			const std::optional<int> number = Engine::Format::ParseInt(name);
@@ -107,22 +93,12 @@ bool QuotesGameHandler::LoadLevelData(const LevelFiles& files) {
 		for (size_t n = 0; n < names.size(); ++n) {
 			const std::string& name = names[n].second;
 			const std::string& text = files.at(name);
-			if (text.empty()) {
-				Log::Warn(_LogTag, "读取章节[" + name + "]的关卡数据失败");
+			std::optional<std::vector<QuoteLevelData>> parsed =
+			    Kit::ParseFile<std::invalid_argument>(_LogTag, name, &text, [&text] { return ParseFile(text); });
+			if (!parsed) {
 				continue;
 			}
-			std::vector<QuoteLevelData> records;
-			try {
-				records = ParseFile(text);
-			} catch (const std::invalid_argument&) {
-				Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
-				                                             std::current_exception());
-				continue;
-			}
-			if (records.empty()) {
-				Log::Error(_LogTag, "解析章节[" + name + "]的关卡数据失败");
-				continue;
-			}
+			const std::vector<QuoteLevelData>& records = *parsed;
 			auto pack = std::make_shared<PackInfo>();
 			pack->PackName = name;
 			int packLevels = 0;
@@ -146,33 +122,20 @@ bool QuotesGameHandler::LoadLevelData(const LevelFiles& files) {
 				}
 				pack->CategoryInfos.push_back(std::move(category));
 			}
-			pack->StartLevelNumber = pack->CategoryInfos.front().LevelDatas.front().GameLevelNumber;
-			pack->EndLevelNumber = pack->CategoryInfos.back().LevelDatas.back().GameLevelNumber;
+			Kit::SetLevelRange(*pack);
 			++loadedPacks;
 			Log::Info(_LogTag, Fill("第{0}章节:{1}小节,{2}关卡", n + 1, pack->CategoryInfos.size(), packLevels));
 			// From here on the pack belongs to the main thread.
-			Pelkan::InvokeOnMainThread::Action([this, pack] { PublishPack(pack); });
+			Pelkan::InvokeOnMainThread::Action(
+			    [this, pack] { Kit::TakePack(PackInfos, LevelDictionary, afterLoadLevelPackN, pack); });
 		}
-		const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-		Log::Info(_LogTag,
-		          Fill("总共{0}章节,{1}小节,{2}关卡,耗时:{3}s", names.size(), categoryCount, levelCount, seconds));
+		Kit::LogTotals(_LogTag, names.size(), categoryCount, levelCount, start);
 		Pelkan::InvokeOnMainThread::Action([this] { CompleteLoading(); });
 		return true;
 	} catch (...) {
-		Pelkan::EventLog::Instance().ReportException(_LogTag, Fill("加载[{0}]关卡数据", "Quotes"),
-		                                             std::current_exception());
+		Kit::ReportLoadFailure(_LogTag, "Quotes");
 		return false;
 	}
-}
-
-void QuotesGameHandler::PublishPack(const std::shared_ptr<PackInfo>& pack) {
-	PackInfos.push_back(pack);
-	for (CategoryInfo& category : pack->CategoryInfos) {
-		for (LevelData& level : category.LevelDatas) {
-			LevelDictionary[level.GameLevelNumber] = std::shared_ptr<LevelData>(pack, &level);
-		}
-	}
-	afterLoadLevelPackN.Invoke(pack);
 }
 
 void QuotesGameHandler::CompleteLoading() {
@@ -181,12 +144,8 @@ void QuotesGameHandler::CompleteLoading() {
 }
 
 void QuotesGameHandler::SetNextLevelIndices() {
-	Log::Info(_LogTag, "准备关卡数据");
-	LevelCatalogue::Position next;
-	std::shared_ptr<LevelData> level = LevelCatalogue::FirstAfter(PackInfos, PassedQuoteLevel(), next);
-	NextPackIndex = next.pack;
-	NextCategoryIndex = next.category;
-	NextLevelIndex = next.level;
+	std::shared_ptr<LevelData> level =
+	    Kit::SelectNext(_LogTag, PackInfos, PassedQuoteLevel(), NextPackIndex, NextCategoryIndex, NextLevelIndex);
 	if (level) {
 		currentActiveLevel = GetActiveLevel(level);
 	}
@@ -205,11 +164,8 @@ std::shared_ptr<ActiveLevel> QuotesGameHandler::GetActiveLevel(const std::shared
 		return nullptr;
 	}
 	const int number = levelData->GameLevelNumber;
-	if (currentActiveLevel && currentActiveLevel->levelSaveData && currentActiveLevel->CurrentLevelNumber() == number) {
-		if (!ExtensionMethod::CheckCompleted(*currentActiveLevel)) {
-			return currentActiveLevel;
-		}
-		Log::Info(_LogTag, Fill("当前关卡{0}无剩余单词,需要重新初始化", number));
+	if (std::shared_ptr<ActiveLevel> resumed = Kit::LevelToResume(_LogTag, currentActiveLevel, number)) {
+		return resumed;
 	}
 	std::shared_ptr<ActiveLevel> level = MakeActiveLevel(levelData);
 	level->levelSaveData = ExtensionMethod::GetLevelSaveData(*levelData, PassedQuoteLevel());
@@ -238,24 +194,14 @@ void QuotesGameHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& level) {
 	if (currentActiveLevel && currentActiveLevel->CurrentLevelNumber() >= level->CurrentLevelNumber()) {
 		furthest = currentActiveLevel;
 	}
-	if (furthest != MaxPlayLevel) {
-		Log::Info(_LogTag, Fill("玩过最大关卡从{0}-->{1}", MaxPlayLevel ? MaxPlayLevel->CurrentLevelNumber() : 0,
-		                        furthest->CurrentLevelNumber()));
-		MaxPlayLevel = furthest;
-	}
+	Kit::SetFurthest(_LogTag, MaxPlayLevel, furthest);
 	currentActiveLevel = level;
 }
 
 void QuotesGameHandler::BackupMaxLevelPlayData() {
-	if (!currentActiveLevel) {
-		return;
+	if (Kit::BackUpCurrent(currentActiveLevel, BackupLevelData)) {
+		Log::DebugLog(_LogTag, "备份数据");
 	}
-	const int number = currentActiveLevel->CurrentLevelNumber();
-	if (BackupLevelData && BackupLevelData->LevelNumber > number) {
-		return;
-	}
-	Log::DebugLog(_LogTag, "备份数据");
-	BackupLevelData = GameBackupData{number, currentActiveLevel->levelSaveData};
 }
 
 std::shared_ptr<ActiveLevel> QuotesGameHandler::GetMaxLevelInfo() {
@@ -271,10 +217,7 @@ bool QuotesGameHandler::CanPlay() {
 }
 
 int QuotesGameHandler::MaxLevelNumber() {
-	if (_MaxLevelNumber <= 0 && !PackInfos.empty()) {
-		_MaxLevelNumber = PackInfos.back()->EndLevelNumber;
-	}
-	return std::max(_MaxLevelNumber, 0);
+	return Kit::LastLevelNumber(PackInfos, _MaxLevelNumber);
 }
 
 int QuotesGameHandler::GetCurrentLevel() {
@@ -311,18 +254,7 @@ bool QuotesGameHandler::CanEnter(int levelNumber) {
 
 Json QuotesGameHandler::GetSaveData() {
 	Json data = Json::object();
-	std::shared_ptr<ActiveLevel> kept;
-	if (currentActiveLevel && MaxPlayLevel) {
-		const int current = currentActiveLevel->CurrentLevelNumber();
-		const int furthest = MaxPlayLevel->CurrentLevelNumber();
-		if (current == furthest) {
-			Log::Info(_LogTag, Fill("当前关卡{0}为最新关卡,保存当前关卡数据", current));
-			kept = currentActiveLevel;
-		} else {
-			Log::Info(_LogTag, Fill("当前关卡为{0},最新关卡为{1},保存最新关卡数据", current, furthest));
-			kept = MaxPlayLevel;
-		}
-	}
+	std::shared_ptr<ActiveLevel> kept = Kit::LevelToSave(_LogTag, currentActiveLevel, MaxPlayLevel);
 	// Two replays in a row leave the furthest level only in the backup: it stays the one saved.
 	const bool backupIsFurther = BackupLevelData && BackupLevelData->LevelDatailData &&
 	                             (!kept || BackupLevelData->LevelNumber > kept->CurrentLevelNumber());

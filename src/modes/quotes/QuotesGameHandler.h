@@ -90,7 +90,6 @@ public:
 
 private:
 	std::shared_ptr<ActiveLevel> MakeActiveLevel(const std::shared_ptr<LevelData>& levelData) const;
-	void PublishPack(const std::shared_ptr<PackInfo>& pack);
 	void CompleteLoading();
 	static int PassedQuoteLevel();
 

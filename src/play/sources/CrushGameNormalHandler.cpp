@@ -13,6 +13,7 @@
 #include "play/sources/ChapterBuilder.h"
 #include "play/sources/ChapterFile.h"
 #include "play/sources/LevelCatalogue.h"
+#include "play/sources/LevelSourceKit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@ namespace Gridwell {
 using Json = nlohmann::ordered_json;
 using Engine::Format::Fill;
 using Pelkan::Log;
+namespace Kit = LevelSourceKit;
 
 namespace {
 
@@ -62,12 +64,12 @@ int CrushGameNormalHandler::PassedLevel() {
 std::optional<IGamePlay::LevelFiles> CrushGameNormalHandler::ReadLevelFiles() {
 	auto start = std::chrono::steady_clock::now();
 	const std::string& folder = ResPath::LevelDataRootDir;
-	Log::Info(_LogTag, "正在从关卡数据目录[" + folder + "]读取关卡数据...");
-	LevelFiles files = ChapterFile::LoadTextResources(folder);
-	if (files.empty()) {
-		Log::Error(_LogTag, "目录" + folder + "不存在关卡数据文件,无法完成加载数据");
+	std::optional<LevelFiles> read =
+	    Kit::ReadFolder(_LogTag, folder, "正在从关卡数据目录[" + folder + "]读取关卡数据...");
+	if (!read) {
 		return std::nullopt;
 	}
+	LevelFiles files = std::move(*read);
 	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件", folder, files.size()));
 
 	std::string downloadFolder = ResPath::DownLoadLevelDataPath();
@@ -94,11 +96,7 @@ bool CrushGameNormalHandler::LoadLevelData(const LevelFiles& files) {
 		auto start = std::chrono::steady_clock::now();
 		// Every load starts from an empty catalogue; the main thread clears it in arrival order,
 		// before the chapters of this load come in.
-		Pelkan::InvokeOnMainThread::Action([this] {
-			PackInfos.clear();
-			LevelDictionary.clear();
-			_MaxLevelNumber = -1;
-		});
+		Kit::PostClear(PackInfos, LevelDictionary, _MaxLevelNumber);
 		Log::Info(_LogTag, "加载最大章节数:无限制");
 		std::vector<std::string> names = Engine::Format::Split(LevelLayout, '|');
 		std::vector<const std::string*> texts(names.size(), nullptr);
@@ -113,30 +111,22 @@ bool CrushGameNormalHandler::LoadLevelData(const LevelFiles& files) {
 		int levelCount = 0;
 		int loadedChapters = 0;
 		for (size_t n = 0; n < names.size(); ++n) {
-			const std::string& name = names[n];
-			if (!texts[n]) {
-				Log::Warn(_LogTag, "读取章节[" + name + "]的关卡数据失败");
-				continue;
-			}
-			BuiltChapter built = builder.Take(n);
-			if (built.error) {
-				try {
-					std::rethrow_exception(built.error);
-				} catch (const ChapterFileError&) {
-					// One bad chapter costs only itself: it takes no place and no numbers.
-					Pelkan::EventLog::Instance().ReportException(_LogTag, "解析章节[" + name + "]的关卡数据失败",
-					                                             built.error);
-					continue;
-				}
-			}
-			if (built.categories.empty()) {
-				Log::Error(_LogTag, "解析章节[" + name + "]的关卡数据失败");
+			// One bad chapter costs only itself: it takes no place and no numbers.
+			std::optional<std::vector<CategoryInfo>> categories =
+			    Kit::ParseFile<ChapterFileError>(_LogTag, names[n], texts[n], [&builder, n] {
+				    BuiltChapter built = builder.Take(n);
+				    if (built.error) {
+					    std::rethrow_exception(built.error);
+				    }
+				    return std::move(built.categories);
+			    });
+			if (!categories) {
 				continue;
 			}
 			auto chapter = std::make_shared<PackInfo>();
 			chapter->PackName = Fill("CHAPTER {0}", n + 1);
 			chapter->PackageIndex = static_cast<int>(n);
-			chapter->CategoryInfos = std::move(built.categories);
+			chapter->CategoryInfos = std::move(*categories);
 			for (CategoryInfo& category : chapter->CategoryInfos) {
 				++categoryCount;
 				for (LevelData& level : category.LevelDatas) {
@@ -145,31 +135,19 @@ bool CrushGameNormalHandler::LoadLevelData(const LevelFiles& files) {
 					level.GameLevelNumber = ++levelCount;
 				}
 			}
-			chapter->StartLevelNumber = chapter->CategoryInfos.front().LevelDatas.front().GameLevelNumber;
-			chapter->EndLevelNumber = chapter->CategoryInfos.back().LevelDatas.back().GameLevelNumber;
+			Kit::SetLevelRange(*chapter);
 			++loadedChapters;
 			// From here on the chapter belongs to the main thread.
-			Pelkan::InvokeOnMainThread::Action([this, chapter] { PublishChapter(chapter); });
+			Pelkan::InvokeOnMainThread::Action(
+			    [this, chapter] { Kit::TakePack(PackInfos, LevelDictionary, afterLoadLevelPackN, chapter); });
 		}
-		Log::Info(_LogTag, Fill("总共{0}章节,{1}小节,{2}关卡,耗时:{3}s", names.size(), categoryCount, levelCount,
-		                        SecondsSince(start)));
+		Kit::LogTotals(_LogTag, names.size(), categoryCount, levelCount, start);
 		Pelkan::InvokeOnMainThread::Action([this] { CompleteLoading(); });
 		return true;
 	} catch (...) {
-		Pelkan::EventLog::Instance().ReportException(_LogTag, Fill("加载[{0}]关卡数据", GameCategoryName(Category())),
-		                                             std::current_exception());
+		Kit::ReportLoadFailure(_LogTag, GameCategoryName(Category()));
 		return false;
 	}
-}
-
-void CrushGameNormalHandler::PublishChapter(const std::shared_ptr<PackInfo>& chapter) {
-	PackInfos.push_back(chapter);
-	for (CategoryInfo& category : chapter->CategoryInfos) {
-		for (LevelData& level : category.LevelDatas) {
-			LevelDictionary[level.GameLevelNumber] = std::shared_ptr<LevelData>(chapter, &level);
-		}
-	}
-	afterLoadLevelPackN.Invoke(chapter);
 }
 
 void CrushGameNormalHandler::CompleteLoading() {
@@ -183,15 +161,14 @@ void CrushGameNormalHandler::CompleteLoading() {
 
 std::optional<std::map<int, LevelData>> CrushGameNormalHandler::ReadBackupLevels() {
 	const std::string& folder = ResPath::LevelBackupDir;
-	Log::Info(_LogTag, "正在从关卡备份目录[" + folder + "]读取关卡数据...");
-	LevelFiles files = ChapterFile::LoadTextResources(folder);
-	if (files.empty()) {
-		Log::Error(_LogTag, "目录" + folder + "不存在关卡数据文件,无法完成加载数据");
+	std::optional<LevelFiles> files =
+	    Kit::ReadFolder(_LogTag, folder, "正在从关卡备份目录[" + folder + "]读取关卡数据...");
+	if (!files) {
 		return std::nullopt;
 	}
-	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件", folder, files.size()));
+	Log::Info(_LogTag, Fill("从目录[{0}]读取了[{1}]个文件", folder, files->size()));
 	std::map<int, LevelData> levels;
-	for (const auto& [name, text] : files) {
+	for (const auto& [name, text] : *files) {
 		std::vector<LevelFileInfo> categories;
 		try {
 			categories = ChapterFile::Parse(text);
@@ -271,11 +248,8 @@ std::shared_ptr<ActiveLevel> CrushGameNormalHandler::GetActiveLevel(const std::s
 		return nullptr;
 	}
 	const int number = levelData->GameLevelNumber;
-	if (currentActiveLevel && currentActiveLevel->levelSaveData && currentActiveLevel->CurrentLevelNumber() == number) {
-		if (!ExtensionMethod::CheckCompleted(*currentActiveLevel)) {
-			return currentActiveLevel;
-		}
-		Log::Info(_LogTag, Fill("当前关卡{0}无剩余单词,需要重新初始化", number));
+	if (std::shared_ptr<ActiveLevel> resumed = Kit::LevelToResume(_LogTag, currentActiveLevel, number)) {
+		return resumed;
 	}
 	std::shared_ptr<ActiveLevel> level = MakeActiveLevel(levelData);
 	level->levelSaveData = ExtensionMethod::GetLevelSaveData(*levelData, PassedLevel());
@@ -311,33 +285,19 @@ void CrushGameNormalHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& leve
 			furthest = other;
 		}
 	}
-	if (furthest != _MaxPlayLevel) {
-		Log::Info(_LogTag, Fill("玩过最大关卡从{0}-->{1}", _MaxPlayLevel ? _MaxPlayLevel->CurrentLevelNumber() : 0,
-		                        furthest->CurrentLevelNumber()));
-		_MaxPlayLevel = furthest;
-	}
+	Kit::SetFurthest(_LogTag, _MaxPlayLevel, furthest);
 	currentActiveLevel = level;
 }
 
 void CrushGameNormalHandler::BackupMaxLevelPlayData() {
-	if (!currentActiveLevel) {
-		return;
+	if (Kit::BackUpCurrent(currentActiveLevel, _BackupLevelData)) {
+		Log::DebugLog(_LogTag, Fill("备份关卡[{0}]数据", _BackupLevelData->LevelNumber));
 	}
-	const int number = currentActiveLevel->CurrentLevelNumber();
-	if (_BackupLevelData && _BackupLevelData->LevelNumber > number) {
-		return;
-	}
-	Log::DebugLog(_LogTag, Fill("备份关卡[{0}]数据", number));
-	_BackupLevelData = GameBackupData{number, currentActiveLevel->levelSaveData};
 }
 
 void CrushGameNormalHandler::SetNextLevelIndices() {
-	Log::Info(_LogTag, "准备关卡数据");
-	LevelCatalogue::Position next;
-	std::shared_ptr<LevelData> level = LevelCatalogue::FirstAfter(PackInfos, PassedLevel(), next);
-	NextPackIndex = next.pack;
-	NextCategoryIndex = next.category;
-	NextLevelIndex = next.level;
+	std::shared_ptr<LevelData> level =
+	    Kit::SelectNext(_LogTag, PackInfos, PassedLevel(), NextPackIndex, NextCategoryIndex, NextLevelIndex);
 	if (level) {
 		currentActiveLevel = GetActiveLevel(level);
 	}
@@ -363,10 +323,7 @@ std::string CrushGameNormalHandler::GetCategoryName(const LevelData& levelData) 
 }
 
 int CrushGameNormalHandler::MaxLevelNumber() {
-	if (_MaxLevelNumber <= 0 && !PackInfos.empty()) {
-		_MaxLevelNumber = PackInfos.back()->EndLevelNumber;
-	}
-	return std::max(_MaxLevelNumber, 0);
+	return Kit::LastLevelNumber(PackInfos, _MaxLevelNumber);
 }
 
 int CrushGameNormalHandler::GetCurrentLevel() {
@@ -375,18 +332,7 @@ int CrushGameNormalHandler::GetCurrentLevel() {
 
 Json CrushGameNormalHandler::GetSaveData() {
 	Json data = Json::object();
-	std::shared_ptr<ActiveLevel> kept;
-	if (currentActiveLevel && _MaxPlayLevel) {
-		const int current = currentActiveLevel->CurrentLevelNumber();
-		const int furthest = _MaxPlayLevel->CurrentLevelNumber();
-		if (current == furthest) {
-			Log::Info(_LogTag, Fill("当前关卡{0}为最新关卡,保存当前关卡数据", current));
-			kept = currentActiveLevel;
-		} else {
-			Log::Info(_LogTag, Fill("当前关卡为{0},最新关卡为{1},保存最新关卡数据", current, furthest));
-			kept = _MaxPlayLevel;
-		}
-	}
+	std::shared_ptr<ActiveLevel> kept = Kit::LevelToSave(_LogTag, currentActiveLevel, _MaxPlayLevel);
 	if (kept && kept->levelSaveData) {
 		data["LastedLevelId"] = kept->CurrentLevelNumber();
 		data["BackupDetailLevelData"] = kept->levelSaveData->Save();

@@ -80,7 +80,6 @@ private:
 	struct ParsedChapter;
 
 	std::shared_ptr<ActiveLevel> MakeActiveLevel(const std::shared_ptr<LevelData>& levelData) const;
-	void PublishChapter(const std::shared_ptr<PackInfo>& chapter);
 	void CompleteLoading();
 	std::optional<std::map<int, LevelData>> ReadBackupLevels();
 	static int PassedLevel();
