@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -25,6 +26,7 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
 
@@ -42,12 +44,6 @@ Launch::Options Scripted(int stalledAttempts) {
 		BoardCreator::SetScheduler(scripted);
 	};
 	return options;
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
 CrushGame* View() {

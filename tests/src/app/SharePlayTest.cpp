@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
@@ -28,6 +29,7 @@ namespace {
 
 using Json = nlohmann::json;
 using Engine::SocialSdk;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
 namespace fs = std::filesystem;
@@ -87,12 +89,6 @@ Picture Decode(const fs::path& path) {
 		}
 	SDL_FreeSurface(image);
 	return picture;
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
 // Presses share with a full screenshot of the very frame the card is read from, so the two can be

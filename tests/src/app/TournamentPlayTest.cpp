@@ -1,5 +1,5 @@
+#include "CloudPlay.h"
 #include "GridPlay.h"
-#include "Launch.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
@@ -66,26 +66,13 @@ Pelkan::Popup* ShownPopup(const std::string& id) {
 }
 
 // The whole game against the local cloud stand-in, its UTC clock held by the test.
-class TournamentPlayTest : public QuillTest::LaunchTest {
+class TournamentPlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	TournamentPlayTest() : LaunchTest("quill-tournament-") {}
-
-	void SetUp() override {
-		LaunchTest::SetUp();
-		if (QuillTest::InChildProcess())
-			return;
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
+	TournamentPlayTest() : CloudLaunchTest("quill-tournament-") {}
 
 	// A server that trusts the packaged certificate, with 60 members in the group.
 	void Serve(TestCloudServer& server) {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
-		server.TrustCertificate(packaged, server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, Package());
 		Json users = Json::object();
 		Json scores = Json::object();
 		for (int i = 0; i < 60; ++i) {
@@ -102,16 +89,13 @@ protected:
 
 	Launch::Options Options(TestCloudServer& server) {
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
+		options.packageFolder = Package().string();
 		options.beforeCompose = [&server] {
+			QuillTest::UseCloud(server);
 			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
 			config.RemoteConfigUrl = server.ConfigUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
 			config.NetTimeUrl = server.TimeUrl();
 			config.SocialGraphUrl = server.GraphUrl();
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
 			GroupLeaderboardManager::Instance().SeedRandom(11);
 		};
 		return options;
