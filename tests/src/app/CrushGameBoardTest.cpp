@@ -29,6 +29,7 @@ using Json = nlohmann::json;
 using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::View;
 
 class CrushGameBoardTest : public QuillTest::LaunchTest {
 protected:
@@ -44,11 +45,6 @@ Launch::Options Scripted(int stalledAttempts) {
 		BoardCreator::SetScheduler(scripted);
 	};
 	return options;
-}
-
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
 }
 
 // Home, then its play button through the pointer path, then time for the board to drop in.

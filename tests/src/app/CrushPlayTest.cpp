@@ -38,11 +38,14 @@ namespace {
 
 using Json = nlohmann::json;
 using QuillTest::CellsOf;
+using QuillTest::CompletePage;
 using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
 using QuillTest::TapCentre;
+using QuillTest::View;
 
 class CrushPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -77,15 +80,6 @@ Launch::Options HeldBoards() {
 		BoardCreator::SetScheduler(scheduler);
 	};
 	return options;
-}
-
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
-}
-
-LevelCompletePage* CompletePage() {
-	return static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
 }
 
 // Rows written top first, as the board is seen.
@@ -148,16 +142,6 @@ Json LevelState(const LevelSaveData& state) {
 	            {"letterHints", state.letterHints},
 	            {"tileHints", state.tileHints},
 	            {"board", state.boardData ? state.boardData->Serialize() : ""}};
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 void DismissBonusTip(Launch& launch) {

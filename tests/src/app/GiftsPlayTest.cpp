@@ -54,6 +54,7 @@ using QuillTest::AdvanceAds;
 using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
@@ -101,14 +102,6 @@ std::string Gained(const Json& before, const Json& after) {
 		if (int diff = after[key].get<int>() - before[key].get<int>(); diff != 0)
 			gained += (gained.empty() ? "" : ",") + std::string(key) + ":" + std::to_string(diff);
 	return gained;
-}
-
-bool Shoot(Launch& launch, const fs::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 const char* MONDAY = "Mon, 28 Dec 2026 10:00:00 GMT";

@@ -2,13 +2,21 @@
 
 #include "Launch.h"
 #include "app/HomePage.h"
+#include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
+#include "core/pages/Toast.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
 #include "platform/sdk/AdSdk.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
+
+#include <cstdlib>
 
 namespace QuillTest {
 
@@ -50,6 +58,16 @@ Gridwell::HomePage* Home() {
 	return static_cast<Gridwell::HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
+Gridwell::CrushGame* View() {
+	auto* page = static_cast<Gridwell::GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+	return page ? page->crushGame : nullptr;
+}
+
+Gridwell::LevelCompletePage* CompletePage() {
+	return static_cast<Gridwell::LevelCompletePage*>(
+	    Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
+}
+
 nlohmann::json SavedRecord(const std::string& id) {
 	using Json = nlohmann::json;
 	Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
@@ -57,6 +75,35 @@ nlohmann::json SavedRecord(const std::string& id) {
 		return Json();
 	const Json& record = saved[id];
 	return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
+}
+
+Pelkan::Popup* ShownPopup(const std::string& id) {
+	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
+	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+}
+
+std::string TakeToast() {
+	auto* toast = Pelkan::Toast::Instance();
+	if (!toast || !toast->displayText)
+		return "";
+	std::string text = toast->displayText->text();
+	toast->displayText->SetText("");
+	return text;
+}
+
+bool Shoot(Launch& launch, const std::filesystem::path& file) {
+	launch.App().RequestScreenshot(file.string());
+	launch.Frame();
+	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+		                           std::filesystem::copy_options::overwrite_existing);
+	return launch.App().LastScreenshotWritten();
+}
+
+std::filesystem::path KeptShot(const std::string& folder, const std::string& name) {
+	const auto shots = std::filesystem::temp_directory_path() / folder;
+	std::filesystem::create_directories(shots);
+	return shots / name;
 }
 
 } // namespace QuillTest

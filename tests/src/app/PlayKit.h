@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,8 +13,14 @@ class AdPanels;
 class GameObject;
 } // namespace Engine
 
+namespace Pelkan {
+class Popup;
+} // namespace Pelkan
+
 namespace Gridwell {
+class CrushGame;
 class HomePage;
+class LevelCompletePage;
 } // namespace Gridwell
 
 namespace QuillTest {
@@ -34,8 +41,22 @@ void AdvanceAds(Launch& launch, double seconds);
 bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition);
 // The Home screen, built or not yet.
 Gridwell::HomePage* Home();
+// The board view of the game screen; null before the game screen is built.
+Gridwell::CrushGame* View();
+// The level-complete page, built or not yet.
+Gridwell::LevelCompletePage* CompletePage();
 // One record of the clear copy of the last save, as the next launch reads it; records may be stored as JSON
 // text. Null when there is none.
 nlohmann::json SavedRecord(const std::string& id);
+// The popup when it is open in the scene; null otherwise.
+Pelkan::Popup* ShownPopup(const std::string& id);
+// The last toast's text, emptied so that the next read sees only a new toast.
+std::string TakeToast();
+// Renders the next frame to the file, kept in $QUILL_SHOT_DIR too when that is set; false when nothing was
+// written.
+bool Shoot(Launch& launch, const std::filesystem::path& file);
+// A screenshot file kept outside the test's folder, to be looked at: the name in the given temporary folder,
+// made if missing.
+std::filesystem::path KeptShot(const std::string& folder, const std::string& name);
 
 } // namespace QuillTest

@@ -1,4 +1,5 @@
 #include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
@@ -53,9 +54,7 @@ const std::string ONE_PIXEL_PNG =
                 70);
 
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-profile-shots";
-	fs::create_directories(shots);
-	return shots / name;
+	return QuillTest::KeptShot("quill-profile-shots", name);
 }
 
 template <class T>

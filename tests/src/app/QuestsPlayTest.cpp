@@ -1,5 +1,6 @@
 #include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/CountDownControl.h"
 #include "core/controls/EdgeLightButton.h"
@@ -42,13 +43,9 @@ using Pelkan::Model::QuestEntity;
 using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
 using QuillTest::Swipe;
 namespace fs = std::filesystem;
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
-}
 
 Json QuestState(const std::string& id) {
 	const auto* quest = QuestsManager::Find(id);

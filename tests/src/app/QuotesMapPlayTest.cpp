@@ -50,6 +50,7 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 using QuillTest::RunUntil;
 using QuillTest::SavedRecord;
+using QuillTest::Shoot;
 
 // The quotes map through the composed game, tapped where the player taps.
 class QuotesMapPlayTest : public QuillTest::LaunchTest {
@@ -86,16 +87,6 @@ QuotesLevelItemUI* SlotOf(int level) {
 			if (slot->Data && slot->Data->GameLevelNumber == level && !slot->_GiftFlag)
 				return slot;
 	return nullptr;
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // The quote level the game screen plays, 0 when it shows none.

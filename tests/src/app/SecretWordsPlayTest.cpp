@@ -41,7 +41,9 @@ using QuillTest::CellsOf;
 using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
+using QuillTest::View;
 
 class SecretWordsPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -57,10 +59,6 @@ protected:
 		return options;
 	}
 };
-
-CrushGame* View() {
-	return static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
-}
 
 // The feature starts once the start-up's last step has run, a moment after Home shows.
 void WaitForSecretWords(Launch& launch) {
@@ -80,15 +78,6 @@ Json Problems(const Launch& launch) {
 
 bool Shown(const std::string& id) {
 	return Pelkan::PopupManager::Instance()->CheckPopupIsActive(id);
-}
-
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // The slots of a popup as text: a letter, upper case when marked found.

@@ -32,6 +32,7 @@ using Engine::SocialSdk;
 using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TakeToast;
 namespace fs = std::filesystem;
 
 // The clean-run check.
@@ -46,16 +47,6 @@ SharePopup* Popup() {
 bool Shown(const std::string& id) {
 	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
 	return popup && popup->IsActive;
-}
-
-// The last toast's text; emptied after each read.
-std::string TakeToast() {
-	auto* toast = Pelkan::Toast::Instance();
-	if (!toast || !toast->displayText)
-		return "";
-	std::string text = toast->displayText->text();
-	toast->displayText->SetText("");
-	return text;
 }
 
 // The top bar's score counter: the one that is not on the share card.

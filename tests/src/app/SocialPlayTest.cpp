@@ -1,4 +1,5 @@
 #include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "core/framework/EventId.h"
@@ -29,33 +30,18 @@ using Json = nlohmann::json;
 using Engine::SocialSdk;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
+using QuillTest::TakeToast;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-social-shots";
-	fs::create_directories(shots);
-	return shots / name;
-}
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+	return QuillTest::KeptShot("quill-social-shots", name);
 }
 
 Engine::SocialPanels* Panels() {
 	Engine::Scene* scene = Engine::Scene::Active();
 	return scene ? scene->FindObjectOfType<Engine::SocialPanels>() : nullptr;
-}
-
-// The last toast's text; emptied before each step.
-std::string TakeToast() {
-	auto* toast = Pelkan::Toast::Instance();
-	if (!toast || !toast->displayText)
-		return "";
-	std::string text = toast->displayText->text();
-	toast->displayText->SetText("");
-	return text;
 }
 
 class SocialPlayTest : public QuillTest::CloudLaunchTest {

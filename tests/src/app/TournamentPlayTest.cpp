@@ -1,5 +1,6 @@
 #include "CloudPlay.h"
 #include "GridPlay.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
@@ -47,6 +48,7 @@ using Engine::DateTime;
 using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
 using QuillTest::Swipe;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
@@ -55,14 +57,7 @@ const DateTime START(2026, 5, 4, 10, 0, 0, 0, Engine::DateTimeKind::Utc);
 
 // Kept outside the test's folder, to be looked at.
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-social-shots";
-	fs::create_directories(shots);
-	return shots / name;
-}
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+	return QuillTest::KeptShot("quill-social-shots", name);
 }
 
 // The whole game against the local cloud stand-in, its UTC clock held by the test.
@@ -161,12 +156,17 @@ protected:
 		return lines;
 	}
 
+	// The wall clock reads the test's time.
+	void HoldTheWallClock() {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+	}
+
 	std::atomic<int64_t> now{START.Ticks()};
 };
 
 TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrizeOnceAfterTheNetworkTimeConfirms) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -280,7 +280,7 @@ TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrize
 
 TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordScoresOnTheCup) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -381,7 +381,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyOnce) {
 	const DateTime end = START.AddHours(72);
 	Json seeded = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -408,7 +408,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 	// The window has ended: the start refreshes the board and asks for the network time; stop before
 	// it answers.
 	Json before = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
@@ -426,7 +426,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 
 	// The relaunch pays; stop on the frame the run ends, before the popup could be seen.
 	Json after = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
@@ -443,7 +443,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 	ASSERT_TRUE(after.contains("died")) << after.dump();
 
 	Json last = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:02:00 GMT");
@@ -471,7 +471,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 // nickname guide once, and the window ending while the board is open.
 TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToItsPrize) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		const Json members = server.Node("GroupLeaderboard/NewUser/Users");

@@ -54,10 +54,13 @@ namespace {
 
 using Json = nlohmann::json;
 using QuillTest::CellsOf;
+using QuillTest::CompletePage;
 using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
+using QuillTest::View;
 
 class TutorialPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -82,15 +85,6 @@ public:
 	}
 };
 
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
-}
-
-LevelCompletePage* CompletePage() {
-	return static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
-}
-
 // The cells under the tiles the finger glides over, in its order.
 std::vector<CellPos> FingerCells(const GuideWidgetAnim& finger, const GridHandler& grid) {
 	std::vector<CellPos> cells;
@@ -100,16 +94,6 @@ std::vector<CellPos> FingerCells(const GuideWidgetAnim& finger, const GridHandle
 				if (tile && cell.letterTile.Get() == tile.Get())
 					cells.push_back({cell.row, cell.col});
 	return cells;
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // Whether a tap at the middle of the object lands on it or on one of its children.
