@@ -1,4 +1,5 @@
 #include "bench/support/BenchSupport.h"
+#include "bench/support/HeadlessUiApp.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "data/profile/UserInfo.h"
 #include "modes/maps/LevelMapPopup.h"
@@ -32,30 +33,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+using QuillBench::Centre;
 using QuillBench::Clock;
 using QuillBench::Ms;
 using QuillBench::ResourceFolder;
 using namespace Gridwell;
 
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-
 // The map alone over the normal source, as the scene holds it: its pre-build is the main thread's work
 // between the load notification's first and last handler.
 void BM_ChapterMap(benchmark::State& state) {
 	for (auto _ : state) {
-		Engine::Resources::SetRoot(ResourceFolder());
-		const fs::path data = fs::temp_directory_path() / ("quill-bench-maps-" + std::to_string(::getpid()));
-		Engine::Device::SetPersistentDataPath(data);
-		auto app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		Engine::GameObject* canvas = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		QuillBench::HeadlessUiApp headless("quill-bench-maps-");
+		Engine::App* app = headless.app.get();
+		Engine::GameObject* canvas = headless.canvas;
 		UserInfo::Instance().SetPassedLevel(40);
 		CrushGameNormalHandler& source = CrushGameNormalHandler::Instance();
 		source.ResetForTests();
@@ -98,12 +88,7 @@ void BM_ChapterMap(benchmark::State& state) {
 			for (int frame = 0; frame < 6000 && !done(); ++frame) {
 				const int phase = frame % 30;
 				const Engine::Vector2 at{centre.x, centre.y - direction * (600 - 60.0f * std::min(phase, 20))};
-				if (phase == 0)
-					QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-				else if (phase < 20)
-					QuillTest::FeedMouse(SDL_MOUSEMOTION, at);
-				else if (phase == 20)
-					QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+				QuillBench::FlingFrame(phase, 20, at);
 				const auto start = Clock::now();
 				app->Step(1.0 / 60.0);
 				times.push_back(Ms(start, Clock::now()));
@@ -114,11 +99,7 @@ void BM_ChapterMap(benchmark::State& state) {
 		state.counters["chapter_views"] =
 		    static_cast<double>(map->expandableListHandler->_ItemPool->poolObjects.size());
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
-		Engine::Tweens::KillAll();
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
-		fs::remove_all(data);
+		headless.Stop();
 	}
 }
 BENCHMARK(BM_ChapterMap)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "bench/support/BenchSupport.h"
+#include "bench/support/HeadlessUiApp.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/pages/PopupManager.h"
 #include "data/profile/UserInfo.h"
@@ -43,15 +44,9 @@ using namespace Gridwell;
 // work between the load notification's first and last handler.
 void BM_QuotesMap(benchmark::State& state) {
 	for (auto _ : state) {
-		Engine::Resources::SetRoot(ResourceFolder());
-		const fs::path data = fs::temp_directory_path() / ("quill-bench-quotesmap-" + std::to_string(::getpid()));
-		Engine::Device::SetPersistentDataPath(data);
-		auto app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		Engine::GameObject* canvas = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		QuillBench::HeadlessUiApp headless("quill-bench-quotesmap-");
+		Engine::App* app = headless.app.get();
+		Engine::GameObject* canvas = headless.canvas;
 		UserInfo::Instance().SetPassedLevel(99999);
 		UserInfo::Instance().SetPassedQuoteLevelNum(0);
 		UserInfo::Instance().GuidContext().HasTipQuotesMapOperateGuide = true;
@@ -98,20 +93,13 @@ void BM_QuotesMap(benchmark::State& state) {
 		// Flings of 6 frames down the view (towards the later levels above) then 14 of coasting, with the slots
 		// floating, until "Coming Soon" is in the list.
 		Engine::LoopVerticalScrollRect* list = map->scrollRect;
-		Engine::Vector3 corners[4];
-		Engine::RectTransform::Of(list->gameObject())->GetWorldCorners(corners);
-		const Engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+		const Engine::Vector2 centre = QuillBench::Centre(list->gameObject());
 		const int total = static_cast<int>(map->provider.GetTotalCount());
 		std::vector<double> times, cpuTimes;
 		for (int frame = 0; frame < 12000 && list->itemTypeEnd() < total; ++frame) {
 			const int phase = frame % 20;
 			const Engine::Vector2 at{centre.x, centre.y + 800 - 260.0f * std::min(phase, 6)};
-			if (phase == 0)
-				QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-			else if (phase < 6)
-				QuillTest::FeedMouse(SDL_MOUSEMOTION, at);
-			else if (phase == 6)
-				QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+			QuillBench::FlingFrame(phase, 6, at);
 			const auto start = Clock::now();
 			const double cpuStart = QuillBench::ThreadCpuMs();
 			app->Step(1.0 / 60.0);
@@ -123,11 +111,7 @@ void BM_QuotesMap(benchmark::State& state) {
 		state.counters["fling_frames"] = static_cast<double>(times.size());
 		state.counters["reached_top"] = list->itemTypeEnd() >= total;
 		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
-		Engine::Tweens::KillAll();
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
-		fs::remove_all(data);
+		headless.Stop();
 	}
 }
 BENCHMARK(BM_QuotesMap)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "app/UIController.h"
 #include "core/controls/EdgeLightButton.h"
@@ -25,34 +26,29 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::AdPanels;
+using QuillTest::AdvanceAds;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TapCentre;
 
 class AdsPlayTest : public QuillTest::LaunchTest {
 protected:
 	AdsPlayTest() : LaunchTest("quill-ads-") {}
 };
 
-Engine::AdPanels* Panels() {
-	Engine::Scene* scene = Engine::Scene::Active();
-	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
-}
-
-// Lets the ad SDK's clock run and the frames deliver what it answered.
-void Advance(Launch& launch, double seconds) {
-	Engine::AdSdk::Instance().Advance(seconds);
-	for (int i = 0; i < 3; ++i)
+// Home on a profile past level 6, whose first play teaches the letters hint with a tip over the tool bar,
+// once the ad SDK answered.
+void ReachHomePastLevelSix(Launch& launch) {
+	for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
+		UserInfo::Instance().SetPassedLevel(6);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
 		launch.Frame();
-}
-
-void TapCentre(Launch& launch, Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	const Engine::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-	launch.Frame();
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
-	launch.Frame();
+	}
+	launch.RunUntilHome();
+	AdvanceAds(launch, 0.2);
+	AdvanceAds(launch, 2);
 }
 
 TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysNothing) {
@@ -64,17 +60,8 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 		Launch::Options options;
 		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
 		Launch launch(folder, options);
-		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
-			// Past level 6, whose first play teaches the letters hint with a tip over the tool bar.
-			UserInfo::Instance().SetPassedLevel(6);
-			QuillTest::SkipDailyChests();
-			QuillTest::SkipHomeGuides();
-			launch.Frame();
-		}
-		launch.RunUntilHome();
-		Advance(launch, 0.2);
-		Advance(launch, 2);
-		Engine::GameObject* banner = Panels() ? Panels()->Banner() : nullptr;
+		ReachHomePastLevelSix(launch);
+		Engine::GameObject* banner = AdPanels() ? AdPanels()->Banner() : nullptr;
 		launch.App().RequestScreenshot((shots / "home-banner.png").string());
 		launch.Frame();
 		Json result{{"bannerShown", banner && banner->ActiveInHierarchy()},
@@ -90,20 +77,20 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 		    "Game", true, nullptr,
 		    CommHelper::RewardHandler(
 		        [&closes](std::shared_ptr<Pelkan::Ads::RewardInfo> reward) { closes.push_back(reward != nullptr); }));
-		Advance(launch, 0);
-		Engine::GameObject* close = Panels() ? Panels()->CloseButton() : nullptr;
+		AdvanceAds(launch, 0);
+		Engine::GameObject* close = AdPanels() ? AdPanels()->CloseButton() : nullptr;
 		result["panelShown"] = close != nullptr;
 		launch.App().RequestScreenshot(shot.string());
 		launch.Frame();
 		if (close)
 			TapCentre(launch, close);
-		Advance(launch, 0);
+		AdvanceAds(launch, 0);
 		result["closes"] = closes;
 		result["coinsGained"] = UserInfo::Instance().Coins() - coins;
 		result["watched"] = UserInfo::Instance().WatchRewardAdTimes();
 		result["checks"] = checks;
-		result["panelGone"] = Panels() && !Panels()->CloseButton();
-		Advance(launch, 2);
+		result["panelGone"] = AdPanels() && !AdPanels()->CloseButton();
+		AdvanceAds(launch, 2);
 		result["offeredAgain"] = CommHelper::EnabledShowRewardAd();
 		int errors = 0;
 		for (const std::string& line : launch.Lines())
@@ -151,16 +138,7 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 			sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
 		};
 		Launch launch(folder, options);
-		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
-			// Past level 6, whose first play teaches the letters hint with a tip over the tool bar.
-			UserInfo::Instance().SetPassedLevel(6);
-			QuillTest::SkipDailyChests();
-			QuillTest::SkipHomeGuides();
-			launch.Frame();
-		}
-		launch.RunUntilHome();
-		Advance(launch, 0.2);
-		Advance(launch, 2);
+		ReachHomePastLevelSix(launch);
 		launch.Settle(2);
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 		TapCentre(launch, home->playButton->gameObject());
@@ -171,20 +149,20 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		Json result{{"screen", launch.CurrentScreen()}, {"buttonBeforeAd", view->watchAd->ActiveSelf()}};
 		const int coins = UserInfo::Instance().Coins();
 
-		Advance(launch, 30);
+		AdvanceAds(launch, 30);
 		launch.Settle(1);
 		auto* group = view->watchAd->gameObject()->GetComponent<Engine::CanvasGroup>();
 		result["buttonShown"] = view->watchAd->gameObject()->ActiveInHierarchy() && group && group->alpha >= 1;
 		Screenshot(launch, "game-banner.png");
-		result["banner"] = Panels()->Banner()->ActiveInHierarchy();
+		result["banner"] = AdPanels()->Banner()->ActiveInHierarchy();
 
 		TapCentre(launch, view->watchAd->gameObject());
-		Advance(launch, 0);
-		result["panel"] = Panels()->CloseButton() != nullptr;
+		AdvanceAds(launch, 0);
+		result["panel"] = AdPanels()->CloseButton() != nullptr;
 		Screenshot(launch, "game-rewarded-panel.png");
 		launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-		TapCentre(launch, Panels()->CloseButton());
-		Advance(launch, 0);
+		TapCentre(launch, AdPanels()->CloseButton());
+		AdvanceAds(launch, 0);
 		launch.Settle(0.5);
 		auto* card =
 		    static_cast<SingleRewardPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("SingleRewardPopup"));
@@ -200,13 +178,13 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 		result["watched"] = UserInfo::Instance().WatchRewardAdTimes();
 
 		// Closed early: nothing is paid, and the button is tested again.
-		Advance(launch, 30);
+		AdvanceAds(launch, 30);
 		launch.Settle(1);
 		result["buttonBack"] = view->watchAd->ActiveSelf();
 		TapCentre(launch, view->watchAd->gameObject());
-		Advance(launch, 0);
-		TapCentre(launch, Panels()->CloseButton());
-		Advance(launch, 0);
+		AdvanceAds(launch, 0);
+		TapCentre(launch, AdPanels()->CloseButton());
+		AdvanceAds(launch, 0);
 		launch.Settle(1);
 		result["earlyCard"] = card->gameObject()->ActiveInHierarchy();
 		result["earlyCoins"] = UserInfo::Instance().Coins() - coins;

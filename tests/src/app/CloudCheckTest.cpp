@@ -1,14 +1,11 @@
-#include "Launch.h"
+#include "CloudPlay.h"
 #include "app/GameController.h"
-#include "app/ServiceLoader.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
-#include "platform/device/AtomicFile.h"
 #include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -23,25 +20,9 @@ namespace fs = std::filesystem;
 
 // The whole game against the local cloud stand-in: the backend starts from the package's certificate,
 // asks for the player's record and the start-up decides between the cloud and the device.
-class CloudCheckTest : public testing::Test {
+class CloudCheckTest : public QuillTest::CloudLaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-cloud-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder / "data");
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
-
-	fs::path folder;
+	CloudCheckTest() : CloudLaunchTest("quill-cloud-") {}
 };
 
 TEST_F(CloudCheckTest, TheCloudRecordAheadWaitsForTheChoiceAndAnythingElseUploadsTheDevice) {
@@ -61,41 +42,27 @@ TEST_F(CloudCheckTest, TheCloudRecordAheadWaitsForTheChoiceAndAnythingElseUpload
 	};
 	for (const Case& c : cases) {
 		Json seen = InChild([&] {
-			// The certificate the parent put in the package; the child's server trusts that one.
-			auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-			QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-			                                    ConfigHelper::Instance().CertificatePassword};
 			TestCloudServer server;
-			server.TrustCertificate(packaged, server.TokenUrl());
+			// The certificate the parent put in the package; the child's server trusts that one.
+			QuillTest::TrustPackagedCertificate(server, Package());
 			if (c.cloudLevel)
 				server.SetNode("UserInfo/player-1", {{"Name", "Ann"}, {"PassedLevel", *c.cloudLevel}, {"Coins", 90}});
 			if (c.failing)
 				server.SetBehaviour(TestCloudServer::Service::Database, {.FailStatus = 500});
 			Launch::Options options;
-			options.packageFolder = (folder / "package").string();
+			options.packageFolder = Package().string();
 			options.beforeCompose = [&server] {
-				ConfigHelper& config = ConfigHelper::Instance();
-				config.FirebaseDatabaseUrl = server.DatabaseUrl();
-				config.OAuthTokenUrl = server.TokenUrl();
-				config.RemoteConfigUrl = server.ConfigUrl();
-				config.FireBaseServiceAccount = "game@quillmoor.test";
-				ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+				QuillTest::UseCloud(server);
+				ConfigHelper::Instance().RemoteConfigUrl = server.ConfigUrl();
 			};
 			Launch launch(folder / "data", options);
 			// The device's progress, once the profile is loaded.
-			for (int frame = 0; frame < 60; ++frame) {
-				const auto progress = launch.Progress();
-				if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-					break;
-				launch.Frame();
-			}
+			QuillTest::RunUntilProfileLoaded(launch);
 			UserInfo::Instance().SetPassedLevel(7);
 			QuillTest::SkipHomeGuides();
 			launch.RunUntilHome();
 			launch.Settle(5);
-			int uploads = 0;
-			for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-				uploads += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
+			const int uploads = QuillTest::DatabasePatches(server, "/UserInfo/player-1.json");
 			GameController* controller = GameController::Instance();
 			return Json{{"pending", controller->HasDataWaitSynchronize},
 			            {"cloudLevel", controller->CloudInfo ? controller->CloudInfo->PassedLevel : -1},

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -25,8 +26,10 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::View;
 
 class CrushGameBoardTest : public QuillTest::LaunchTest {
 protected:
@@ -42,17 +45,6 @@ Launch::Options Scripted(int stalledAttempts) {
 		BoardCreator::SetScheduler(scripted);
 	};
 	return options;
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
 }
 
 // Home, then its play button through the pointer path, then time for the board to drop in.

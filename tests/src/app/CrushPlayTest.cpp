@@ -1,5 +1,6 @@
 #include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -37,9 +38,14 @@ namespace {
 
 using Json = nlohmann::json;
 using QuillTest::CellsOf;
+using QuillTest::CompletePage;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
+using QuillTest::TapCentre;
+using QuillTest::View;
 
 class CrushPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -64,20 +70,6 @@ protected:
 	}
 };
 
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
-
-void Tap(Launch& launch, Engine::GameObject* object) {
-	const Engine::Vector2 at = Centre(object);
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-	launch.Frame();
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
-	launch.Frame();
-}
-
 std::shared_ptr<QuillTest::ScriptedBoardScheduler> scheduler;
 
 // Board generation that a test can hold: an attempt it stalls ends by its time-out.
@@ -88,19 +80,6 @@ Launch::Options HeldBoards() {
 		BoardCreator::SetScheduler(scheduler);
 	};
 	return options;
-}
-
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
-}
-
-LevelCompletePage* CompletePage() {
-	return static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
-}
-
-HomePage* Home() {
-	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
 // Rows written top first, as the board is seen.
@@ -165,26 +144,16 @@ Json LevelState(const LevelSaveData& state) {
 	            {"board", state.boardData ? state.boardData->Serialize() : ""}};
 }
 
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
-}
-
 void DismissBonusTip(Launch& launch) {
 	GuidWidget* tip = GuidUI::Instance()->extrawordGuid;
 	if (tip && tip->gameObject()->ActiveInHierarchy())
-		Tap(launch, tip->button->gameObject());
+		TapCentre(launch, tip->button->gameObject());
 	launch.Settle(0.3);
 }
 
 // Home's play button, then time for the board to drop in and the tools to fade in.
 CrushGame* PlayFromHome(Launch& launch) {
-	Tap(launch, Home()->playButton->gameObject());
+	TapCentre(launch, Home()->playButton->gameObject());
 	launch.Settle(3.5);
 	return View();
 }
@@ -230,35 +199,35 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 
 		// Shuffles: the free use, then coins.
 		const std::string before = state.boardData->Serialize();
-		Tap(launch, view->shuffleButton);
+		TapCentre(launch, view->shuffleButton);
 		launch.Settle(2.5);
 		result["shuffle1"] = {user.Coins(), UserInfoEx::GetFreeToolTimes(user, "Shuffle"),
 		                      state.boardData->Serialize() != before};
 		// Two words may land as they lay: such a shuffle is free and is pressed again.
 		for (int guard = 0; guard < 6 && user.Coins() == 300; ++guard) {
-			Tap(launch, view->shuffleButton);
+			TapCentre(launch, view->shuffleButton);
 			launch.Settle(2.0);
 		}
 		result["shuffle2"] = {user.Coins(), UserInfoEx::GetFreeToolTimes(user, "Shuffle"), CoinText()};
 
 		// A third one held in generation: search and letters hint refuse meanwhile; its failure charges nothing.
 		scheduler->StallUpTo(scheduler->Attempts() + 1);
-		Tap(launch, view->shuffleButton);
-		Tap(launch, view->searchButton);
-		Tap(launch, view->lettersHintButton);
+		TapCentre(launch, view->shuffleButton);
+		TapCentre(launch, view->searchButton);
+		TapCentre(launch, view->lettersHintButton);
 		result["busyRefused"] = {launch.Logged("当前正忙"), state.tileHints.size(), state.letterHints.size(),
 		                         view->_CreateBoardIsBusy};
 		launch.Settle(2.0);
 		result["shuffle3"] = {user.Coins(), view->_CreateBoardIsBusy, launch.Logged("RenewGridLayoutFailedByTool")};
 
 		// Letters hint and search, each free, then by coins; the counter drops at once.
-		Tap(launch, view->lettersHintButton);
-		Tap(launch, view->lettersHintButton);
+		TapCentre(launch, view->lettersHintButton);
+		TapCentre(launch, view->lettersHintButton);
 		result["lettersHint"] = {user.Coins(), UserInfoEx::GetFreeToolTimes(user, "LettersHint"), CoinText(),
 		                         state.letterHints};
 		launch.Settle(0.5);
-		Tap(launch, view->searchButton);
-		Tap(launch, view->searchButton);
+		TapCentre(launch, view->searchButton);
+		TapCentre(launch, view->searchButton);
 		result["search"] = {user.Coins(), UserInfoEx::GetFreeToolTimes(user, "Search"), CoinText(), state.tileHints};
 		result["counters"] = {user.OtherInfo.value("UseShuffleToolTimes", 0),
 		                      user.OtherInfo.value("UseLettersHintTimes", 0),
@@ -300,15 +269,15 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		EdgeLightButton* next = CompletePage()->playNextButton;
 		for (int frame = 0; frame < 600 && !(next->ActiveSelf() && next->Interactable()); ++frame)
 			launch.Frame();
-		Tap(launch, next->gameObject());
+		TapCentre(launch, next->gameObject());
 		launch.Settle(2.0);
 		result["next"] = {launch.CurrentScreen(), view->CurrentLevel()->CurrentLevelNumber()};
 		// Level 3's first play teaches the shuffle over a mask: the player taps its tip, which uses the tool.
 		if (GuidWidget* tip = GuidUI::Instance()->shuffleToolGuid; tip && tip->gameObject()->ActiveInHierarchy()) {
-			Tap(launch, tip->button->gameObject());
+			TapCentre(launch, tip->button->gameObject());
 			launch.Settle(1.5);
 		}
-		Tap(launch, view->backButton);
+		TapCentre(launch, view->backButton);
 		launch.Settle(1.0);
 		result["home"] = {launch.CurrentScreen(), Home()->playButton->Text()};
 		result["errorLines"] = Errors(launch);
@@ -380,8 +349,8 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 		DismissBonusTip(launch);
 		Swipe(launch, *view->gridHandler, Row(1, 3, 0));
 		launch.Settle(1.5);
-		Tap(launch, view->lettersHintButton);
-		Tap(launch, view->searchButton);
+		TapCentre(launch, view->lettersHintButton);
+		TapCentre(launch, view->searchButton);
 		launch.Settle(1.5);
 		Json result = LevelState(state);
 		result["shot"] = Shoot(launch, folder / "crush-mid-level.png");

@@ -1,3 +1,4 @@
+#include "DateSite.h"
 #include "GridPlay.h"
 #include "Launch.h"
 #include "app/GameController.h"
@@ -35,7 +36,6 @@
 #include "tests/support/HeadlessUi.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -53,28 +53,9 @@ using QuillTest::Swipe;
 
 // A time site on 127.0.0.1 whose date header says 23:30 GMT on 27 December; the device sits eight hours
 // ahead, so the player's day is the 28th.
-class TimeSite {
+class TimeSite : public QuillTest::DateSite {
 public:
-	TimeSite() {
-		server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-			res.set_header("Date", "Sun, 27 Dec 2026 23:30:00 GMT");
-			res.set_content("ok", "text/plain");
-		});
-		port = server.bind_to_any_port("127.0.0.1");
-		thread = std::thread([this] { server.listen_after_bind(); });
-		while (!server.is_running())
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	~TimeSite() {
-		server.stop();
-		thread.join();
-	}
-	std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-private:
-	httplib::Server server;
-	std::thread thread;
-	int port = 0;
+	TimeSite() : DateSite("Sun, 27 Dec 2026 23:30:00 GMT") {}
 };
 
 const Engine::DateTime TODAY(2026, 12, 28);

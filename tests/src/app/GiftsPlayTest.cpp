@@ -1,6 +1,6 @@
-#include "Launch.h"
+#include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
-#include "app/ServiceLoader.h"
 #include "app/UIController.h"
 #include "core/controls/CountDownControl.h"
 #include "core/framework/EventId.h"
@@ -49,8 +49,12 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::AdPanels;
+using QuillTest::AdvanceAds;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
@@ -70,10 +74,6 @@ bool Shown(const std::string& id) {
 
 bool Shown(Engine::GameObject* object) {
 	return object && object->ActiveInHierarchy();
-}
-
-HomePage* Home() {
-	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
 // The login quest's count of chest days; -1 before the quests start.
@@ -104,59 +104,31 @@ std::string Gained(const Json& before, const Json& after) {
 	return gained;
 }
 
-bool Shoot(Launch& launch, const fs::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
-}
-
 const char* MONDAY = "Mon, 28 Dec 2026 10:00:00 GMT";
 const char* TUESDAY = "Tue, 29 Dec 2026 10:00:00 GMT";
 
 // The whole game against the local cloud stand-in: the internet date comes from its date header and the
 // backend starts from the package's certificate.
-class GiftsPlayTest : public testing::Test {
+class GiftsPlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-gifts-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder / "data");
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
+	GiftsPlayTest() : CloudLaunchTest("quill-gifts-") {}
 
 	// A server trusting the package's certificate, answering with the given date.
 	std::unique_ptr<TestCloudServer> Server(const std::string& date) {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
 		auto server = std::make_unique<TestCloudServer>();
-		server->TrustCertificate(packaged, server->TokenUrl());
+		QuillTest::TrustPackagedCertificate(*server, Package());
 		server->SetDateHeader(date);
 		return server;
 	}
 	Launch::Options Options(TestCloudServer& server, std::function<void()> settings = {}) {
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
+		options.packageFolder = Package().string();
 		options.beforeCompose = [&server, settings] {
 			setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+			QuillTest::UseCloud(server);
 			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
 			config.RemoteConfigUrl = server.ConfigUrl();
 			config.NetTimeUrl = server.TimeUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
 			QuillTest::WithoutTournament();
 			if (settings)
 				settings();
@@ -191,8 +163,6 @@ protected:
 			problems.push_back(line);
 		return problems;
 	}
-
-	fs::path folder;
 };
 
 // Home offers the chests once per internet day; a claim is paid, marked and saved at the tap, so a kill
@@ -281,18 +251,6 @@ TEST_F(GiftsPlayTest, DailyChestsAreOfferedOncePerInternetDayAndAClaimIsPaidOnce
 	EXPECT_EQ(nextDay["after"]["claimed"], "2026-12-29");
 	EXPECT_EQ(nextDay["after"]["loginDays"].get<int>(), after["profile"]["loginDays"].get<int>() + 1);
 	EXPECT_EQ(nextDay["problems"], Json::array());
-}
-
-Engine::AdPanels* AdPanels() {
-	Engine::Scene* scene = Engine::Scene::Active();
-	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
-}
-
-// Lets the ad SDK's manual clock and the frames move together.
-void AdvanceAds(Launch& launch, double seconds) {
-	Engine::AdSdk::Instance().Advance(seconds);
-	for (int i = 0; i < 3; ++i)
-		launch.Frame();
 }
 
 LotteryPopup* OpenLottery(Launch& launch) {

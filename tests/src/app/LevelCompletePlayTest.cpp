@@ -1,5 +1,6 @@
+#include "CloudPlay.h"
 #include "GridPlay.h"
-#include "Launch.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
@@ -61,9 +62,13 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::AdPanels;
+using QuillTest::AdvanceAds;
 using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::RunUntil;
+using QuillTest::SavedRecord;
 using QuillTest::Swipe;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
@@ -189,37 +194,6 @@ TEST_F(LevelCompletePlayTest, AReplayShowsNextAfterItsWaitsAndNextSavesAndOpensT
 namespace Gridwell {
 namespace {
 
-// The ad SDK's rewarded unit loads on its manual clock.
-void AdvanceAds(Launch& launch, double seconds) {
-	Engine::AdSdk::Instance().Advance(seconds);
-	for (int i = 0; i < 3; ++i)
-		launch.Frame();
-}
-
-Engine::AdPanels* Panels() {
-	Engine::Scene* scene = Engine::Scene::Active();
-	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
-}
-
-// Runs frames until the condition holds; false when the time ran out.
-bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition) {
-	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
-		if (condition())
-			return true;
-		launch.Frame();
-	}
-	return condition();
-}
-
-// A saved record of the clear copy of the last save; records may be stored as JSON text.
-Json SavedRecord(const std::string& id) {
-	Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
-	if (!saved.is_object() || !saved.contains(id))
-		return Json();
-	const Json& record = saved[id];
-	return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
-}
-
 // The first level from 27 on that ends a category paying coins that may be doubled.
 int CategoryEndWithCoins() {
 	GameController& controller = *GameController::Instance();
@@ -244,26 +218,16 @@ protected:
 TEST_F(LevelCompleteRoadTest,
        ACategoryEndThatWinsAThemePaysSavesDoublesByAnAdAndNextPatchesTheCloudAndOpensTheNextLevel) {
 	if (!QuillTest::InChildProcess()) {
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
+		QuillTest::PackageCertificate(folder / "package");
 	}
 	Json seen = InChild([&] {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
 		TestCloudServer server;
-		server.TrustCertificate(packaged, server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, folder / "package");
 		Launch::Options options;
 		options.packageFolder = (folder / "package").string();
 		options.beforeCompose = [&server] {
 			Engine::AdSdk::Instance().UseManualClock(true);
-			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
+			QuillTest::UseCloud(server);
 		};
 		Launch launch(folder / "data", options);
 		WallClockOnTheManualClock();
@@ -300,12 +264,7 @@ TEST_F(LevelCompleteRoadTest,
 		user.SetThemeContext(ThemeContext{true, theme});
 		const int coins = user.Coins();
 		const int piggyCoins = PiggyBankManager::Instance().Context.CurrentCoin;
-		auto patches = [&server] {
-			int count = 0;
-			for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-				count += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
-			return count;
-		};
+		auto patches = [&server] { return QuillTest::DatabasePatches(server, "/UserInfo/player-1.json"); };
 		const int patchesBefore = patches();
 
 		CompleteLikeTheView(false);
@@ -321,12 +280,12 @@ TEST_F(LevelCompleteRoadTest,
 		launch.Tap(popup->doubleButton->gameObject());
 		AdvanceAds(launch, 0);
 		launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-		if (!Panels() || !Panels()->CloseButton())
+		if (!AdPanels() || !AdPanels()->CloseButton())
 			return Json{{"error", "no ad panel"},
 			            {"offered", offered},
 			            {"paid", paid},
 			            {"adReady", CommHelper::EnabledShowRewardAd()}};
-		launch.Tap(Panels()->CloseButton());
+		launch.Tap(AdPanels()->CloseButton());
 		AdvanceAds(launch, 0);
 		Json doubled{{"coins", user.Coins() - coins},
 		             {"savedCoins", SavedRecord("UserInfo").value("Coins", 0) - coins}};

@@ -1,5 +1,6 @@
 #include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -11,8 +12,8 @@
 #include "core/themes/ThemeManager.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
-#include "data/settings/ConfigHelper.h"
 #include "data/save/SaveManager.h"
+#include "data/settings/ConfigHelper.h"
 #include "modes/maps/CategoryButton.h"
 #include "modes/maps/LevelListItem.h"
 #include "modes/maps/LevelMapPopup.h"
@@ -46,9 +47,11 @@ namespace {
 
 using Json = nlohmann::json;
 using QuillTest::CellsOf;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
 using QuillTest::Swipe;
+using QuillTest::TapCentre;
 
 // Plays of the chapter map and the theme chooser through the composed game, tapped where the player
 // would tap them.
@@ -74,20 +77,6 @@ protected:
 			return Json{{"passed", UserInfo::Instance().PassedLevel()}};
 		});
 		ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
-	}
-
-	static Engine::Vector2 Centre(Engine::GameObject* object) {
-		Engine::Vector3 corners[4];
-		Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-		return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-	}
-
-	static void Tap(Launch& launch, Engine::GameObject* object) {
-		const Engine::Vector2 at = Centre(object);
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-		launch.Frame();
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
-		launch.Frame();
 	}
 
 	static void Drag(Launch& launch, Engine::Vector2 from, Engine::Vector2 to, int steps) {
@@ -242,7 +231,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		Json result;
 		result["mapButton"] = dynamic_cast<MapButon*>(Home()->mapButon) != nullptr;
 		result["builtHidden"] = Map()->_HasInitialPopup && !Map()->gameObject()->ActiveSelf();
-		Tap(launch, Home()->mapButon->gameObject());
+		TapCentre(launch, Home()->mapButon->gameObject());
 		// At once: the frame of the tap already shows the list, without the loading mask.
 		result["openAtOnce"] = Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage");
 		result["maskShown"] = Map()->loadingMaskContainer->ActiveSelf();
@@ -262,13 +251,13 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		result["tab"] = SelectedTab(chapter);
 		result["expectedTab"] = std::to_string(TabOf(chapter, 41));
 
-		Tap(launch, Row(chapter, 42)->gameObject());
-		Tap(launch, chapter->categoryButtons[static_cast<size_t>(TabOf(chapter, 41, true))]->gameObject());
+		TapCentre(launch, Row(chapter, 42)->gameObject());
+		TapCentre(launch, chapter->categoryButtons[static_cast<size_t>(TabOf(chapter, 41, true))]->gameObject());
 		launch.Settle(0.3);
 		result["afterLockedTaps"] = {SelectedTab(chapter), Rows(chapter), launch.CurrentScreen()};
 
 		// The current level starts on "Game" from the map.
-		Tap(launch, Row(chapter, 41)->gameObject());
+		TapCentre(launch, Row(chapter, 41)->gameObject());
 		launch.Settle(1);
 		result["afterPick"] = {launch.CurrentScreen(),
 		                       Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage"),
@@ -303,7 +292,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		launch.Settle(1.5);
 		result["afterNext"] = {launch.CurrentScreen(),
 		                       GameController::Instance()->CurrentActiveLevel()->CurrentLevelNumber()};
-		Tap(launch, GameView()->mapButton);
+		TapCentre(launch, GameView()->mapButton);
 		launch.Settle(0.5);
 		if (PackListItem* current = Expanded()) {
 			result["rowsAfter41"] = Rows(current);
@@ -312,9 +301,9 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content);
 		if (!first)
 			return Json{{"died", true}, {"error", "chapter 1 not in sight"}};
-		Tap(launch, first->button->gameObject());
+		TapCentre(launch, first->button->gameObject());
 		launch.Settle(0.5);
-		Tap(launch, first->categoryButtons[static_cast<size_t>(TabOf(first, 12))]->gameObject());
+		TapCentre(launch, first->categoryButtons[static_cast<size_t>(TabOf(first, 12))]->gameObject());
 		launch.Settle(0.3);
 		LevelListItem* twelve = nullptr;
 		for (LevelListItem* row : first->_LevelList)
@@ -323,24 +312,24 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		if (!twelve)
 			return Json{{"died", true}, {"error", "level 12 not listed"}, {"rows", Rows(first)}};
 		ScrollIntoView(launch, twelve->gameObject());
-		Tap(launch, twelve->gameObject());
+		TapCentre(launch, twelve->gameObject());
 		launch.Settle(1);
 		order.push_back({"starts", StartPlays(launch)});
 		result["replay"] = order;
 		result["replayScreen"] = launch.CurrentScreen();
 		// The game screen's own map button, in the cup's place while no tournament counts the level.
 		result["gameMapButton"] = GameView()->mapButton->ActiveInHierarchy();
-		Tap(launch, GameView()->mapButton);
+		TapCentre(launch, GameView()->mapButton);
 		launch.Settle(0.5);
 		result["mapFromGame"] = Map()->IsActive;
-		Tap(launch, Map()->closeButton);
+		TapCentre(launch, Map()->closeButton);
 		launch.Settle(0.5);
-		Tap(launch, GameView()->backBtn->gameObject());
+		TapCentre(launch, GameView()->backBtn->gameObject());
 		launch.Settle(1);
 		result["backHome"] = launch.CurrentScreen();
 
 		// A fling down the whole list and back: only rows in sight hold views.
-		Tap(launch, Home()->mapButon->gameObject());
+		TapCentre(launch, Home()->mapButon->gameObject());
 		launch.Settle(0.5);
 		PackListItem* open = Expanded();
 		Engine::GameObject* view = Map()->scrollRect->gameObject();
@@ -445,14 +434,14 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		launch.RunUntilHome();
 		launch.Settle(2);
 		Json result;
-		Tap(launch, Home()->playButton->gameObject());
+		TapCentre(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
 		launch.Settle(3);
 		result["meadowGame"] = Shoot(launch, folder / "game-meadow.png");
 		result["meadowPoints"] = ThemedPoints();
-		Tap(launch, GameView()->backBtn->gameObject());
+		TapCentre(launch, GameView()->backBtn->gameObject());
 		launch.Settle(1);
-		Tap(launch, Home()->changeThemeButton->gameObject());
+		TapCentre(launch, Home()->changeThemeButton->gameObject());
 		launch.Settle(0.5);
 		auto* chooser = static_cast<ThemePopup*>(Pelkan::PopupManager::Instance()->GetPopupById("ThemePopup"));
 		result["open"] = chooser->IsActive;
@@ -474,7 +463,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		result["shot"] = Shoot(launch, folder / "chooser.png");
 		if (!ember)
 			return Json{{"died", true}, {"rows", rows}};
-		Tap(launch, ember->gameObject());
+		TapCentre(launch, ember->gameObject());
 		launch.Settle(0.5);
 		result["closed"] = !chooser->IsActive;
 		result["active"] = ThemeManager::Instance()->ActiveThemeId;
@@ -485,7 +474,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		result["events"] = changes;
 		launch.Settle(1); // past the skins' cross-fade
 		result["emberHome"] = Shoot(launch, folder / "home-ember.png");
-		Tap(launch, Home()->playButton->gameObject());
+		TapCentre(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
 		launch.Settle(3);
 		result["emberGame"] = Shoot(launch, folder / "game-ember.png");

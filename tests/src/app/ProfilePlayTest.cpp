@@ -1,4 +1,5 @@
-#include "Launch.h"
+#include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
@@ -53,9 +54,7 @@ const std::string ONE_PIXEL_PNG =
                 70);
 
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-profile-shots";
-	fs::create_directories(shots);
-	return shots / name;
+	return QuillTest::KeptShot("quill-profile-shots", name);
 }
 
 template <class T>
@@ -74,38 +73,22 @@ void Type(const std::string& text) {
 	}
 }
 
-class ProfilePlayTest : public QuillTest::LaunchTest {
+class ProfilePlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	ProfilePlayTest() : LaunchTest("quill-profileplay-") {}
-
-	void SetUp() override {
-		LaunchTest::SetUp();
-		if (QuillTest::InChildProcess())
-			return;
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
+	ProfilePlayTest() : CloudLaunchTest("quill-profileplay-") {}
 
 	// A launch against the server, on Home at level 9 with Home's offers seen.
 	std::unique_ptr<Launch> Start(TestCloudServer& server, std::function<void()> beforeCompose = nullptr) {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
-		server.TrustCertificate(packaged, server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, Package());
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
+		options.packageFolder = Package().string();
 		options.beforeCompose = [&server, beforeCompose] {
 			if (beforeCompose)
 				beforeCompose();
 			QuillTest::WithoutTournament();
+			QuillTest::UseCloud(server);
 			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
 			config.SocialGraphUrl = server.GraphUrl();
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
 			SocialSdk::Instance().SetAccount("A1", "Ann Social");
 		};
 		auto launch = std::make_unique<Launch>(folder, options);

@@ -1,4 +1,6 @@
+#include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/CountDownControl.h"
 #include "core/controls/EdgeLightButton.h"
@@ -38,14 +40,12 @@ namespace {
 
 using Json = nlohmann::json;
 using Pelkan::Model::QuestEntity;
+using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
+using QuillTest::Swipe;
 namespace fs = std::filesystem;
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
-}
 
 Json QuestState(const std::string& id) {
 	const auto* quest = QuestsManager::Find(id);
@@ -59,30 +59,6 @@ Json QuestState(const std::string& id) {
 Json Wallet() {
 	UserInfo& user = UserInfo::Instance();
 	return Json{{"coins", user.Coins()}, {"search", UserInfoEx::GetFreeToolTimes(user, "Search")}};
-}
-
-// Presses the first cell, drags through the others and lets go, a few frames per cell.
-void Swipe(Launch& launch, GridHandler& grid, const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i) {
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
 }
 
 // The quests through the composed game, from a profile that passed level 40, tapped and swiped where the
@@ -172,7 +148,7 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 			if (!word)
 				break;
 			result["words"].push_back(word->word);
-			Swipe(launch, *view->gridHandler, *word);
+			Swipe(launch, *view->gridHandler, CellsOf(*word));
 			launch.Settle(1.5);
 		}
 		result["beforeLast"] = QuestState("2");
@@ -181,7 +157,7 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 		if (!last)
 			return result;
 		result["words"].push_back(last->word);
-		Swipe(launch, *view->gridHandler, *last);
+		Swipe(launch, *view->gridHandler, CellsOf(*last));
 		result["progressChanged"] = QuestsManager::Instance().QuestProgressChanged;
 		// The word's star sets off for the quest button 0.6 s after the word and lands 0.4 s later.
 		auto flying = [&] {

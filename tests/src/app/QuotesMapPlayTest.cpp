@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "QuotesWheelPlay.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
@@ -47,6 +48,9 @@ namespace {
 using Json = nlohmann::json;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::RunUntil;
+using QuillTest::SavedRecord;
+using QuillTest::Shoot;
 
 // The quotes map through the composed game, tapped where the player taps.
 class QuotesMapPlayTest : public QuillTest::LaunchTest {
@@ -83,16 +87,6 @@ QuotesLevelItemUI* SlotOf(int level) {
 			if (slot->Data && slot->Data->GameLevelNumber == level && !slot->_GiftFlag)
 				return slot;
 	return nullptr;
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // The quote level the game screen plays, 0 when it shows none.
@@ -138,25 +132,6 @@ bool WaitForPopup(Launch& launch, const std::string& id, double maxSeconds) {
 		launch.Frame();
 	}
 	return false;
-}
-
-// Runs frames until the condition holds; false when the time ran out.
-bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition) {
-	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
-		if (condition())
-			return true;
-		launch.Frame();
-	}
-	return condition();
-}
-
-// One record of the last save, as the next launch reads it.
-Json SavedRecord(const std::string& id) {
-	Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
-	if (!saved.is_object() || !saved.contains(id))
-		return Json();
-	const Json& record = saved[id];
-	return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
 }
 
 QuotesLevelItemUI* GiftOf(int level) {

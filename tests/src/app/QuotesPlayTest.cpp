@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "QuotesWheelPlay.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
@@ -46,6 +47,7 @@ using QuillTest::InChild;
 using QuillTest::Launch;
 using QuillTest::LettersFor;
 using QuillTest::PlayToEnd;
+using QuillTest::Shoot;
 
 class QuotesPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -125,16 +127,6 @@ std::pair<std::string, std::string> BonusAndInvalid(const LevelData& level, Lett
 				invalid = pair;
 		}
 	return {bonus, invalid};
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // The daily reward popup, which Home asks for from regular level 2 on, is not in the scene yet: its request

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/framework/InvokeOnMainThread.h"
@@ -35,6 +36,7 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
 
@@ -146,10 +148,6 @@ void ReachHomeBeforeTheRatingLevel(Launch& launch) {
 	QuillTest::SkipDailyChests();
 	launch.RunUntilHome();
 	launch.Settle(2);
-}
-
-HomePage* Home() {
-	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 }
 
 KvButton* Star(int stars) {

@@ -1,4 +1,4 @@
-#include "Launch.h"
+#include "CloudPlay.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
@@ -336,38 +336,21 @@ TEST_F(RewardCollectionTest, AFailureAfterTheCreditStillClosesSavesAndReports) {
 // The whole game against the local cloud stand-in, which answers the start-up's check or fails it.
 TEST_F(RewardCollectionTest, TheCloudGetsTheGameDataOnlyOnceTheProfileWasChecked) {
 	if (!QuillTest::InChildProcess()) {
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
+		QuillTest::PackageCertificate(folder / "package");
 	}
 	for (bool failing : {false, true}) {
 		Json seen = InChild([&] {
-			auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-			QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-			                                    ConfigHelper::Instance().CertificatePassword};
 			TestCloudServer server;
-			server.TrustCertificate(packaged, server.TokenUrl());
+			QuillTest::TrustPackagedCertificate(server, folder / "package");
 			if (failing)
 				server.SetBehaviour(TestCloudServer::Service::Database, {.FailStatus = 500});
 			Launch::Options options;
 			options.packageFolder = (folder / "package").string();
-			options.beforeCompose = [&server] {
-				ConfigHelper& config = ConfigHelper::Instance();
-				config.FirebaseDatabaseUrl = server.DatabaseUrl();
-				config.OAuthTokenUrl = server.TokenUrl();
-				config.FireBaseServiceAccount = "game@quillmoor.test";
-				ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
-			};
+			options.beforeCompose = [&server] { QuillTest::UseCloud(server); };
 			Launch launch(folder / (failing ? "failing" : "data"), options);
 			launch.RunUntilHome();
 			launch.Settle(5);
-			auto patches = [&server] {
-				int count = 0;
-				for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-					count += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
-				return count;
-			};
+			auto patches = [&server] { return QuillTest::DatabasePatches(server, "/UserInfo/player-1.json"); };
 			const int before = patches();
 			Pelkan::PopupManager::Instance()->Show("ToolsContainerPopup", Engine::MakeArgs(Rewards({{"Coin", 3}})));
 			launch.Settle(2);

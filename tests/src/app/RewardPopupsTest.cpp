@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "core/pages/PopupManager.h"
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
@@ -23,34 +24,16 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::AdPanels;
+using QuillTest::AdvanceAds;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TapCentre;
 
 class RewardPopupsTest : public QuillTest::LaunchTest {
 protected:
 	RewardPopupsTest() : LaunchTest("quill-rewardpopups-") {}
 };
-
-Engine::AdPanels* Panels() {
-	Engine::Scene* scene = Engine::Scene::Active();
-	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
-}
-
-void Advance(Launch& launch, double seconds) {
-	Engine::AdSdk::Instance().Advance(seconds);
-	for (int i = 0; i < 3; ++i)
-		launch.Frame();
-}
-
-void TapCentre(Launch& launch, Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	const Engine::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
-	launch.Frame();
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
-	launch.Frame();
-}
 
 bool Shown(KvButton* button) {
 	return button->gameObject()->ActiveInHierarchy();
@@ -62,8 +45,8 @@ std::unique_ptr<Launch> LaunchWithAd(const std::filesystem::path& folder) {
 	options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
 	auto launch = std::make_unique<Launch>(folder, options);
 	launch->RunUntilHome();
-	Advance(*launch, 0.2);
-	Advance(*launch, 2);
+	AdvanceAds(*launch, 0.2);
+	AdvanceAds(*launch, 2);
 	launch->Settle(1);
 	return launch;
 }
@@ -117,12 +100,12 @@ TEST_F(RewardPopupsTest, DoublingFifteenCoinsByAnEarnedAdCollectsThirty) {
 		    (std::filesystem::temp_directory_path() / "quill-ads-shots-collect-single-double.png").string());
 		launch->Frame();
 		TapCentre(*launch, popup->doubleButton->gameObject());
-		Advance(*launch, 0);
+		AdvanceAds(*launch, 0);
 		result["buttonsDuringAd"] = Shown(popup->doubleButton) || Shown(popup->directClaimButton);
-		result["panel"] = Panels()->CloseButton() != nullptr;
+		result["panel"] = AdPanels()->CloseButton() != nullptr;
 		launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-		TapCentre(*launch, Panels()->CloseButton());
-		Advance(*launch, 0);
+		TapCentre(*launch, AdPanels()->CloseButton());
+		AdvanceAds(*launch, 0);
 		result["count"] = popup->rewarNumber->text();
 		launch->Settle(3);
 		result["gained"] = UserInfo::Instance().Coins() - coins;
@@ -157,16 +140,16 @@ TEST_F(RewardPopupsTest, AnEarlyCloseBringsTheOfferBackAndTheDailyLimitLeavesOnl
 		CollectSingleRewardPopup* popup = Open(*launch, Coins(15, true));
 		// Well before the direct claim's delay.
 		TapCentre(*launch, popup->doubleButton->gameObject());
-		Advance(*launch, 0);
-		TapCentre(*launch, Panels()->CloseButton());
-		Advance(*launch, 0);
+		AdvanceAds(*launch, 0);
+		TapCentre(*launch, AdPanels()->CloseButton());
+		AdvanceAds(*launch, 0);
 		Json result{{"doubleBack", Shown(popup->doubleButton)}, {"directBack", Shown(popup->directClaimButton)}};
 		TapCentre(*launch, popup->directClaimButton->gameObject());
 		launch->Settle(3);
 		result["gained"] = UserInfo::Instance().Coins() - coins;
 
 		UserInfo::Instance().SetWatchRewardAdTimes(ConfigHelper::Instance().MaxShowRewardAdTimes);
-		Advance(*launch, 2);
+		AdvanceAds(*launch, 2);
 		const size_t offers = Feedback(*launch, "ShowWatchAdButton").size();
 		popup = Open(*launch, Coins(15, true));
 		result["limitClaim"] = Shown(popup->claimButton);
@@ -388,12 +371,12 @@ TEST_F(RewardPopupsTest, TheHintOfferIsCancelledExactlyWhenTheAdWasNotEarned) {
 			auto* offer =
 			    static_cast<ContinousErrorTipWatchAd*>(manager->GetPopupById("ContinousErrorTipWatchAdPopup"));
 			TapCentre(*launch, offer->getHintButton->gameObject());
-			Advance(*launch, 0);
+			AdvanceAds(*launch, 0);
 			const bool openUnderAd = offer->gameObject()->ActiveInHierarchy();
 			if (earn)
 				launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-			TapCentre(*launch, Panels()->CloseButton());
-			Advance(*launch, 0);
+			TapCentre(*launch, AdPanels()->CloseButton());
+			AdvanceAds(*launch, 0);
 			launch->Settle(1);
 			result.push_back(
 			    {{"earn", earn},
@@ -403,7 +386,7 @@ TEST_F(RewardPopupsTest, TheHintOfferIsCancelledExactlyWhenTheAdWasNotEarned) {
 			     {"coinCard", manager->GetPopupById("SingleRewardPopup")->gameObject()->ActiveInHierarchy()},
 			     {"events", Feedback(*launch, "ContinousErrorTipWatchAd")}});
 			// The next ad loads.
-			Advance(*launch, 2);
+			AdvanceAds(*launch, 2);
 			launch->Settle(1);
 		}
 		return Json{{"rows", result}};
@@ -429,10 +412,10 @@ TEST_F(RewardPopupsTest, TheFreeCoinOfferPaysTheCommonRewardThroughTheThankYouCa
 		auto* offer = static_cast<FreeCoinCollectTipsPage*>(manager->GetPopupById("FreeCoinCollectTipsPopup"));
 		Json result{{"coin", offer->coinText->text()}};
 		TapCentre(*launch, offer->collectButton->gameObject());
-		Advance(*launch, 0);
+		AdvanceAds(*launch, 0);
 		launch->Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
-		TapCentre(*launch, Panels()->CloseButton());
-		Advance(*launch, 0);
+		TapCentre(*launch, AdPanels()->CloseButton());
+		AdvanceAds(*launch, 0);
 		launch->Settle(1);
 		result["offerClosed"] = !offer->gameObject()->ActiveInHierarchy();
 		auto* card = static_cast<SingleRewardPopup*>(manager->GetPopupById("SingleRewardPopup"));

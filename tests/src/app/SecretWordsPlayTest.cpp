@@ -1,4 +1,6 @@
+#include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/pages/PopupManager.h"
@@ -35,8 +37,13 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
+using QuillTest::Swipe;
+using QuillTest::View;
 
 class SecretWordsPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -52,14 +59,6 @@ protected:
 		return options;
 	}
 };
-
-CrushGame* View() {
-	return static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
-}
-
-HomePage* Home() {
-	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
-}
 
 // The feature starts once the start-up's last step has run, a moment after Home shows.
 void WaitForSecretWords(Launch& launch) {
@@ -79,41 +78,6 @@ Json Problems(const Launch& launch) {
 
 bool Shown(const std::string& id) {
 	return Pelkan::PopupManager::Instance()->CheckPopupIsActive(id);
-}
-
-void Swipe(Launch& launch, GridHandler& grid, const std::vector<CellPos>& cells) {
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i)
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
-}
-
-std::vector<CellPos> CellsOf(const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	return cells;
-}
-
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // The slots of a popup as text: a letter, upper case when marked found.

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
@@ -28,8 +29,10 @@ namespace {
 
 using Json = nlohmann::json;
 using Engine::SocialSdk;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::TakeToast;
 namespace fs = std::filesystem;
 
 // The clean-run check.
@@ -44,16 +47,6 @@ SharePopup* Popup() {
 bool Shown(const std::string& id) {
 	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
 	return popup && popup->IsActive;
-}
-
-// The last toast's text; emptied after each read.
-std::string TakeToast() {
-	auto* toast = Pelkan::Toast::Instance();
-	if (!toast || !toast->displayText)
-		return "";
-	std::string text = toast->displayText->text();
-	toast->displayText->SetText("");
-	return text;
 }
 
 // The top bar's score counter: the one that is not on the share card.
@@ -87,12 +80,6 @@ Picture Decode(const fs::path& path) {
 		}
 	SDL_FreeSurface(image);
 	return picture;
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
 // Presses share with a full screenshot of the very frame the card is read from, so the two can be

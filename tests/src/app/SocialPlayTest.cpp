@@ -1,4 +1,5 @@
-#include "Launch.h"
+#include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "core/framework/EventId.h"
@@ -29,18 +30,13 @@ using Json = nlohmann::json;
 using Engine::SocialSdk;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
+using QuillTest::TakeToast;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
 
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-social-shots";
-	fs::create_directories(shots);
-	return shots / name;
-}
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+	return QuillTest::KeptShot("quill-social-shots", name);
 }
 
 Engine::SocialPanels* Panels() {
@@ -48,51 +44,25 @@ Engine::SocialPanels* Panels() {
 	return scene ? scene->FindObjectOfType<Engine::SocialPanels>() : nullptr;
 }
 
-// The last toast's text; emptied before each step.
-std::string TakeToast() {
-	auto* toast = Pelkan::Toast::Instance();
-	if (!toast || !toast->displayText)
-		return "";
-	std::string text = toast->displayText->text();
-	toast->displayText->SetText("");
-	return text;
-}
-
-class SocialPlayTest : public QuillTest::LaunchTest {
+class SocialPlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	SocialPlayTest() : LaunchTest("quill-socialplay-") {}
-
-	void SetUp() override {
-		LaunchTest::SetUp();
-		if (QuillTest::InChildProcess())
-			return;
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
+	SocialPlayTest() : CloudLaunchTest("quill-socialplay-") {}
 };
 
 TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy) {
 	const auto shot = Shot("login-panel.png");
 	Json seen = InChild([&] {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
 		TestCloudServer server;
-		server.TrustCertificate(packaged, server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, Package());
 		server.SetGraph("me", {{"id", "A1"}, {"name", "Ann Social"}, {"picture", {{"data", {{"url", ""}}}}}});
 		server.SetNode("UserInfo/fb_B2", {{"Name", "Bo"}, {"PassedLevel", 12}, {"Coins", 640}});
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
+		options.packageFolder = Package().string();
 		options.beforeCompose = [&server] {
+			QuillTest::UseCloud(server);
 			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
 			config.RemoteConfigUrl = server.ConfigUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
 			config.SocialGraphUrl = server.GraphUrl();
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
 			SocialSdk::Instance().SetAccount("A1", "Ann Social");
 		};
 		Launch launch(folder, options);

@@ -1,4 +1,4 @@
-#include "Launch.h"
+#include "CloudPlay.h"
 #include "app/GameController.h"
 #include "app/ServiceLoader.h"
 #include "app/UIController.h"
@@ -689,18 +689,14 @@ TEST_F(StorePlayTest, TheStoreOpenedOverTheDailyCalendarGivesItBackAndTheHuaweiC
 namespace Gridwell {
 namespace {
 
-class StoreCloudPlayTest : public QuillTest::LaunchTest {
+class StoreCloudPlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	StoreCloudPlayTest() : LaunchTest("quill-store-cloud-") {}
+	StoreCloudPlayTest() : CloudLaunchTest("quill-store-cloud-") {}
 
 	void SetUp() override {
-		LaunchTest::SetUp();
+		CloudLaunchTest::SetUp();
 		if (QuillTest::InChildProcess())
 			return;
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
 		// A deployment whose catalogue sells the daily-puzzle VIP through its own popup.
 		Json products = Json::parse(ProductEntity::ListText(ProductEntity::DefaultCatalogue()));
 		products.push_back({{"Id", "daily_vip"},
@@ -715,19 +711,10 @@ protected:
 	}
 
 	Launch::Options Online(TestCloudServer& server) {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		server.TrustCertificate(
-		    {Engine::Bytes(bytes.begin(), bytes.end()), ConfigHelper::Instance().CertificatePassword},
-		    server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, Package());
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
-		options.beforeCompose = [&server] {
-			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
-		};
+		options.packageFolder = Package().string();
+		options.beforeCompose = [&server] { QuillTest::UseCloud(server); };
 		return options;
 	}
 };

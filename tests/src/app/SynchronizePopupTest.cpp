@@ -1,17 +1,14 @@
 #include "progression/social/SynchronizePopup.h"
 
-#include "Launch.h"
+#include "CloudPlay.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
-#include "app/ServiceLoader.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
-#include "data/settings/ConfigHelper.h"
 #include "online/cloud/FireBaseManager.h"
-#include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
 #include "play/sources/ActiveLevel.h"
@@ -21,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,24 +34,21 @@ namespace fs = std::filesystem;
 
 // The whole game against the local cloud stand-in, whose record of the player is ahead of the device:
 // Home offers the choice, the player taps through it, and the chosen progress is kept and uploaded.
-class SynchronizePopupTest : public testing::Test {
+class SynchronizePopupTest : public QuillTest::CloudLaunchTest {
 protected:
-	void SetUp() override {
-		folder = QuillTest::TestFolder("quill-sync-");
-		if (QuillTest::InChildProcess())
-			return;
-		fs::remove_all(folder);
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
-	void TearDown() override {
-		fs::remove_all(folder);
-		QuillTest::CleanUpLaunches();
-	}
+	SynchronizePopupTest() : CloudLaunchTest("quill-sync-") {}
 
-	fs::path folder;
+	// Options of a launch against the server, which trusts the package's certificate from now on.
+	Launch::Options Online(TestCloudServer& server) {
+		QuillTest::TrustPackagedCertificate(server, Package());
+		Launch::Options options;
+		options.packageFolder = Package().string();
+		options.beforeCompose = [&server] {
+			QuillTest::WithoutTournament();
+			QuillTest::UseCloud(server);
+		};
+		return options;
+	}
 };
 
 // The clean-run check.
@@ -92,6 +85,22 @@ bool Highlighted(const Engine::Text* text) {
 	return text->color() == SynchronizeItem::HIGHLIGHT_COLOR;
 }
 
+// Home on a device at level 80 with 500 coins, its own offers seen, after the cloud answered; the comparison.
+SynchronizePopup* ReachHome(Launch& launch) {
+	QuillTest::RunUntilProfileLoaded(launch);
+	UserInfo& user = UserInfo::Instance();
+	user.SetPassedLevel(80);
+	user.SetCoins(500);
+	user.SetRateStar(4);
+	user.SetRemoveAds(true);
+	// The day's chests would come first at Home and hold the queue until claimed.
+	QuillTest::SkipDailyChests();
+	QuillTest::SkipHomeGuides();
+	launch.RunUntilHome();
+	launch.Settle(5);
+	return static_cast<SynchronizePopup*>(Pelkan::PopupManager::Instance()->GetPopupById("SynchronizePopup"));
+}
+
 TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 	struct Case {
 		const char* name;
@@ -105,30 +114,11 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 	};
 	for (const Case& c : cases) {
 		Json seen = InChild([&] {
-			auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-			QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-			                                    ConfigHelper::Instance().CertificatePassword};
 			TestCloudServer server;
-			server.TrustCertificate(packaged, server.TokenUrl());
 			server.SetNode("UserInfo/player-1", {{"Name", "Ann"}, {"PassedLevel", 120}, {"Coins", 30}});
-			Launch::Options options;
-			options.packageFolder = (folder / "package").string();
-			options.beforeCompose = [&server] {
-				QuillTest::WithoutTournament();
-				ConfigHelper& config = ConfigHelper::Instance();
-				config.FirebaseDatabaseUrl = server.DatabaseUrl();
-				config.OAuthTokenUrl = server.TokenUrl();
-				config.FireBaseServiceAccount = "game@quillmoor.test";
-				ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
-			};
 			// Each case starts from a fresh device.
-			Launch launch(folder / c.name, options);
-			for (int frame = 0; frame < 60; ++frame) {
-				const auto progress = launch.Progress();
-				if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-					break;
-				launch.Frame();
-			}
+			Launch launch(folder / c.name, Online(server));
+			QuillTest::RunUntilProfileLoaded(launch);
 			UserInfo& user = UserInfo::Instance();
 			user.SetPassedLevel(80);
 			QuillTest::SkipDailyChests();
@@ -154,9 +144,7 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 				launch.Settle(0.5);
 			}
 			launch.Settle(2);
-			int uploads = 0;
-			for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-				uploads += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
+			const int uploads = QuillTest::DatabasePatches(server, "/UserInfo/player-1.json");
 			return Json{{"offered", offered},
 			            {"pendingBefore", pendingBefore},
 			            {"cards", cards},
@@ -196,44 +184,14 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 // Closing the comparison applies nothing and uploads nothing; Home offers it again the next time it deals
 // its popups, and a second answer of the cloud while the choice is up offers no second popup.
 TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnce) {
-	LinkShippedContent(folder / "package");
+	LinkShippedContent(Package());
 	Json seen = InChild([&] {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
 		TestCloudServer server;
-		server.TrustCertificate(packaged, server.TokenUrl());
 		server.SetNode("UserInfo/player-1",
 		               {{"Name", "Ann"}, {"PassedLevel", 120}, {"Coins", 300}, {"GameScore", 900}});
-		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
-		options.beforeCompose = [&server] {
-			QuillTest::WithoutTournament();
-			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
-		};
-		Launch launch(folder / "device", options);
-		for (int frame = 0; frame < 60; ++frame) {
-			const auto progress = launch.Progress();
-			if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-				break;
-			launch.Frame();
-		}
+		Launch launch(folder / "device", Online(server));
+		SynchronizePopup* popup = ReachHome(launch);
 		UserInfo& user = UserInfo::Instance();
-		user.SetPassedLevel(80);
-		user.SetCoins(500);
-		user.SetRateStar(4);
-		user.SetRemoveAds(true);
-		// The day's chests would come first at Home and hold the queue until claimed.
-		QuillTest::SkipDailyChests();
-		QuillTest::SkipHomeGuides();
-		launch.RunUntilHome();
-		launch.Settle(5);
-		auto* popups = Pelkan::PopupManager::Instance();
-		auto* popup = static_cast<SynchronizePopup*>(popups->GetPopupById("SynchronizePopup"));
 		auto queued = [] { return Queued("SynchronizePopup"); };
 		Json result{{"offered", popup->IsActive}};
 		for (const Json& event : launch.Events())
@@ -251,9 +209,7 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 		server.ClearRequests();
 		launch.Tap(popup->closeButton);
 		launch.Settle(1);
-		int uploads = 0;
-		for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-			uploads += request.Method == "PATCH";
+		const int uploads = QuillTest::DatabasePatches(server);
 		result["closed"] = {{"shown", popup->IsActive},
 		                    {"pending", GameController::Instance()->HasDataWaitSynchronize},
 		                    {"level", user.PassedLevel()},
@@ -296,7 +252,7 @@ TEST_F(SynchronizePopupTest, AChoiceClosedUnconfirmedKeepsWaitingAndIsOfferedOnc
 // Closed unconfirmed at Home, the choice is offered by the next level start, once; the record kept there
 // is applied and uploaded, and neither Home nor the next level start offers it again.
 TEST_F(SynchronizePopupTest, TheLevelStartOffersTheWaitingChoiceOnceAndKeepsEitherRecord) {
-	LinkShippedContent(folder / "package");
+	LinkShippedContent(Package());
 	struct Case {
 		const char* name;
 		const char* side;
@@ -305,40 +261,11 @@ TEST_F(SynchronizePopupTest, TheLevelStartOffersTheWaitingChoiceOnceAndKeepsEith
 	const Case cases[] = {{"cloud", "CloudButton", true}, {"local", "LocalButton", false}};
 	for (const Case& c : cases) {
 		Json seen = InChild([&] {
-			auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-			QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-			                                    ConfigHelper::Instance().CertificatePassword};
 			TestCloudServer server;
-			server.TrustCertificate(packaged, server.TokenUrl());
 			server.SetNode("UserInfo/player-1", {{"Name", "Ann"}, {"PassedLevel", 120}, {"Coins", 300}});
-			Launch::Options options;
-			options.packageFolder = (folder / "package").string();
-			options.beforeCompose = [&server] {
-				QuillTest::WithoutTournament();
-				ConfigHelper& config = ConfigHelper::Instance();
-				config.FirebaseDatabaseUrl = server.DatabaseUrl();
-				config.OAuthTokenUrl = server.TokenUrl();
-				config.FireBaseServiceAccount = "game@quillmoor.test";
-				ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
-			};
-			Launch launch(folder / c.name, options);
-			for (int frame = 0; frame < 60; ++frame) {
-				const auto progress = launch.Progress();
-				if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-					break;
-				launch.Frame();
-			}
+			Launch launch(folder / c.name, Online(server));
+			SynchronizePopup* popup = ReachHome(launch);
 			UserInfo& user = UserInfo::Instance();
-			user.SetPassedLevel(80);
-			user.SetCoins(500);
-			user.SetRateStar(4);
-			user.SetRemoveAds(true);
-			QuillTest::SkipDailyChests();
-			QuillTest::SkipHomeGuides();
-			launch.RunUntilHome();
-			launch.Settle(5);
-			auto* popups = Pelkan::PopupManager::Instance();
-			auto* popup = static_cast<SynchronizePopup*>(popups->GetPopupById("SynchronizePopup"));
 			Json result{{"atHome", popup->IsActive}};
 			launch.Tap(popup->closeButton);
 			launch.Settle(1);
@@ -359,9 +286,7 @@ TEST_F(SynchronizePopupTest, TheLevelStartOffersTheWaitingChoiceOnceAndKeepsEith
 			launch.Settle(0.5);
 			launch.Tap(ButtonOf(*popup, "ConfirmButton"));
 			launch.Settle(2);
-			int uploads = 0;
-			for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
-				uploads += request.Method == "PATCH" && request.Path == "/UserInfo/player-1.json";
+			const int uploads = QuillTest::DatabasePatches(server, "/UserInfo/player-1.json");
 			std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
 			result["kept"] = {{"shown", popup->IsActive},
 			                  {"pending", GameController::Instance()->HasDataWaitSynchronize},

@@ -1,5 +1,6 @@
+#include "CloudPlay.h"
 #include "GridPlay.h"
-#include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "core/framework/EventId.h"
@@ -47,6 +48,7 @@ using Engine::DateTime;
 using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ShownPopup;
 using QuillTest::Swipe;
 using QuillTest::TestCloudServer;
 namespace fs = std::filesystem;
@@ -55,37 +57,17 @@ const DateTime START(2026, 5, 4, 10, 0, 0, 0, Engine::DateTimeKind::Utc);
 
 // Kept outside the test's folder, to be looked at.
 fs::path Shot(const std::string& name) {
-	const auto shots = fs::temp_directory_path() / "quill-social-shots";
-	fs::create_directories(shots);
-	return shots / name;
-}
-
-Pelkan::Popup* ShownPopup(const std::string& id) {
-	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
-	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+	return QuillTest::KeptShot("quill-social-shots", name);
 }
 
 // The whole game against the local cloud stand-in, its UTC clock held by the test.
-class TournamentPlayTest : public QuillTest::LaunchTest {
+class TournamentPlayTest : public QuillTest::CloudLaunchTest {
 protected:
-	TournamentPlayTest() : LaunchTest("quill-tournament-") {}
-
-	void SetUp() override {
-		LaunchTest::SetUp();
-		if (QuillTest::InChildProcess())
-			return;
-		fs::create_directories(folder / "package" / "cloud");
-		const auto certificate = QuillTest::TestCertificate::Make(ConfigHelper::Instance().CertificatePassword);
-		Engine::WriteFileAtomic(folder / "package" / "fbi.p12",
-		                        std::string(certificate.Pkcs12.begin(), certificate.Pkcs12.end()));
-	}
+	TournamentPlayTest() : CloudLaunchTest("quill-tournament-") {}
 
 	// A server that trusts the packaged certificate, with 60 members in the group.
 	void Serve(TestCloudServer& server) {
-		auto bytes = Engine::ReadFile(folder / "package" / "fbi.p12").value_or("");
-		QuillTest::TestCertificate packaged{Engine::Bytes(bytes.begin(), bytes.end()),
-		                                    ConfigHelper::Instance().CertificatePassword};
-		server.TrustCertificate(packaged, server.TokenUrl());
+		QuillTest::TrustPackagedCertificate(server, Package());
 		Json users = Json::object();
 		Json scores = Json::object();
 		for (int i = 0; i < 60; ++i) {
@@ -102,16 +84,13 @@ protected:
 
 	Launch::Options Options(TestCloudServer& server) {
 		Launch::Options options;
-		options.packageFolder = (folder / "package").string();
+		options.packageFolder = Package().string();
 		options.beforeCompose = [&server] {
+			QuillTest::UseCloud(server);
 			ConfigHelper& config = ConfigHelper::Instance();
-			config.FirebaseDatabaseUrl = server.DatabaseUrl();
-			config.OAuthTokenUrl = server.TokenUrl();
 			config.RemoteConfigUrl = server.ConfigUrl();
-			config.FireBaseServiceAccount = "game@quillmoor.test";
 			config.NetTimeUrl = server.TimeUrl();
 			config.SocialGraphUrl = server.GraphUrl();
-			ServiceLoader::AdvertiserIdSource = [] { return std::string("player-1"); };
 			GroupLeaderboardManager::Instance().SeedRandom(11);
 		};
 		return options;
@@ -177,12 +156,17 @@ protected:
 		return lines;
 	}
 
+	// The wall clock reads the test's time.
+	void HoldTheWallClock() {
+		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+	}
+
 	std::atomic<int64_t> now{START.Ticks()};
 };
 
 TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrizeOnceAfterTheNetworkTimeConfirms) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -296,7 +280,7 @@ TEST_F(TournamentPlayTest, FromLevelTwentyTwoARunOpensScoresRanksAndPaysItsPrize
 
 TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordScoresOnTheCup) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -397,7 +381,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyOnce) {
 	const DateTime end = START.AddHours(72);
 	Json seeded = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
@@ -424,7 +408,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 	// The window has ended: the start refreshes the board and asks for the network time; stop before
 	// it answers.
 	Json before = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
@@ -442,7 +426,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 
 	// The relaunch pays; stop on the frame the run ends, before the popup could be seen.
 	Json after = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
@@ -459,7 +443,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 	ASSERT_TRUE(after.contains("died")) << after.dump();
 
 	Json last = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:02:00 GMT");
@@ -487,7 +471,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 // nickname guide once, and the window ending while the board is open.
 TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToItsPrize) {
 	Json seen = InChild([&] {
-		Engine::WallClock::SetSource([this] { return DateTime(now.load(), Engine::DateTimeKind::Utc); });
+		HoldTheWallClock();
 		TestCloudServer server;
 		Serve(server);
 		const Json members = server.Node("GroupLeaderboard/NewUser/Users");

@@ -1,4 +1,7 @@
+#include "DateSite.h"
+#include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
 #include "core/framework/ObjPool.h"
@@ -40,7 +43,6 @@
 #include "tests/support/HeadlessUi.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,8 +53,14 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::CellsOf;
+using QuillTest::CompletePage;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
+using QuillTest::Swipe;
+using QuillTest::View;
 
 class TutorialPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -61,80 +69,21 @@ protected:
 
 // A time site on 127.0.0.1 whose date header says 11 November 2026 at noon GMT: the day whose daily level is
 // the first of the daily files, the one that holds QUIP.
-class TimeSite {
+class TimeSite : public QuillTest::DateSite {
 public:
-	TimeSite() {
-		server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-			res.set_header("Date", "Wed, 11 Nov 2026 12:00:00 GMT");
-			res.set_content("ok", "text/plain");
-		});
-		port = server.bind_to_any_port("127.0.0.1");
-		thread = std::thread([this] { server.listen_after_bind(); });
-		while (!server.is_running())
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	~TimeSite() {
-		server.stop();
-		thread.join();
-	}
+	TimeSite() : DateSite("Wed, 11 Nov 2026 12:00:00 GMT") {}
 	Launch::Options Options() const {
 		Engine::WallClock::SetSource(
 		    [] { return Engine::DateTime(2026, 11, 11, 12, 0, 0, 0, Engine::DateTimeKind::Utc); });
 		Launch::Options options;
-		const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+		const std::string url = Url();
 		options.beforeCompose = [url] {
 			QuillTest::WithoutTournament();
 			ConfigHelper::Instance().NetTimeUrl = url;
 		};
 		return options;
 	}
-
-private:
-	httplib::Server server;
-	std::thread thread;
-	int port = 0;
 };
-
-CrushGame* View() {
-	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
-	return page ? page->crushGame : nullptr;
-}
-
-HomePage* Home() {
-	return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
-}
-
-LevelCompletePage* CompletePage() {
-	return static_cast<LevelCompletePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
-}
-
-// Presses the first cell, drags through the others and lets go, a few frames per cell.
-void Swipe(Launch& launch, GridHandler& grid, const std::vector<CellPos>& cells) {
-	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
-	launch.Frame();
-	for (size_t i = 1; i < cells.size(); ++i) {
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(cells[i - 1]) + (at(cells[i]) - at(cells[i - 1])) * (step / 3.0f));
-			launch.Frame();
-		}
-	}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(cells.back()));
-	launch.Frame();
-}
-
-std::vector<CellPos> CellsOf(const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	std::vector<CellPos> cells;
-	for (int k = 0; k < n; ++k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		cells.push_back(word.isVertical ? CellPos{word.startRow + offset, word.startCol}
-		                                : CellPos{word.startRow, word.startCol + offset});
-	}
-	return cells;
-}
 
 // The cells under the tiles the finger glides over, in its order.
 std::vector<CellPos> FingerCells(const GuideWidgetAnim& finger, const GridHandler& grid) {
@@ -145,16 +94,6 @@ std::vector<CellPos> FingerCells(const GuideWidgetAnim& finger, const GridHandle
 				if (tile && cell.letterTile.Get() == tile.Get())
 					cells.push_back({cell.row, cell.col});
 	return cells;
-}
-
-// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-bool Shoot(Launch& launch, const std::filesystem::path& file) {
-	launch.App().RequestScreenshot(file.string());
-	launch.Frame();
-	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-		                           std::filesystem::copy_options::overwrite_existing);
-	return launch.App().LastScreenshotWritten();
 }
 
 // Whether a tap at the middle of the object lands on it or on one of its children.

@@ -1,4 +1,5 @@
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -31,6 +32,7 @@ namespace Gridwell {
 namespace {
 
 using Json = nlohmann::json;
+using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
 
@@ -44,12 +46,6 @@ void KeepShot(const std::filesystem::path& shot) {
 	if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
 		std::filesystem::copy_file(shot, std::filesystem::path(dir) / shot.filename(),
 		                           std::filesystem::copy_options::overwrite_existing);
-}
-
-Engine::Vector2 Centre(Engine::GameObject* object) {
-	Engine::Vector3 corners[4];
-	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
-	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
 // Whether the whole of inner lies inside outer, on screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapsApp.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/themes/ThemeManager.h"
@@ -26,19 +27,10 @@ namespace Gridwell {
 // through $QUILLMOOR_RESOURCES, as the test runner sets it), a fresh
 // data folder, the analytics events collected, and the profile's passed level and pending theme put
 // back afterwards.
-class MapsFixture : public ::testing::Test, protected QuillTest::HeadlessUi {
+class MapsFixture : public ::testing::Test, protected MapsApp {
 protected:
 	void SetUp() override {
-		folder = QuillTest::TestFolderFor("quill-maps-");
-		std::filesystem::remove_all(folder);
-		std::filesystem::create_directories(folder);
-		Engine::Device::SetPersistentDataPath(folder);
-		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		canvasObject = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		StartApp("quill-maps-");
 		passedLevel = UserInfo::Instance().PassedLevel();
 		UserInfo::Instance().SetThemeContext({});
 		CrushGameNormalHandler::Instance().ResetForTests();
@@ -53,11 +45,7 @@ protected:
 		UserInfo::Instance().SetThemeContext({});
 		CrushGameNormalHandler::Instance().ResetForTests();
 		Engine::Tweens::KillAll();
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
-		std::error_code ignored;
-		std::filesystem::remove_all(folder, ignored);
+		StopApp();
 	}
 
 	// The shipped chapters in the normal source, as the start-up worker leaves them; once per test.
@@ -90,7 +78,6 @@ protected:
 		return manager;
 	}
 
-	std::filesystem::path folder;
 	std::vector<std::shared_ptr<Pelkan::EventEntity>> events;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapsApp.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/Screen.h"
@@ -66,19 +67,10 @@ public:
 // A headless app at 1080 x 1920 with the shipped quotes loaded as start-up loads them, a screen manager
 // with "Home" and "Game" that note their shows, a popup manager with the quotes map, the back-to-regular
 // tip and a stand-in reward popup, and the toast. The profile's progress is put back afterwards.
-class QuotesMapFixture : public ::testing::Test, protected QuillTest::HeadlessUi {
+class QuotesMapFixture : public ::testing::Test, protected MapsApp {
 protected:
 	void SetUp() override {
-		folder = QuillTest::TestFolderFor("quill-quotesmap-");
-		std::filesystem::remove_all(folder);
-		std::filesystem::create_directories(folder);
-		Engine::Device::SetPersistentDataPath(folder);
-		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		canvasObject = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		StartApp("quill-quotesmap-");
 		UserInfo& user = UserInfo::Instance();
 		saved = {user.PassedLevel(), user.PassedQuoteLevelNum(), user.GuidContext().HasTipQuotesMapOperateGuide,
 		         user.GuidContext().HasTipPlayQuotes};
@@ -118,11 +110,7 @@ protected:
 		ConfigHelper::Instance().CrushGameLevelsNumberPerQuotesGameCategory = 10;
 		Engine::Tweens::KillAll();
 		QuotesGameHandler::Instance().ResetForTests();
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
-		std::error_code ignored;
-		std::filesystem::remove_all(folder, ignored);
+		StopApp();
 	}
 
 	// More popups, registered before the manager starts.
@@ -176,7 +164,6 @@ protected:
 		Frames(frames);
 	}
 
-	std::filesystem::path folder;
 	std::vector<std::string> journal;
 	Pelkan::ScreenManager* screenManager = nullptr;
 	Pelkan::PopupManager* popupManager = nullptr;

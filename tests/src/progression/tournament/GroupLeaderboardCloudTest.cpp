@@ -1,3 +1,4 @@
+#include "GroupRun.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/InvokeOnMainThread.h"
@@ -80,31 +81,19 @@ protected:
 		GameViewHooks::GiveCoins = [this](int coins, bool, bool) { credited += coins; };
 		ProgressionHooks::ShowGroupPrize = [this](const std::vector<std::pair<std::string, int>>&, int,
 		                                          const std::string&, const std::string&) { ++popups; };
-		UserInfo& user = UserInfo::Instance();
-		user.SetUserId("me-1");
-		user.SetFacebookId("");
-		user.SetUserName("Ann");
-		user.SetPassedLevel(22);
-		NewRun();
+		SeedGroupPlayer();
+		NewGroupRun();
 	}
 	void TearDown() override {
 		Settle();
-		NewRun();
-		IGroupLeaderboardCloud::SetCurrent(nullptr);
-		ProgressionHooks::GetInternetTime = nullptr;
-		ProgressionHooks::ShowGroupPrize = nullptr;
-		GameViewHooks::GiveCoins = nullptr;
+		NewGroupRun();
+		ClearGroupHooks();
 		Pelkan::Tools::FireBaseHelper::Instance().ResetForTests();
 		Engine::BackendSdk::Instance().ResetForTests();
 		Engine::WallClock::Reset();
 		fs::remove_all(folder);
 	}
 
-	static void NewRun() {
-		Engine::PreferenceStore::ResetForTests();
-		Pelkan::SaveManager::Instance().ResetForTests();
-		Group().ResetForTests();
-	}
 	static GroupLeaderboardManager& Group() { return GroupLeaderboardManager::Instance(); }
 	void Start() {
 		Group().SeedRandom(3);
@@ -113,7 +102,7 @@ protected:
 	}
 	void Restart() {
 		Pelkan::SaveManager::Instance().Save();
-		NewRun();
+		NewGroupRun();
 		Start();
 	}
 	// Lets the workers finish and the dispatcher and the timer service run what they handed back.
@@ -219,7 +208,7 @@ TEST_F(GroupLeaderboardCloudTest, TheWindowEndsOnTheDeviceClockAndPaysOnlyOnceTh
 		Group().Context = GroupLeaderboardContext{};
 		Group().LeaderBoardList.clear();
 		Pelkan::SaveManager::Instance().Save();
-		NewRun();
+		NewGroupRun();
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "progression/tournament/GroupLeaderboardManager.h"
 
+#include "GroupRun.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "data/profile/UserInfo.h"
@@ -108,29 +109,16 @@ protected:
 			prizeRemark = remark;
 		};
 		GameViewHooks::GiveCoins = [this](int coins, bool, bool) { credited += coins; };
-		UserInfo& user = UserInfo::Instance();
-		user.SetUserId("me-1");
-		user.SetFacebookId("");
-		user.SetUserName("Ann");
-		user.SetPassedLevel(22);
-		NewRun();
+		SeedGroupPlayer();
+		NewGroupRun();
 	}
 	void TearDown() override {
-		NewRun();
-		IGroupLeaderboardCloud::SetCurrent(nullptr);
-		ProgressionHooks::GetInternetTime = nullptr;
-		ProgressionHooks::ShowGroupPrize = nullptr;
-		GameViewHooks::GiveCoins = nullptr;
+		NewGroupRun();
+		ClearGroupHooks();
 		Engine::WallClock::Reset();
 		fs::remove_all(folder);
 	}
 
-	// What a restart sees: only what reached the disk.
-	static void NewRun() {
-		Engine::PreferenceStore::ResetForTests();
-		Pelkan::SaveManager::Instance().ResetForTests();
-		Group().ResetForTests();
-	}
 	static GroupLeaderboardManager& Group() { return GroupLeaderboardManager::Instance(); }
 	void Start() {
 		Group().SeedRandom(7);
@@ -140,7 +128,7 @@ protected:
 	DateTime Now() const { return DateTime(now.load(), Engine::DateTimeKind::Utc); }
 	void Restart() {
 		Pelkan::SaveManager::Instance().Save();
-		NewRun();
+		NewGroupRun();
 		Start();
 	}
 	void Members(int count) {
@@ -196,7 +184,7 @@ TEST_F(GroupLeaderboardManagerTest, TheLevelGatesDecideWhetherARunCanOpen) {
 		Members(cloud.users.empty() ? 20 : 0);
 		Pelkan::SaveManager::Instance().Register(&Group());
 		Pelkan::SaveManager::Instance().Save();
-		NewRun();
+		NewGroupRun();
 		Start();
 		EXPECT_EQ(Group().HasStart, c.starts) << c.passed << " " << static_cast<int>(c.saved);
 	}
@@ -329,7 +317,7 @@ TEST_F(GroupLeaderboardManagerTest, TheWindowsEndIsReadAgainstTheClockAtStart) {
 		Group().Context = GroupLeaderboardContext{};
 		Group().LeaderBoardList.clear();
 		Pelkan::SaveManager::Instance().Save();
-		NewRun();
+		NewGroupRun();
 	}
 }
 
@@ -353,7 +341,7 @@ TEST_F(GroupLeaderboardManagerTest, ThePrizeWaitsForANetworkTimePastTheEndAndIsP
 	EXPECT_EQ(prizeRemark, "第1名");
 
 	// Credited and saved before the popup: a restart finds the run over and pays nothing more.
-	NewRun();
+	NewGroupRun();
 	Start();
 	EXPECT_EQ(Group().Context.Status, Status::Over);
 	EXPECT_FALSE(Group().HasStart);
@@ -451,11 +439,11 @@ TEST_F(GroupLeaderboardManagerTest, SavedRecordsFromBeforeRunsAndSavesBelowTheSt
 	Group().RenewData();
 	ASSERT_EQ(Group().Context.Status, Status::Over);
 	Pelkan::SaveManager::Instance().Save();
-	NewRun();
+	NewGroupRun();
 	UserInfo::Instance().SetPassedLevel(0);
 	Start();
 	Pelkan::SaveManager::Instance().Save();
-	NewRun();
+	NewGroupRun();
 	UserInfo::Instance().SetPassedLevel(30);
 	Start();
 	EXPECT_EQ(Group().Context.Status, Status::Over);

@@ -1,0 +1,109 @@
+#include "PlayKit.h"
+
+#include "Launch.h"
+#include "app/HomePage.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/pages/Toast.h"
+#include "platform/device/PreferenceStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/AdSdk.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "progression/complete/LevelCompletePage.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <cstdlib>
+
+namespace QuillTest {
+
+Engine::Vector2 Centre(Engine::GameObject* object) {
+	Engine::Vector3 corners[4];
+	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+void TapCentre(Launch& launch, Engine::GameObject* object) {
+	const Engine::Vector2 at = Centre(object);
+	FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+	launch.Frame();
+	FeedMouse(SDL_MOUSEBUTTONUP, at);
+	launch.Frame();
+}
+
+Engine::AdPanels* AdPanels() {
+	Engine::Scene* scene = Engine::Scene::Active();
+	return scene ? scene->FindObjectOfType<Engine::AdPanels>() : nullptr;
+}
+
+void AdvanceAds(Launch& launch, double seconds) {
+	Engine::AdSdk::Instance().Advance(seconds);
+	for (int i = 0; i < 3; ++i)
+		launch.Frame();
+}
+
+bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition) {
+	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
+		if (condition())
+			return true;
+		launch.Frame();
+	}
+	return condition();
+}
+
+Gridwell::HomePage* Home() {
+	return static_cast<Gridwell::HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+}
+
+Gridwell::CrushGame* View() {
+	auto* page = static_cast<Gridwell::GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+	return page ? page->crushGame : nullptr;
+}
+
+Gridwell::LevelCompletePage* CompletePage() {
+	return static_cast<Gridwell::LevelCompletePage*>(
+	    Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
+}
+
+nlohmann::json SavedRecord(const std::string& id) {
+	using Json = nlohmann::json;
+	Json saved = Json::parse(Engine::PreferenceStore::GetString("Game_Full_Data", "{}"), nullptr, false);
+	if (!saved.is_object() || !saved.contains(id))
+		return Json();
+	const Json& record = saved[id];
+	return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
+}
+
+Pelkan::Popup* ShownPopup(const std::string& id) {
+	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
+	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+}
+
+std::string TakeToast() {
+	auto* toast = Pelkan::Toast::Instance();
+	if (!toast || !toast->displayText)
+		return "";
+	std::string text = toast->displayText->text();
+	toast->displayText->SetText("");
+	return text;
+}
+
+bool Shoot(Launch& launch, const std::filesystem::path& file) {
+	launch.App().RequestScreenshot(file.string());
+	launch.Frame();
+	if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
+		std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+		                           std::filesystem::copy_options::overwrite_existing);
+	return launch.App().LastScreenshotWritten();
+}
+
+std::filesystem::path KeptShot(const std::string& folder, const std::string& name) {
+	const auto shots = std::filesystem::temp_directory_path() / folder;
+	std::filesystem::create_directories(shots);
+	return shots / name;
+}
+
+} // namespace QuillTest

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/scene/Vector.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace Engine {
+class AdPanels;
+class GameObject;
+} // namespace Engine
+
+namespace Pelkan {
+class Popup;
+} // namespace Pelkan
+
+namespace Gridwell {
+class CrushGame;
+class HomePage;
+class LevelCompletePage;
+} // namespace Gridwell
+
+namespace QuillTest {
+
+class Launch;
+
+// Small steps the scripted plays share, on the launch's manual clock.
+
+// The centre of an object's rectangle in screen pixels (y up), from its world corners.
+Engine::Vector2 Centre(Engine::GameObject* object);
+// Presses and releases the mouse at that centre, a frame each.
+void TapCentre(Launch& launch, Engine::GameObject* object);
+// The ad SDK's panels in the active scene; null when there is no scene.
+Engine::AdPanels* AdPanels();
+// Lets the ad SDK's manual clock run, then three frames deliver what it answered.
+void AdvanceAds(Launch& launch, double seconds);
+// Runs frames of 1/60 s until the condition holds; false when the time ran out.
+bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition);
+// The Home screen, built or not yet.
+Gridwell::HomePage* Home();
+// The board view of the game screen; null before the game screen is built.
+Gridwell::CrushGame* View();
+// The level-complete page, built or not yet.
+Gridwell::LevelCompletePage* CompletePage();
+// One record of the clear copy of the last save, as the next launch reads it; records may be stored as JSON
+// text. Null when there is none.
+nlohmann::json SavedRecord(const std::string& id);
+// The popup when it is open in the scene; null otherwise.
+Pelkan::Popup* ShownPopup(const std::string& id);
+// The last toast's text, emptied so that the next read sees only a new toast.
+std::string TakeToast();
+// Renders the next frame to the file, kept in $QUILL_SHOT_DIR too when that is set; false when nothing was
+// written.
+bool Shoot(Launch& launch, const std::filesystem::path& file);
+// A screenshot file kept outside the test's folder, to be looked at: the name in the given temporary folder,
+// made if missing.
+std::filesystem::path KeptShot(const std::string& folder, const std::string& name);
+
+} // namespace QuillTest
