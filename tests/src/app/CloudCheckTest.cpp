@@ -1,4 +1,5 @@
 #include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"

@@ -5,8 +5,6 @@
 #include "platform/device/AtomicFile.h"
 #include "tests/support/TestCloudServer.h"
 
-#include <algorithm>
-
 namespace QuillTest {
 
 namespace {
@@ -42,15 +40,6 @@ int DatabasePatches(const TestCloudServer& server, const std::string& path) {
 	for (const auto& request : server.RequestsTo(TestCloudServer::Service::Database))
 		count += request.Method == "PATCH" && (path.empty() || request.Path == path);
 	return count;
-}
-
-void RunUntilProfileLoaded(Launch& launch) {
-	for (int frame = 0; frame < 60; ++frame) {
-		const auto progress = launch.Progress();
-		if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-			break;
-		launch.Frame();
-	}
 }
 
 } // namespace QuillTest

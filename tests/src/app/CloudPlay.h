@@ -21,8 +21,6 @@ void TrustPackagedCertificate(TestCloudServer& server, const std::filesystem::pa
 void UseCloud(TestCloudServer& server);
 // The PATCH requests the database received, to the given path (any path when empty).
 int DatabasePatches(const TestCloudServer& server, const std::string& path = "");
-// Runs frames, 60 at the most, until the loading bar passed the loaded profile, so a play can seed it.
-void RunUntilProfileLoaded(Launch& launch);
 
 // A test whose launches share one fresh data folder with a package folder holding the certificate.
 class CloudLaunchTest : public LaunchTest {

@@ -1,6 +1,7 @@
 #include "DateSite.h"
 #include "GridPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -49,6 +50,7 @@ using Json = nlohmann::json;
 using QuillTest::CellsOf;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
 
 // A time site on 127.0.0.1 whose date header says 23:30 GMT on 27 December; the device sits eight hours
@@ -160,15 +162,6 @@ protected:
 			return Json();
 		const Json& record = saved["save_data_grid"];
 		return record.is_string() ? Json::parse(record.get<std::string>(), nullptr, false) : record;
-	}
-
-	static bool Shoot(Launch& launch, const std::filesystem::path& file) {
-		launch.App().RequestScreenshot(file.string());
-		launch.Frame();
-		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-			std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-			                           std::filesystem::copy_options::overwrite_existing);
-		return launch.App().LastScreenshotWritten();
 	}
 };
 

@@ -50,6 +50,7 @@ using QuillTest::CellsOf;
 using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::Shoot;
 using QuillTest::Swipe;
 using QuillTest::TapCentre;
 
@@ -88,16 +89,6 @@ protected:
 		}
 		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, to);
 		launch.Frame();
-	}
-
-	// Renders the next frame to a file of the test folder, kept in $QUILL_SHOT_DIR when that is set.
-	static bool Shoot(Launch& launch, const std::filesystem::path& file) {
-		launch.App().RequestScreenshot(file.string());
-		launch.Frame();
-		if (const char* keep = std::getenv("QUILL_SHOT_DIR"))
-			std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-			                           std::filesystem::copy_options::overwrite_existing);
-		return launch.App().LastScreenshotWritten();
 	}
 
 	// The pixel at a screen point (y up) of a screenshot, as red, green, blue.

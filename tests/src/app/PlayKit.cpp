@@ -16,6 +16,7 @@
 #include "progression/complete/LevelCompletePage.h"
 #include "tests/support/HeadlessUi.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace QuillTest {
@@ -43,6 +44,15 @@ void AdvanceAds(Launch& launch, double seconds) {
 	Engine::AdSdk::Instance().Advance(seconds);
 	for (int i = 0; i < 3; ++i)
 		launch.Frame();
+}
+
+void RunUntilProfileLoaded(Launch& launch) {
+	for (int frame = 0; frame < 60; ++frame) {
+		const auto progress = launch.Progress();
+		if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
+			break;
+		launch.Frame();
+	}
 }
 
 bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition) {

@@ -37,6 +37,8 @@ void TapCentre(Launch& launch, Engine::GameObject* object);
 Engine::AdPanels* AdPanels();
 // Lets the ad SDK's manual clock run, then three frames deliver what it answered.
 void AdvanceAds(Launch& launch, double seconds);
+// Runs frames, 60 at the most, until the loading bar passed the loaded profile, so a play can seed it.
+void RunUntilProfileLoaded(Launch& launch);
 // Runs frames of 1/60 s until the condition holds; false when the time ran out.
 bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition);
 // The Home screen, built or not yet.

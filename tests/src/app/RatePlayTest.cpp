@@ -134,12 +134,7 @@ Launch::Options RatingOptions() {
 
 // Past level 12, so the next level opens the third category, where the game view asks for a rating.
 void ReachHomeBeforeTheRatingLevel(Launch& launch) {
-	for (int frame = 0; frame < 60; ++frame) {
-		const auto progress = launch.Progress();
-		if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-			break;
-		launch.Frame();
-	}
+	QuillTest::RunUntilProfileLoaded(launch);
 	UserInfo& user = UserInfo::Instance();
 	user.SetPassedLevel(12);
 	user.SetRemoveAds(true);

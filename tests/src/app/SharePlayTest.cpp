@@ -145,12 +145,7 @@ Launch::Options SizedOptions(int width, int height) {
 }
 
 void Seed(Launch& launch, bool loggedIn) {
-	for (int frame = 0; frame < 60; ++frame) {
-		const auto progress = launch.Progress();
-		if (std::find(progress.begin(), progress.end(), 0.35f) != progress.end())
-			break;
-		launch.Frame();
-	}
+	QuillTest::RunUntilProfileLoaded(launch);
 	UserInfo& user = UserInfo::Instance();
 	user.SetPassedLevel(6);
 	user.SetGameScore(4321);

@@ -1,6 +1,7 @@
 #include "progression/social/SynchronizePopup.h"
 
 #include "CloudPlay.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
