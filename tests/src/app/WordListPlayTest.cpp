@@ -164,10 +164,11 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 			return slot && slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
 			       slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
 		};
-		// Under the thread sanitizer on a loaded machine the restored list was once seen later than 3 s of
-		// frames: a few more are allowed before the plate counts as missing.
+		// Under the thread sanitizer, where everything runs several times slower, the restored list was
+		// seen more than 10 s of frames late, so up to a minute of frames is allowed before the plate
+		// counts as missing; the wait ends as soon as it shows.
 		launch.Settle(3.0);
-		for (int wait = 0; wait < 14 && !plate(); ++wait)
+		for (int wait = 0; wait < 120 && !plate(); ++wait)
 			launch.Settle(0.5);
 		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", plate()}, {"hinted", Json::array()}};
 		for (WordLetterTile* tile : list->GetLetterTiles(hintedWord))
