@@ -13,8 +13,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/UiTweens.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -65,14 +63,7 @@ void LevelMapPopup::BuildView() {
 	packListContainer->SetAnchorMax({1, 1});
 	packListContainer->SetPivot({0.5f, 1});
 	packListContainer->SetSizeDelta({0, 0});
-	auto* layout = column->AddComponent<Engine::VerticalLayoutGroup>();
-	layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-	layout->SetChildControlWidth(false);
-	layout->SetChildControlHeight(false);
-	layout->SetChildForceExpandWidth(false);
-	layout->SetChildForceExpandHeight(false);
-	column->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-	    Engine::ContentSizeFitter::FitMode::PreferredSize);
+	Kit::Column(column, 0);
 	scrollRect->SetContent(packListContainer);
 
 	loadingMaskContainer = Kit::Rect("Loading", panel, {0.5f, 0}, {0, 780}, {1020, 1520});
