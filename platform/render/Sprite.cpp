@@ -1,13 +1,12 @@
 #include "platform/render/Sprite.h"
 
 #include "platform/base/Console.h"
+#include "platform/device/AtomicFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -78,13 +77,13 @@ std::optional<Decoded> Decode(const std::filesystem::path& file, const std::stri
 	return decoded;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-	std::ifstream in(file, std::ios::binary);
-	if (!in) {
-		Console::Warning("Image \"" + file.string() + "\" not loaded: it cannot be opened.");
-		return std::nullopt;
+// The file's bytes, or none with a log line.
+std::optional<std::string> ReadImageFile(const std::filesystem::path& file) {
+	std::optional<std::string> bytes = ReadFile(file);
+	if (!bytes) {
+		Console::Warning("Image \"" + file.string() + "\" not loaded: it cannot be read.");
 	}
-	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	return bytes;
 }
 
 uint32_t ReadBigEndian(const unsigned char* bytes) {
@@ -110,43 +109,45 @@ std::optional<std::pair<int, int>> PngSize(const std::string& bytes) {
 } // namespace
 
 std::shared_ptr<ImageData> ImageData::Load(const std::filesystem::path& file) {
-	std::optional<std::string> read = ReadFile(file);
+	std::optional<std::string> read = ReadImageFile(file);
 	if (!read) {
 		return nullptr;
 	}
-	// The file's bytes are decoded when the image is first drawn or read: many images come with
-	// screens that are built but not yet shown. Once decoded the bytes go, and should a renderer
-	// need the pixels after the first upload dropped them, the file is read again.
+	// A PNG is decoded when first drawn or read (many images come with screens that are built but not
+	// yet shown), its size taken from its header; anything else is decoded now.
 	auto bytes = std::make_shared<std::string>(std::move(*read));
-	auto remake = [file, bytes](int width, int height) {
-		std::optional<Decoded> decoded;
-		if (!bytes->empty()) {
-			decoded = Decode(file, *bytes);
-			bytes->clear();
-			bytes->shrink_to_fit();
-		} else if (std::optional<std::string> again = ReadFile(file)) {
-			decoded = Decode(file, *again);
-		}
-		if (decoded && (decoded->width != width || decoded->height != height)) {
-			Console::Warning("Image \"" + file.string() + "\" changed size since it was loaded; drawn empty.");
-			decoded.reset();
-		}
-		return decoded ? std::move(decoded->rgba) : std::vector<uint8_t>{};
-	};
+	std::optional<Decoded> decoded;
+	int width = 0, height = 0;
 	if (std::optional<std::pair<int, int>> size = PngSize(*bytes)) {
-		const int width = size->first, height = size->second;
-		return std::shared_ptr<ImageData>(
-		    new ImageData(width, height, {}, [remake, width, height] { return remake(width, height); }));
+		width = size->first;
+		height = size->second;
+	} else {
+		decoded = Decode(file, *bytes);
+		if (!decoded) {
+			return nullptr;
+		}
+		width = decoded->width;
+		height = decoded->height;
+		std::string().swap(*bytes);
 	}
-	std::optional<Decoded> decoded = Decode(file, *bytes);
-	if (!decoded) {
-		return nullptr;
-	}
-	bytes->clear();
-	bytes->shrink_to_fit();
-	const int width = decoded->width, height = decoded->height;
-	return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(decoded->rgba),
-	                                                [remake, width, height] { return remake(width, height); }));
+	// The kept bytes are decoded once and go; should a renderer need the pixels after the first upload
+	// dropped them, the file is read again.
+	auto remake = [file, bytes, width, height] {
+		std::optional<Decoded> made;
+		if (!bytes->empty()) {
+			made = Decode(file, *bytes);
+			std::string().swap(*bytes);
+		} else if (std::optional<std::string> again = ReadImageFile(file)) {
+			made = Decode(file, *again);
+		}
+		if (made && (made->width != width || made->height != height)) {
+			Console::Warning("Image \"" + file.string() + "\" changed size since it was loaded; drawn empty.");
+			made.reset();
+		}
+		return made ? std::move(made->rgba) : std::vector<uint8_t>{};
+	};
+	std::vector<uint8_t> pixels = decoded ? std::move(decoded->rgba) : std::vector<uint8_t>{};
+	return std::shared_ptr<ImageData>(new ImageData(width, height, std::move(pixels), std::move(remake)));
 }
 
 const Texture* ImageData::TextureFor(Renderer& renderer) const {
