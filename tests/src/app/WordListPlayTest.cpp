@@ -139,7 +139,11 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		launch.App().RequestScreenshot(shot.string());
 		launch.Frame();
 		swipe["shot"] = launch.App().LastScreenshotWritten();
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(last));
+		// Back to the first tile before letting go: the board is random, and three of its letters can spell
+		// a bonus word, whose first-find tip would mask the view for the rest of the play.
+		QuillTest::FeedMouse(SDL_MOUSEMOTION, at(0));
+		launch.Frame();
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(0));
 		launch.Frame();
 
 		// A free search from elsewhere renews its button at once.
@@ -164,12 +168,7 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 			return slot && slot->IsFound && slot->foundWordContainer->ActiveInHierarchy() &&
 			       slot->FoundWordContainerCG()->alpha == 1 && slot->LettersContainerCG()->alpha == 0;
 		};
-		// Under the thread sanitizer, where everything runs several times slower, the restored list was
-		// seen more than 10 s of frames late, so up to a minute of frames is allowed before the plate
-		// counts as missing; the wait ends as soon as it shows.
 		launch.Settle(3.0);
-		for (int wait = 0; wait < 120 && !plate(); ++wait)
-			launch.Settle(0.5);
 		Json again{{"sameLevel", view->CurrentLevel() == level}, {"plate", plate()}, {"hinted", Json::array()}};
 		for (WordLetterTile* tile : list->GetLetterTiles(hintedWord))
 			again["hinted"].push_back(tile->shownAsHint && tile->letterTileObj->ActiveInHierarchy());
