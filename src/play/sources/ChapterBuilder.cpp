@@ -4,7 +4,6 @@
 #include "play/sources/ChapterFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,21 +22,24 @@ constexpr size_t MOST_HELPERS = 3;
 // finds nothing left to claim and touches nothing else.
 struct ChapterBuilder::Shared {
 	std::vector<const std::string*> texts;
-	std::atomic<size_t> nextClaim{0};
 	std::mutex mutex;
 	std::condition_variable built;
 	std::vector<BuiltChapter> chapters;
 	std::vector<char> ready;
+	// The claim and the count of builds under way move together under the mutex, so the builder's
+	// end never sees a chapter claimed but not yet counted.
+	size_t nextClaim = 0;
 	size_t building = 0;
 
 	// Claims the next unbuilt chapter and builds it; false when every chapter is claimed.
 	bool BuildOne() {
-		size_t index = nextClaim.fetch_add(1);
-		if (index >= texts.size()) {
-			return false;
-		}
+		size_t index = 0;
 		{
 			std::lock_guard lock(mutex);
+			if (nextClaim >= texts.size()) {
+				return false;
+			}
+			index = nextClaim++;
 			++building;
 		}
 		BuiltChapter chapter = texts[index] ? Build(*texts[index]) : BuiltChapter{};
@@ -70,8 +72,8 @@ ChapterBuilder::ChapterBuilder(std::vector<const std::string*> texts) : shared(s
 }
 
 ChapterBuilder::~ChapterBuilder() {
-	shared->nextClaim = shared->texts.size();
 	std::unique_lock lock(shared->mutex);
+	shared->nextClaim = shared->texts.size();
 	shared->built.wait(lock, [&] { return shared->building == 0; });
 }
 
