@@ -20,6 +20,8 @@ class CrushGameNormalHandlerTest : public LevelFilesFixture {
 protected:
 	void SetUp() override {
 		LevelFilesFixture::SetUp();
+		// Saved levels carry their boards; the game installs their reading at start-up.
+		BoardData::InstallSaveHooks();
 		source.ResetForTests();
 		ConfigHelper::Instance().UseBackupLevel = false;
 	}
