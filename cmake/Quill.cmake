@@ -63,6 +63,15 @@ function(quill_test)
 	if(NOT ARG_SHARDS)
 		set(ARG_SHARDS 1)
 	endif()
+	# Each program gets a data folder of its own, emptied before every run: tests never read or
+	# overwrite the profile of whoever runs them, nor what an earlier run or another program left.
+	set(data_homes ${CMAKE_BINARY_DIR}/test-data-home)
+	get_property(cleaner GLOBAL PROPERTY QUILL_DATA_HOME_CLEANER)
+	if(NOT cleaner)
+		add_test(NAME quill_test_data_home COMMAND ${CMAKE_COMMAND} -E rm -rf ${data_homes})
+		set_tests_properties(quill_test_data_home PROPERTIES FIXTURES_SETUP quill_data_home)
+		set_property(GLOBAL PROPERTY QUILL_DATA_HOME_CLEANER ON)
+	endif()
 	math(EXPR last "${ARG_SHARDS} - 1")
 	foreach(shard RANGE ${last})
 		if(ARG_SHARDS EQUAL 1)
@@ -75,7 +84,8 @@ function(quill_test)
 		endif()
 		add_test(NAME ${test_name} COMMAND ${ARG_NAME} --gtest_brief=1)
 		set_tests_properties(${test_name} PROPERTIES
-			ENVIRONMENT "${test_environment}"
+			ENVIRONMENT "${test_environment};XDG_DATA_HOME=${data_homes}/${test_name}"
+			FIXTURES_REQUIRED quill_data_home
 			WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
 			LABELS "${ARG_LABELS}"
 			# A hung program fails in minutes instead of holding CI to its limit; sanitizers run several
