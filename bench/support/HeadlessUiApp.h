@@ -1,15 +1,13 @@
 #pragma once
 
 #include "bench/support/BenchSupport.h"
-#include "core/framework/InvokeOnMainThread.h"
 #include "platform/app/App.h"
-#include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 #include "tests/support/HeadlessUi.h"
+#include "tests/support/UiApp.h"
 
 #include <SDL.h>
 
@@ -27,20 +25,12 @@ struct HeadlessUiApp {
 	explicit HeadlessUiApp(const std::string& prefix) {
 		Engine::Resources::SetRoot(ResourceFolder());
 		data = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
-		Engine::Device::SetPersistentDataPath(data);
-		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		canvas = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		app = QuillTest::StartUiApp(data, canvas);
 	}
 
 	void Stop() {
 		Engine::Tweens::KillAll();
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
+		QuillTest::StopUiApp(app);
 		std::filesystem::remove_all(data);
 	}
 

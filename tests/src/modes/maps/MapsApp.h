@@ -1,14 +1,10 @@
 #pragma once
 
-#include "core/framework/InvokeOnMainThread.h"
-#include "platform/device/Device.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/UISystem.h"
 #include "tests/support/HeadlessUi.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UiApp.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace Gridwell {
@@ -21,20 +17,12 @@ protected:
 		folder = QuillTest::TestFolderFor(prefix);
 		std::filesystem::remove_all(folder);
 		std::filesystem::create_directories(folder);
-		Engine::Device::SetPersistentDataPath(folder);
-		app = std::make_unique<Engine::App>(QuillTest::HeadlessOptions());
-		Engine::UISystem::Install(*app);
-		Engine::Tweens::Install(*app);
-		QuillTest::ResetPointer();
-		canvasObject = QuillTest::MakeCanvas();
-		Pelkan::InvokeOnMainThread::Instance();
+		app = QuillTest::StartUiApp(folder, canvasObject);
 	}
 
 	// Called last in a tear-down, once the tweens are killed and the sources put back.
 	void StopApp() {
-		Engine::UISystem::Uninstall(*app);
-		QuillTest::ResetPointer();
-		app.reset();
+		QuillTest::StopUiApp(app);
 		std::error_code ignored;
 		std::filesystem::remove_all(folder, ignored);
 	}
