@@ -107,6 +107,11 @@ bool SdlRenderer::StartWithVideo(const Settings& settings) {
 		return false;
 	}
 	SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+	// GL queues commands without bound until something waits on them: finishing each frame keeps memory
+	// steady and makes a frame's measured time what it costs to draw.
+	if (BackendName().rfind("opengl", 0) == 0) {
+		finishFrame = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+	}
 	Console::Log("Renderer: " + BackendName() + (settings.headless ? " offscreen " : " window ") +
 	             std::to_string(Width()) + "x" + std::to_string(Height()));
 	return true;
@@ -122,6 +127,7 @@ bool SdlRenderer::StartSoftware(const Settings& settings) {
 		window = nullptr;
 	}
 	videoStarted = false;
+	finishFrame = nullptr;
 	surface = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_ARGB8888);
 	if (!surface) {
 		return false;
@@ -327,6 +333,9 @@ bool SdlRenderer::Screenshot(const std::string& path) {
 void SdlRenderer::Present() {
 	if (renderer) {
 		SDL_RenderPresent(renderer);
+		if (finishFrame) {
+			finishFrame();
+		}
 	}
 }
 

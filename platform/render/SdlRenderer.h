@@ -65,6 +65,8 @@ private:
 	SDL_Renderer* renderer = nullptr;
 	SDL_Surface* surface = nullptr;
 	bool videoStarted = false;
+	// The GL driver's glFinish, when the renderer draws through OpenGL; null otherwise.
+	void (*finishFrame)() = nullptr;
 	std::vector<ClipRect> clips;
 	// Textures may outlive the renderer; they check this before freeing what SDL already freed.
 	std::shared_ptr<const int> alive = std::make_shared<const int>(0);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path OGG = fs::path(__FILE__).parent_path() / "data" / "tone.ogg";
+const fs::path OGG = fs::path(QUILL_AUDIO_TEST_DATA) / "tone.ogg";
 
 // Both back ends: "dummy" opens SDL's device without sound hardware, a driver that does not exist
 // leaves the mixer closed and the silent back end in charge.
