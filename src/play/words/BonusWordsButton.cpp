@@ -27,6 +27,8 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/GameViewHooks.h"
 
+#include <algorithm>
+
 namespace Gridwell {
 
 using Engine::Color;
@@ -299,13 +301,16 @@ void BonusWordsButton::Show(const std::vector<std::string>& words, bool levelCom
 	if (itemPool) {
 		itemPool->ReturnAllObjectsToPool();
 		float y = -50;
-		for (const std::string& word : words) {
+		std::vector<std::string> sorted = words;
+		std::sort(sorted.begin(), sorted.end());
+		for (const std::string& word : sorted) {
 			GameObject* row = itemPool->GetObject(bounsWordsContainer->GetTransform());
 			if (!row)
 				continue;
 			Engine::RectTransform::Of(row)->SetAnchoredPosition({0, y});
 			y -= 90;
-			if (auto* text = row->GetComponentInChildren<Engine::Text>())
+			// The panel is still hidden here: the lookup must see inactive rows.
+			if (auto* text = row->GetComponentInChildren<Engine::Text>(true))
 				text->SetText(word);
 		}
 	}
