@@ -119,6 +119,9 @@ void CrushGame::AfterCreateLayout() {
 	// The bonus button's visibility is set first, so the level-1 tutorial can hide it.
 	if (bonusWordsButton)
 		bonusWordsButton->gameObject()->SetActive(UserInfo::Instance().GuidContext().HasFoundExtraWords);
+	// The tools follow the progress first: a tutorial then shows its own tool or hides them all, and the
+	// others never show before they are taught, as they would from the scene's first build.
+	SetToolButtonsVisible();
 	StartTutorial(level, tutorial);
 	if (tutorial == Tutorial::None) {
 		CurrentGameMode = GameMode::Normal;
@@ -128,8 +131,6 @@ void CrushGame::AfterCreateLayout() {
 	for (Engine::GameObject* button : {watchAdButton, shuffleButton, searchButton, lettersHintButton, bonusWordButton})
 		if (button)
 			button->GetTransform()->SetLocalScale({1, 1, 1});
-	if (tutorial == Tutorial::None)
-		SetToolButtonsVisible();
 	GameToolsInAnimShow();
 	const bool completed = (level && level->IsCompleted()) || CurrentPlayMode == PlayMode::DailyChallenge;
 	if (bonusWordsButton) {
