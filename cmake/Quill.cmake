@@ -51,7 +51,7 @@ endif()
 function(quill_test)
 	cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;LABELS" ${ARGN})
 	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-	add_executable(${ARG_NAME} ${sources})
+	add_executable(${ARG_NAME} ${sources} ${CMAKE_SOURCE_DIR}/cmake/TestDataHome.cpp)
 	quill_apply_flags(${ARG_NAME})
 	# Tests in feature subfolders include their folder's fixtures by bare name.
 	target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -84,7 +84,7 @@ function(quill_test)
 		endif()
 		add_test(NAME ${test_name} COMMAND ${ARG_NAME} --gtest_brief=1)
 		set_tests_properties(${test_name} PROPERTIES
-			ENVIRONMENT "${test_environment};XDG_DATA_HOME=${data_homes}/${test_name}"
+			ENVIRONMENT "${test_environment};QUILL_TEST_DATA_HOME=${data_homes}/${test_name}"
 			FIXTURES_REQUIRED quill_data_home
 			WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
 			LABELS "${ARG_LABELS}"
