@@ -360,8 +360,16 @@ void GroupLeaderBoardPopup::ModifyMyProfile() {
 			             return;
 		             InitialMyInfo();
 		             Log::Info(_LogTag, "刷新界面");
-		             for (auto* item : _Items)
-			             item->UpdateUI();
+		             // The rows draw copies of their data: they are filled again, so the player's row takes
+		             // the new name and picture.
+		             std::vector<GroupLeaderBoardEntity>& rows = Group().GetData();
+		             if (rows.size() == _Items.size()) {
+			             for (size_t i = 0; i < rows.size(); ++i)
+				             InitialEntity(_Items[i], rows[i]);
+		             } else {
+			             for (auto* item : _Items)
+				             item->UpdateUI();
+		             }
 	             },
 	             {});
 }

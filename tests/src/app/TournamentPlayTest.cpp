@@ -21,12 +21,16 @@
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridHandler.h"
 #include "play/guide/GuidPopup.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "progression/profile/EditProfilePopup.h"
+#include "progression/profile/InnerHeadImageItemUI.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
@@ -614,6 +618,66 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 	EXPECT_EQ(seen["overCoins"], 2000);
 	EXPECT_TRUE(seen["prizeShown"].get<bool>());
 	EXPECT_EQ(seen["problems"], Json::array());
+}
+
+// The player changes the picture from the board: the player's row of the board shows the new one at once.
+TEST_F(TournamentPlayTest, APictureChangedFromTheBoardShowsInThePlayersRow) {
+	Json seen = InChild([&] {
+		HoldTheWallClock();
+		TestCloudServer server;
+		Serve(server);
+		Launch launch(folder, Options(server));
+		StartAt(launch, 22);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
+			launch.Tap(begin->closeButton);
+		BeginRanking(launch);
+		GroupLeaderBoardPopup* board = OpenBoard(launch);
+		launch.Settle(2);
+		if (!board)
+			return Json{{"error", "no board"}};
+		const std::string key = UserInfoEx::GetKey(UserInfo::Instance());
+		auto myRow = [&]() -> Json {
+			for (GroupLeaderBoardItemUI* row : board->Items())
+				if (row->DataId() == key)
+					return row->DataImage();
+			return nullptr;
+		};
+		Json result{{"before", myRow()}};
+		launch.Tap(board->myImage->gameObject());
+		launch.Settle(0.8);
+		auto* editor = static_cast<EditProfilePopup*>(ShownPopup("EditProfilePopup"));
+		if (!editor)
+			return Json{{"error", "no editor"}, {"seen", result}};
+		for (const auto& [name, item] : editor->Images())
+			if (result["before"].is_string() && result["before"].get<std::string>().find(name) == std::string::npos) {
+				launch.Tap(item->gameObject());
+				break;
+			}
+		launch.Settle(0.3);
+		// The editor takes a picture only with a name.
+		launch.Tap(editor->inputText->gameObject());
+		for (char c : std::string("Quill")) {
+			SDL_Event event{};
+			event.type = SDL_TEXTINPUT;
+			event.text.text[0] = c;
+			Engine::Input::FeedSdlEvent(event);
+		}
+		launch.Frame();
+		launch.Tap(editor->confirmButton->gameObject());
+		launch.Settle(1.5);
+		result["editorClosed"] = ShownPopup("EditProfilePopup") == nullptr;
+		result["chosen"] = UserInfo::Instance().HeadImage();
+		result["after"] = myRow();
+		result["mine"] = board->mine->DataImage();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_TRUE(seen["editorClosed"].get<bool>()) << seen.dump();
+	EXPECT_NE(seen["chosen"], seen["before"]) << seen.dump();
+	EXPECT_EQ(seen["after"], seen["chosen"]) << seen.dump();
+	EXPECT_EQ(seen["mine"], seen["chosen"]) << seen.dump();
 }
 
 } // namespace
