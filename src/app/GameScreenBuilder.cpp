@@ -5,6 +5,7 @@
 #include "app/QuotesGameBuilder.h"
 #include "modes/quotes/QuotesGame.h"
 #include "app/UIController.h"
+#include "core/controls/RadisProgressBar.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/ViewKit.h"
@@ -34,6 +35,7 @@
 #include "play/view/FreeToolTipPopup.h"
 #include "play/view/GamePage.h"
 #include "play/view/GameViewHooks.h"
+#include "play/view/GameComboControl.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/BonusWordsButton.h"
@@ -187,6 +189,23 @@ LevelBeginHint* BuildBanner(GameObject* parent) {
 	return banner;
 }
 
+// The combo badge with the level's progress ring: initialised with the screen, it follows the combos and
+// found words on its own; nothing shows it, the view's own combo effects are what the player sees.
+GameComboControl* BuildComboControl(GameObject* parent) {
+	GameObject* object = Kit::Rect("GameComboControl", parent, TOP, {0, -420}, {600, 180});
+	auto* combo = object->AddComponent<GameComboControl>();
+	combo->radisProgressBar =
+	    Kit::Rect("RadisProgress", object, {0, 0.5f}, {90, 0}, {160, 160})->AddComponent<Pelkan::RadisProgressBar>();
+	combo->levelText = Kit::AddLabel(Kit::Rect("Level", object, CENTER, {0, 60}, {300, 60}), "", 40, TEXT_COLOR);
+	combo->comboNumContainer = Kit::Rect("ComboNum", object, CENTER, {0, -30}, {200, 90});
+	combo->comboNumText = Kit::AddLabel(combo->comboNumContainer, "", 60, TEXT_COLOR);
+	combo->scoreContainer = Kit::Rect("Score", object, {1, 0.5f}, {-90, 0}, {160, 90});
+	combo->scoreText = Kit::AddLabel(combo->scoreContainer, "", 50, TEXT_COLOR);
+	combo->Initial();
+	object->SetActive(false);
+	return combo;
+}
+
 CrushGame* BuildCrushGame(GameObject* page) {
 	GameObject* object = Kit::Fill("CrushGame", page);
 	auto* view = object->AddComponent<CrushGame>();
@@ -229,6 +248,7 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->topBarLevelText = Kit::AddThemedLabel(level, "", 64, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 
 	view->levelBeginHintContainer = BuildBanner(board);
+	BuildComboControl(object);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
 	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);

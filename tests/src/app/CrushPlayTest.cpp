@@ -4,6 +4,8 @@
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/controls/RadisProgressBar.h"
+#include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
@@ -23,6 +25,7 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
+#include "play/view/GameComboControl.h"
 #include "play/view/GamePage.h"
 #include "play/words/WordListHandler.h"
 #include "progression/complete/LevelCompletePage.h"
@@ -177,6 +180,11 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		             {view->shuffleButton->ActiveInHierarchy(), view->lettersHintButton->ActiveInHierarchy(),
 		              view->searchButton->ActiveInHierarchy()}}};
 		Json order = Json::array();
+		int lastCombo = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    Pelkan::EventId::ShowComboEffects(),
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
+		        [&lastCombo](const Engine::Args& data) { lastCombo = *Engine::ArgAt<int>(data, 0); })));
 		for (const char* id : {"FoundLevelWord", "LevelCompelted"})
 			Pelkan::EventManager::Instance().RegisterEventHandler(
 			    id, Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
@@ -245,6 +253,12 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 				launch.Settle(1.2);
 		}
 		result["passed"] = user.PassedLevel();
+		// The screen's combo badge followed the words: the level's ring full, the last combo's count.
+		Engine::GameObject* comboObject = view->gameObject()->Find("GameComboControl");
+		if (auto* combo = comboObject ? comboObject->GetComponent<GameComboControl>() : nullptr)
+			result["comboControl"] = {combo->radisProgressBar->CurrentProgressValue(), combo->_ComboNum,
+			                          combo->comboNumText->text()};
+		result["lastCombo"] = lastCombo;
 		for (const Json& event : launch.Events())
 			if (event["category"] == 5)
 				result["endPlay"] = event["parameters"];
@@ -320,6 +334,10 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 	EXPECT_EQ(seen["order"][seen["order"].size() - 2], "FoundLevelWord");
 	EXPECT_EQ(seen["order"].back(), "LevelCompelted");
 	EXPECT_EQ(seen["passed"], 2);
+	ASSERT_TRUE(seen.contains("comboControl")) << "the game screen carries the combo badge";
+	EXPECT_GE(seen["lastCombo"].get<int>(), 2) << "the level's words were swiped one after the other";
+	EXPECT_EQ(seen["comboControl"], Json::array({1.0, seen["lastCombo"],
+	                                              "X" + std::to_string(seen["lastCombo"].get<int>())}));
 	EXPECT_EQ(seen["endPlay"]["Level"], "2");
 	EXPECT_EQ(seen["endPlay"]["IsFirstPllay"], "True");
 	EXPECT_EQ(seen["endPlay"]["BounsWordsCount"], "1");
