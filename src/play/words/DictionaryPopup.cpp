@@ -141,8 +141,11 @@ void DictionaryPopup::BeforeShow(const Engine::Args& inData) {
 void DictionaryPopup::SetCoverAlpha(float alpha) {
 	if (auto running = coverFade.lock())
 		running->Kill();
-	if (_CanvasGroup)
+	if (_CanvasGroup) {
 		_CanvasGroup->alpha = alpha;
+		// A faded cover must let the swipes through to the pages under it.
+		_CanvasGroup->blocksRaycasts = alpha > 0;
+	}
 }
 
 Engine::Routine DictionaryPopup::Display(std::vector<std::string> words) {
@@ -210,6 +213,7 @@ Engine::Routine DictionaryPopup::Display(std::vector<std::string> words) {
 		auto tween = Engine::Tweens::To<float>(
 		    [group] { return group->alpha; }, [group](float value) { group->alpha = value; }, 0.0f, COVER_FADE_SECONDS);
 		tween->SetTarget(this).SetLink([alive] { return !alive.expired(); });
+		tween->OnComplete([group] { group->blocksRaycasts = false; });
 		coverFade = tween;
 	}
 }
