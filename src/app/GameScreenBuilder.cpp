@@ -10,6 +10,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvText.h"
+#include "data/profile/UserInfo.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/RewardItemUI.h"
@@ -383,6 +384,12 @@ void GameScreenBuilder::InstallHooks() {
 	};
 	GameViewHooks::DailyPuzzleDate = []() -> std::optional<Engine::DateTime> {
 		return CrushGameDailyPuzzleHandler::Instance().CurrentDate();
+	};
+	GameViewHooks::ReInitialDailyPuzzleAfterMerge = [] {
+		CrushGameDailyPuzzleHandler& daily = CrushGameDailyPuzzleHandler::Instance();
+		const std::optional<Engine::DateTime>& net = UserInfo::Instance().NetDate;
+		if (daily.IsInitialized() && net && net->Date() == daily.CurrentDate().Date())
+			daily.ReInitial(*net);
 	};
 	GameViewHooks::SetCoinsText = [](int coins, bool playAnimation) {
 		if (UIController* ui = UIController::Instance())

@@ -344,6 +344,8 @@ void CrushGame::AfterSynachronizedData() {
 	} else {
 		normal->SetNextLevelIndices();
 	}
+	if (GameViewHooks::ReInitialDailyPuzzleAfterMerge)
+		GameViewHooks::ReInitialDailyPuzzleAfterMerge();
 }
 
 void CrushGame::AfterBack() {
