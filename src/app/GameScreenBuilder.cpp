@@ -230,7 +230,7 @@ CrushGame* BuildCrushGame(GameObject* page) {
 
 	view->levelBeginHintContainer = BuildBanner(board);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
-	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
+	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
 	// The tutorials' finger and spyglass, over the overlay; their grid is made at the first show.
 	view->firstLevelGuid =
