@@ -355,13 +355,11 @@ GameObject* GameScene::BuildServices() {
 	// The catalogue is set before the UI controller starts the registry.
 	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
-	// The shared sprites; the chapter map's first and last level rows of a category keep the plain row
-	// face until the content ships rounded ones.
-	services->AddComponent<FrequencySpriteSource>();
+	// The shared sprites, one source the reward popups read their icons from; the chapter map's first and
+	// last level rows of a category keep the plain row face until the content ships rounded ones.
+	auto* sprites = services->AddComponent<FrequencySpriteSource>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
-	// The reward icons the reward popups show.
-	auto* sprites = services->AddComponent<FrequencySpriteSource>();
 	sprites->coinIcon = sprites->manyCoinsIcon = Engine::Resources::LoadSprite(Kit::Icon("Coin"));
 	sprites->shuffleToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Shuffle"));
 	sprites->lettersHintToolIcon = Engine::Resources::LoadSprite(Kit::Icon("LettersHint"));

@@ -77,7 +77,11 @@ void BonusWordsButton::BuildView(GameObject* panelParent) {
 	wordsContianer = Kit::Fill("BonusWordsPanel", panelParent);
 	buttonMask = Kit::Fill("Mask", wordsContianer);
 	Kit::AddPanel(buttonMask, Color{0, 0, 0, 0.6f});
-	Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	// The tap-anywhere-to-close area: clear over the dimming, which it fills.
+	KvButton* maskButton = Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	Engine::RectTransform::Of(maskButton->gameObject())->Stretch();
+	maskButton->gameObject()->GetComponent<Engine::Image>()->SetColor(Color{1, 1, 1, 0.01f});
+	maskButton->gameObject()->AddComponent<Kit::PlainPanel>();
 	uiContainer = Kit::Rect("Body", wordsContianer, CENTER, {0, 80}, {900, 1000});
 	Kit::AddImage(uiContainer, Kit::Icon("panel"), Color::FromRgb(0x243356));
 	popupHeader = Kit::Rect("Header", uiContainer, {0.5f, 1}, {0, -128}, {900, PROGRESS_HEADER_HEIGHT});

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "PlayKit.h"
 #include "ScreenCheck.h"
@@ -5,8 +6,25 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/ThemeManager.h"
+#include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
+#include "modes/daily/DailyPuzzleButton.h"
+#include "modes/daily/ComplexDailyPuzzleButton.h"
+#include "modes/daily/DailyPuzzleMainPopup.h"
+#include "modes/maps/QuotesButton.h"
+#include "modes/quotes/QuotesGameHandler.h"
+#include "modes/maps/QuotesLevelItemUI.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
+#include "modes/maps/QuotesLevelMapUI.h"
+#include "play/grid/GridHandler.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
 #include "data/save/SaveManager.h"
+#include "economy/rewards/IRewardCollection.h"
+#include "economy/rewards/RewardRecords.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "tests/support/HeadlessUi.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sdk/AdSdk.h"
 
@@ -70,7 +88,11 @@ protected:
 	           const std::function<void(Launch&, Json&)>& body) {
 		Json seen = InChild([&] {
 			Launch::Options options{.width = window.width, .height = window.height};
-			options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+			options.beforeCompose = [this] {
+				Engine::AdSdk::Instance().UseManualClock(true);
+				if (!tournament)
+					QuillTest::WithoutTournament();
+			};
 			Launch launch(folder, options);
 			launch.RunUntilHome();
 			QuillTest::AdvanceAds(launch, 0.2);
@@ -94,6 +116,9 @@ protected:
 			ADD_FAILURE() << state << " at " << where << ": " << findings.size() << " findings" << shown;
 		}
 	}
+
+	// Whether the group tournament may open over Home; the plays of other screens keep it shut.
+	bool tournament = false;
 
 	// In the window's run and, at 540x960, in every other theme.
 	void AuditThemed(const std::function<void(Launch&, Json&)>& body) {
@@ -121,6 +146,7 @@ TEST_P(ScreenAudit, HomeOnAFreshProfile) {
 }
 
 TEST_P(ScreenAudit, HomeOnAMidProfile) {
+	tournament = true;
 	Seed({.passed = 40});
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home mid"); });
 }
@@ -128,6 +154,210 @@ TEST_P(ScreenAudit, HomeOnAMidProfile) {
 TEST_P(ScreenAudit, HomeOnALateProfile) {
 	Seed({.passed = 2484});
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home late"); });
+}
+
+// The game screen of the level Home's play button opens, once the board's entry is over.
+void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
+	launch.Tap(QuillTest::Home()->playButton->gameObject());
+	launch.Settle(3.5);
+	Check(launch, states, state);
+}
+
+TEST_P(ScreenAudit, TheTutorialLevel) {
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game level 1"); });
+}
+
+TEST_P(ScreenAudit, ALevelWithTheBanner) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game with banner"); });
+}
+
+TEST_P(ScreenAudit, ATenByTenBoard) {
+	Seed({.passed = 2484, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game 10x10"); });
+}
+
+// The level swiped to its end, and the level-complete page checked as its sequence runs.
+TEST_P(ScreenAudit, ALevelWithAdsRemovedAndItsCompletePage) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		PlayFromHome(launch, states, "game without ads");
+		CrushGame* view = QuillTest::View();
+		std::shared_ptr<ActiveLevel> level = view ? view->CurrentLevel() : nullptr;
+		if (!level)
+			return;
+		LevelSaveData& saved = *level->levelSaveData;
+		for (int guard = 0; guard < 20 && !level->IsCompleted(); ++guard) {
+			if (saved.SelectableWords.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(saved.SelectableWords.front()));
+			launch.Settle(1.2);
+		}
+		QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; });
+		for (int step = 1; step <= 4; ++step) {
+			launch.Settle(1.5);
+			Check(launch, states, "level complete " + std::to_string(step));
+		}
+	});
+}
+
+TEST_P(ScreenAudit, TheDailyPuzzle) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		launch.Tap(QuillTest::Home()->dailyPuzzleButton->gameObject());
+		launch.Settle(6);
+		Check(launch, states, "daily calendar");
+		auto* calendar = static_cast<DailyPuzzleMainPopup*>(QuillTest::ShownPopup("DailyPuzzleMainPopup"));
+		if (!calendar)
+			return;
+		Engine::GameObject* play = calendar->playButton->gameObject()->ActiveInHierarchy()
+		                               ? calendar->playButton->gameObject()
+		                               : calendar->playDailyPuzzleButton->gameObject();
+		launch.Tap(play);
+		launch.Settle(0.6);
+		Check(launch, states, "daily level begins");
+		launch.Settle(3);
+		Check(launch, states, "daily game");
+	});
+}
+
+TEST_P(ScreenAudit, AQuotesLevel) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		launch.Tap(QuillTest::Home()->quotesButton->gameObject());
+		launch.Settle(2);
+		Check(launch, states, "quotes map");
+		auto* map = static_cast<QuotesLevelMapPopup*>(QuillTest::ShownPopup("QuotesLevelMapPopup"));
+		if (!map)
+			return;
+		const int current = QuotesGameHandler::Instance().GetCurrentLevel();
+		for (QuotesLevelMapUI* sub : map->SubMapsInContent())
+			for (QuotesLevelItemUI* slot : sub->slots)
+				if (slot->Data && slot->Data->GameLevelNumber == current && !slot->_GiftFlag) {
+					launch.Tap(slot->gameObject());
+					launch.Settle(3);
+					Check(launch, states, "quotes game");
+					return;
+				}
+	});
+}
+
+// A representative input for the popups that show nothing without one.
+Engine::Args InputFor(const std::string& id) {
+	if (id == "SingleRewardPopup") {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = "Daily Quest";
+		reward->RewardType = "Shuffle";
+		reward->RewardQuantity = 2;
+		return Engine::MakeArgs(reward);
+	}
+	if (id == "CollectSingleRewardPopup") {
+		auto reward = std::make_shared<SingRewardEntity>();
+		reward->Title = "Quotes";
+		reward->RewardType = "Coin";
+		reward->RewardQuantity = 50;
+		return Engine::MakeArgs(reward);
+	}
+	if (id == "CollectRewardPopup" || id == "ComboRewardPopup") {
+		auto bundle = std::make_shared<MultiRewardEntity>();
+		bundle->Title = "Starter Bundle";
+		bundle->Rewards = RewardBundle{{"Coin", 500}, {"Shuffle", 2}, {"LettersHint", 2}, {"Search", 2}};
+		return Engine::MakeArgs(bundle);
+	}
+	if (id == "DictionaryPopup")
+		return Engine::MakeArgs(std::vector<std::string>{"CART"});
+	if (id == "RatePopup")
+		return Engine::MakeArgs(false);
+	if (id == "ConsentPopup")
+		return Engine::MakeArgs(std::string("We keep your progress on this device."));
+	return {};
+}
+
+// What a button asks of the player: buttons that play an ad or take money are no way out.
+bool CostsThePlayer(Engine::GameObject* button) {
+	std::string said = button->Name();
+	if (Engine::Text* text = button->GetComponentInChildren<Engine::Text>())
+		said += " " + text->text();
+	for (const char* word : {"Ad", "Watch", "WATCH", "Video", "Buy", "BUY", "$", "Price", "Purchase", "FREE"})
+		if (said.find(word) != std::string::npos)
+			return true;
+	return false;
+}
+
+// Closes the shown popup as a player would without watching or paying: its close button, the back key,
+// a tap on the dimmed edge, then each other button. Empty when one of them closed it.
+std::string WayOut(Launch& launch, const std::string& id) {
+	Pelkan::Popup* popup = QuillTest::ShownPopup(id);
+	// A claim closes once its reward's flight is over.
+	auto closed = [&] {
+		launch.Settle(2.5);
+		return !QuillTest::ShownPopup(id);
+	};
+	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
+		launch.Tap(popup->closeButton);
+		if (closed())
+			return "";
+	}
+	launch.PressBack();
+	if (closed())
+		return "";
+	const float height = static_cast<float>(launch.App().GetOptions().windowHeight);
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	launch.Frame();
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	if (closed())
+		return "";
+	std::vector<Engine::Button*> buttons;
+	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
+		if (auto* button = object->GetComponent<Engine::Button>())
+			buttons.push_back(button);
+		for (Engine::GameObject* child : object->Children())
+			collect(child);
+	};
+	collect(popup->gameObject());
+	for (Engine::Button* button : buttons) {
+		if (!button->IsActiveAndEnabled() || !button->IsInteractable() || CostsThePlayer(button->gameObject()))
+			continue;
+		launch.Tap(button->gameObject());
+		if (closed())
+			return "";
+	}
+	return "no way out without an ad or a purchase";
+}
+
+// Every popup the manager registers, opened over Home with a representative input, checked, and left.
+TEST_P(ScreenAudit, EveryPopup) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) {
+		std::vector<std::string> ids;
+		for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
+			ids.push_back(id);
+		for (const std::string& id : ids) {
+			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+			launch.Settle(1);
+			if (!QuillTest::ShownPopup(id)) {
+				states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
+				continue;
+			}
+			Check(launch, states, id);
+			const std::string stuck = WayOut(launch, id);
+			if (!stuck.empty())
+				states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
+			// Whatever the exits opened, back to Home alone.
+			while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+				Pelkan::PopupManager::Instance()->Hide(top->Id());
+				launch.Settle(0.5);
+				if (Pelkan::PopupManager::Instance()->GetTop() == top)
+					break;
+			}
+			if (launch.CurrentScreen() != "Home") {
+				Pelkan::ScreenManager::Instance()->Show("Home");
+				launch.Settle(1);
+			}
+		}
+	});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenAudit,
