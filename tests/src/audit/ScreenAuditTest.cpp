@@ -20,7 +20,19 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "data/save/SaveManager.h"
+#include "data/popups/SettingsPopup.h"
+#include "app/UIController.h"
+#include "economy/store/StoreButton.h"
+#include "economy/store/StoreItemUI.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/SocialPanels.h"
+#include "platform/sdk/StorePanels.h"
+#include "play/view/ToolButtonUI.h"
+#include "progression/social/SharePopup.h"
+#include "core/themes/KvButton.h"
 #include "economy/rewards/IRewardCollection.h"
+#include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardRecords.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -356,6 +368,86 @@ TEST_P(ScreenAudit, EveryPopup) {
 				Pelkan::ScreenManager::Instance()->Show("Home");
 				launch.Settle(1);
 			}
+		}
+	});
+}
+
+// The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,
+// the purchase confirmation from a store row, the login from Home's CONNECT and the share sheet from the
+// share card.
+TEST_P(ScreenAudit, TheStandInPanels) {
+	Seed({.passed = 40});
+	Audit(GetParam(), THEMES[0], [](Launch& launch, Json& states) {
+		Engine::Scene* scene = Engine::Scene::Active();
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		for (StoreItemUI* row : scene->FindObjectsOfType<StoreItemUI>())
+			if (row->purchaseButton && row->purchaseButton->gameObject()->ActiveInHierarchy()) {
+				launch.Tap(row->purchaseButton->gameObject());
+				launch.Settle(0.5);
+				break;
+			}
+		auto* store = scene->FindObjectOfType<Engine::StorePanels>();
+		if (store && store->CancelButton()) {
+			Check(launch, states, "purchase panel");
+			launch.Tap(store->CancelButton());
+		} else {
+			states["purchase panel"] = Json::array({{{"check", "not shown"}, {"path", "StorePanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		// The login asked from the settings' link button, accepted, so the share card shares.
+		auto* social = scene->FindObjectOfType<Engine::SocialPanels>();
+		if (auto* settings = scene->FindObjectOfType<SettingButton>())
+			launch.Tap(settings->gameObject());
+		launch.Settle(0.5);
+		if (auto* popup = static_cast<SettingsPopup*>(QuillTest::ShownPopup("SettingPopup")))
+			launch.Tap(popup->facebookButton->gameObject());
+		launch.Settle(0.3);
+		if (social && social->AcceptButton()) {
+			Check(launch, states, "login panel");
+			launch.Tap(social->AcceptButton());
+		} else {
+			states["login panel"] = Json::array({{{"check", "not shown"}, {"path", "SocialPanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1.5);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		Pelkan::PopupManager::Instance()->Show("SharePopup");
+		launch.Settle(1);
+		if (auto* share = static_cast<SharePopup*>(QuillTest::ShownPopup("SharePopup"))) {
+			launch.Tap(share->shareButton->gameObject());
+			launch.Settle(0.5);
+		}
+		if (social && social->CancelButton()) {
+			Check(launch, states, "share panel");
+			launch.Tap(social->CancelButton());
+		} else {
+			states["share panel"] = Json::array({{{"check", "not shown"}, {"path", "SocialPanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		// The rewarded ad from the free-coin offer's WATCH.
+		Pelkan::PopupManager::Instance()->Show("FreeCoinCollectTipsPopup");
+		launch.Settle(1);
+		if (auto* offer = static_cast<FreeCoinCollectTipsPage*>(QuillTest::ShownPopup("FreeCoinCollectTipsPopup"))) {
+			launch.Tap(offer->collectButton->gameObject());
+			QuillTest::AdvanceAds(launch, 0);
+		}
+		Engine::AdPanels* ads = QuillTest::AdPanels();
+		if (ads && ads->CloseButton()) {
+			Check(launch, states, "ad panel");
+			launch.Tap(ads->CloseButton());
+		} else {
+			states["ad panel"] = Json::array({{{"check", "not shown"}, {"path", "AdPanels"}, {"figure", ""}}});
 		}
 	});
 }

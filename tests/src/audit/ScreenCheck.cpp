@@ -95,6 +95,9 @@ std::vector<Drawn> DrawnGraphics() {
 // earlier) and the stand-in panels over everything. A higher layer may cover a lower one's buttons.
 int LayerOf(Engine::GameObject* object) {
 	for (Engine::GameObject* at = object; at; at = at->Parent())
+		if (at->Name() == "AdBanner")
+			return 999;
+	for (Engine::GameObject* at = object; at; at = at->Parent())
 		if (at->GetComponent<Engine::AdPanels>() || at->GetComponent<Engine::StorePanels>() ||
 		    at->GetComponent<Engine::SocialPanels>())
 			return 1000;
@@ -152,7 +155,9 @@ std::string BrokenWord(Engine::Text& text, const std::vector<std::string>& lines
 		if (found == std::string::npos || lines[i].empty())
 			return "";
 		at = found + lines[i].size();
-		if (at < plain.size() && Letter(lines[i].back()) && Letter(plain[at]))
+		// A run longer than the line (a link) has nowhere else to break.
+		const bool oneRun = lines[i].find(' ') == std::string::npos;
+		if (at < plain.size() && !oneRun && Letter(lines[i].back()) && Letter(plain[at]))
 			return lines[i] + "/" + lines[i + 1];
 	}
 	return "";
@@ -225,10 +230,17 @@ double Median(std::vector<double>& values) {
 // The ink is what changed most between the two inside the text's glyph runs, whatever tinted it.
 void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findings) {
 	std::vector<std::pair<Engine::Text*, Engine::Color>> texts;
-	for (const Drawn& item : drawn)
-		if (auto* text = dynamic_cast<Engine::Text*>(item.graphic))
-			if (text->text().find_first_not_of(" \n") != std::string::npos)
+	for (size_t i = 0; i < drawn.size(); ++i)
+		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
+			// A text under the dimming of a popup or panel above it is not the player's to read now.
+			bool hidden = false;
+			const int layer = LayerOf(text->gameObject());
+			for (size_t j = i + 1; j < drawn.size() && !hidden; ++j)
+				hidden = drawn[j].alpha >= 0.3f && dynamic_cast<Engine::Image*>(drawn[j].graphic) &&
+				         drawn[j].box.Covers(drawn[i].box) && LayerOf(drawn[j].graphic->gameObject()) > layer;
+			if (!hidden && text->text().find_first_not_of(" \n") != std::string::npos)
 				texts.push_back({text, text->rendererColor()});
+		}
 	if (texts.empty())
 		return;
 	const Frame shown = ReadFrame(launch);
@@ -319,7 +331,7 @@ Json CheckScreen(Launch& launch) {
 		} else if (auto* image = dynamic_cast<Engine::Image*>(item.graphic)) {
 			// The SDK stand-ins draw plain strips and panels of their own.
 			if (!image->sprite() && !object->GetComponent<Gridwell::ViewKit::PlainPanel>() &&
-			    LayerOf(object) < 1000)
+			    LayerOf(object) < 999)
 				findings.push_back({{"check", "blank image"},
 				                    {"path", PathOf(object)},
 				                    {"figure", Figure("%.0fx%.0f", item.box.Width(), item.box.Height())}});
