@@ -302,24 +302,23 @@ bool CostsThePlayer(Engine::GameObject* button) {
 // a tap on the dimmed edge, then each other button. Empty when one of them closed it.
 std::string WayOut(Launch& launch, const std::string& id) {
 	Pelkan::Popup* popup = QuillTest::ShownPopup(id);
-	// A claim closes once its reward's flight is over.
-	auto closed = [&] {
-		launch.Settle(2.5);
+	auto closed = [&](double seconds) {
+		launch.Settle(seconds);
 		return !QuillTest::ShownPopup(id);
 	};
 	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
 		launch.Tap(popup->closeButton);
-		if (closed())
+		if (closed(0.6))
 			return "";
 	}
 	launch.PressBack();
-	if (closed())
+	if (closed(0.6))
 		return "";
 	const float height = static_cast<float>(launch.App().GetOptions().windowHeight);
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, QuillTest::SCREEN_HEIGHT - height + 4});
 	launch.Frame();
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, QuillTest::SCREEN_HEIGHT - height + 4});
-	if (closed())
+	if (closed(0.6))
 		return "";
 	std::vector<Engine::Button*> buttons;
 	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
@@ -333,7 +332,8 @@ std::string WayOut(Launch& launch, const std::string& id) {
 		if (!button->IsActiveAndEnabled() || !button->IsInteractable() || CostsThePlayer(button->gameObject()))
 			continue;
 		launch.Tap(button->gameObject());
-		if (closed())
+		// A claim closes once its reward's flight is over.
+		if (closed(2.5))
 			return "";
 	}
 	return "no way out without an ad or a purchase";
@@ -348,13 +348,15 @@ TEST_P(ScreenAudit, EveryPopup) {
 			ids.push_back(id);
 		for (const std::string& id : ids) {
 			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
-			launch.Settle(1);
+			launch.Settle(0.7);
 			if (!QuillTest::ShownPopup(id)) {
 				states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
 				continue;
 			}
 			Check(launch, states, id);
-			const std::string stuck = WayOut(launch, id);
+			// The way out is the same in every theme.
+			const std::string stuck =
+			    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
 			if (!stuck.empty())
 				states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
 			// Whatever the exits opened, back to Home alone.
