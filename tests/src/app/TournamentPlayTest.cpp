@@ -20,6 +20,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/threading/Task.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/InputField.h"
@@ -416,7 +417,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
-		server.SetBehaviour(TestCloudServer::Service::Time, {.DelayMilliseconds = 2500});
+		server.SetBehaviour(TestCloudServer::Service::Time, {.Held = true});
 		Launch launch(folder, Options(server));
 		for (int frame = 0; frame < 600 && !launch.Logged("正在获取网络时间检测排行榜是否结束"); ++frame)
 			launch.Frame();
@@ -436,8 +437,13 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
 		Launch launch(folder, Options(server));
 		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
-		for (int frame = 0; frame < 600 && group.Context.Status != GroupLeaderBoardStatus::Over; ++frame)
+		// The end waits on the network time, asked on a pool thread: its answer comes within frames counted
+		// after the pool has run, however slow the machine.
+		for (int frame = 0; frame < 600 && group.Context.Status != GroupLeaderBoardStatus::Over; ++frame) {
+			if (frame % 10 == 0)
+				Engine::Task::WaitAllForTests();
 			launch.Frame();
+		}
 		if (group.Context.Status == GroupLeaderBoardStatus::Over) {
 			Engine::WriteFileAtomic(folder / "paid.json", Json{{"coins", UserInfo::Instance().Coins()}}.dump());
 			std::raise(SIGKILL);
@@ -554,10 +560,9 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 			rows.resize(std::min(rows.size(), kept));
 			group.Context.LasRenewTime = START.AddHours(-1);
 			// The member list is held back until the opening has been looked at.
-			server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 2500});
+			server.SetBehaviour(TestCloudServer::Service::Database, {.Held = true});
 			launch.Tap(Home()->groupLeaderboardButton->gameObject());
 			launch.Frame();
-			server.SetBehaviour(TestCloudServer::Service::Database, {});
 			board = static_cast<GroupLeaderBoardPopup*>(ShownPopup("GroupLeaderboardPopup"));
 			if (!board)
 				return result;
@@ -565,6 +570,7 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 			result["loading" + key] = {{"small", board->SmallMaskShown()}, {"full", board->FullMaskShown()}};
 			if (kept == 10)
 				result["loading" + key]["list"] = board->ListShown() ? board->Items().size() : 0;
+			server.SetBehaviour(TestCloudServer::Service::Database, {});
 			launch.Settle(3);
 			result["loaded" + key] = {{"small", board->SmallMaskShown()},
 			                          {"full", board->FullMaskShown()},
