@@ -184,6 +184,7 @@ LevelBeginHint* BuildBanner(GameObject* parent) {
 		text->SetResizeTextMinSize(40);
 	}
 	GameObject* date = Kit::Rect("Date", object, CENTER, {}, {800, 580});
+	banner->dateGroup = date;
 	banner->monthText = Label(date, "Month", CENTER, {0, 130}, {800, 160}, "", 120, BANNER_TEXT_COLOR);
 	banner->dayText = Label(date, "Day", CENTER, {0, -110}, {800, 260}, "", 220, BANNER_TEXT_COLOR);
 	banner->beginHintText->gameObject()->Parent()->SetActive(true);
@@ -236,7 +237,7 @@ CrushGame* BuildCrushGame(GameObject* page) {
 
 	view->levelBeginHintContainer = BuildBanner(board);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
-	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
+	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
 	// The tutorials' finger and spyglass, over the overlay; their grid is made at the first show.
 	view->firstLevelGuid =

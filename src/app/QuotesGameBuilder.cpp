@@ -143,7 +143,7 @@ void BuildTools(QuotesGame* view, GameObject* object) {
 	view->lettersHintTool = hint->GetComponent<ToolButtonUI>();
 	// Drawn under the tools: the tip mask over the rest of the bar.
 	view->toolContainerMaskLayer = Hidden(Kit::Fill("ToolContainerMaskLayer", view->bottomCotainer));
-	Kit::AddImage(view->toolContainerMaskLayer, "", MASK_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(view->toolContainerMaskLayer, MASK_COLOR)->SetRaycastTarget(false);
 	view->toolContainerMaskLayer->SetAsFirstSibling();
 }
 
@@ -164,7 +164,7 @@ void BuildEffects(QuotesGame* view, GameObject* object) {
 	view->guideMiddleContainer = Kit::Rect("GuideMiddleContainer", object, CENTER, {}, {1000, 200});
 
 	view->fireworkMask = Hidden(Kit::Fill("FireworkMask", object));
-	Kit::AddImage(view->fireworkMask, "", Color{0, 0, 0, 1})->SetRaycastTarget(false);
+	Kit::AddPanel(view->fireworkMask, Color{0, 0, 0, 1})->SetRaycastTarget(false);
 	view->fireworkMask->AddComponent<Engine::CanvasGroup>();
 	auto* fireworks =
 	    Kit::Rect("Fireworks", object, CENTER, {0, 300}, {900, 600})->AddComponent<Engine::ParticleSystem>();
@@ -204,7 +204,7 @@ QuotesGame* QuotesGameBuilder::Build(GameObject* page) {
 	auto* view = object->AddComponent<QuotesGame>();
 	// Under everything else: a tip dims the screen around the board and the wheel it speaks of.
 	view->hintSelectOverlay = Hidden(Kit::Fill("HintSelectOverlay", object));
-	Kit::AddImage(view->hintSelectOverlay, "", MASK_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(view->hintSelectOverlay, MASK_COLOR)->SetRaycastTarget(false);
 	BuildTop(view, object);
 	BuildBoard(view, object);
 	BuildPreview(view, object);

@@ -363,7 +363,8 @@ bool WriteSprites(const std::filesystem::path& folder, Random random, std::vecto
 	    {"Store", MOSS, MOSS_DARK, MOSS_DARK, "$"},
 	    {"Mail", SKY, SKY_DARK, SKY_DARK, "\u2709"},
 	    {"Video", BERRY, BERRY_DARK, BERRY_DARK, "\u25B6"},
-	    {"Heart", BERRY, BERRY_DARK, BERRY_DARK, "\u2665"}};
+	    {"Heart", BERRY, BERRY_DARK, BERRY_DARK, "\u2665"},
+	    {"Loading", SKY, SKY_DARK, SKY_DARK, "\u21BB"}};
 	for (const auto& [name, top, bottom, stroke, glyph] : iconList) {
 		icons.push_back(shape(name, "circle", 128, 128, top, bottom, stroke, glyph, 0xFFFFFF));
 	}

@@ -51,6 +51,11 @@ Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, E
 	return image;
 }
 
+Engine::Image* AddPanel(Engine::GameObject* object, Engine::Color color) {
+	object->AddComponent<PlainPanel>();
+	return AddImage(object, "", color);
+}
+
 void SetAlpha(Engine::Graphic* graphic, float alpha) {
 	Engine::Color color = graphic->color();
 	color.a = alpha;
@@ -76,7 +81,7 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 
 Engine::GameObject* PopupMask(Pelkan::Popup* popup, float alpha) {
 	popup->maskLayer = Fill("Mask", popup->gameObject());
-	AddImage(popup->maskLayer, "", Engine::Color{0, 0, 0, alpha});
+	AddPanel(popup->maskLayer, Engine::Color{0, 0, 0, alpha});
 	return popup->maskLayer;
 }
 
@@ -125,7 +130,7 @@ Engine::VerticalLayoutGroup* Column(Engine::GameObject* object, float spacing) {
 
 Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing, Engine::RectOffset padding) {
 	// Nearly clear, so drags anywhere in the list's rectangle reach the scroll.
-	AddImage(scrollRect, "", Engine::Color{1, 1, 1, 0.01f});
+	AddPanel(scrollRect, Engine::Color{1, 1, 1, 0.01f});
 	scrollRect->AddComponent<Engine::RectMask2D>();
 	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
 	scroll->horizontal = false;

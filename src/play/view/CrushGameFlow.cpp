@@ -53,8 +53,7 @@ Engine::CanvasGroup* GroupOf(Engine::GameObject* object) {
 } // namespace
 
 void CrushGame::GameToolsExitAnimShow() {
-	if (watchAd)
-		watchAd->SetActive(false, true);
+	HideWatchAdButton();
 	if (Engine::CanvasGroup* group = GroupOf(toolButtonsContainer)) {
 		group->alpha = 0;
 		group->blocksRaycasts = false;

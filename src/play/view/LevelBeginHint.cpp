@@ -88,10 +88,10 @@ void LevelBeginHint::SetActive(bool show) {
 	if (level->PlayMode != PlayMode::Normal) {
 		const std::optional<Engine::DateTime> date =
 		    GameViewHooks::DailyPuzzleDate ? GameViewHooks::DailyPuzzleDate() : std::nullopt;
-		if (monthText && dayText && date) {
+		if (dateGroup && monthText && dayText && date) {
 			monthText->SetText(CommHelper::GetMonthShortName(date->Month()));
 			dayText->SetText(std::to_string(date->Day()));
-			shown = monthText->gameObject()->Parent();
+			shown = dateGroup;
 		}
 	} else if (beginHintText) {
 		const std::string& hint = level->levelData->Hint;
@@ -131,8 +131,8 @@ void LevelBeginHint::Reset() {
 			text->SetText("");
 	if (beginHintText)
 		beginHintText->gameObject()->SetActive(false);
-	if (monthText && monthText->gameObject()->Parent())
-		monthText->gameObject()->Parent()->SetActive(false);
+	if (dateGroup)
+		dateGroup->SetActive(false);
 	gameObject()->SetActive(false);
 	auto* group = gameObject()->GetComponent<Engine::CanvasGroup>();
 	if (group) {

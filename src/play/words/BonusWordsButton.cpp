@@ -76,8 +76,12 @@ void BonusWordsButton::BuildView(GameObject* panelParent) {
 
 	wordsContianer = Kit::Fill("BonusWordsPanel", panelParent);
 	buttonMask = Kit::Fill("Mask", wordsContianer);
-	Kit::AddImage(buttonMask, "", Color{0, 0, 0, 0.6f});
-	Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	Kit::AddPanel(buttonMask, Color{0, 0, 0, 0.6f});
+	// The tap-anywhere-to-close area: clear over the dimming, which it fills.
+	KvButton* maskButton = Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	Engine::RectTransform::Of(maskButton->gameObject())->Stretch();
+	maskButton->gameObject()->GetComponent<Engine::Image>()->SetColor(Color{1, 1, 1, 0.01f});
+	maskButton->gameObject()->AddComponent<Kit::PlainPanel>();
 	uiContainer = Kit::Rect("Body", wordsContianer, CENTER, {0, 80}, {900, 1000});
 	Kit::AddImage(uiContainer, Kit::Icon("panel"), Color::FromRgb(0x243356));
 	popupHeader = Kit::Rect("Header", uiContainer, {0.5f, 1}, {0, -128}, {900, PROGRESS_HEADER_HEIGHT});
@@ -85,7 +89,7 @@ void BonusWordsButton::BuildView(GameObject* panelParent) {
 	heightContainer = Kit::Rect("Progress", popupHeader, CENTER, {0, -20}, {800, 60});
 	GameObject* back = Kit::Rect("Bar", heightContainer, CENTER, {-60, 0}, {600, 44});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
-	Engine::Image* fill = Kit::AddImage(Kit::Fill("Fill", back), "", Color::FromRgb(0x9ED27F));
+	Engine::Image* fill = Kit::AddPanel(Kit::Fill("Fill", back), Color::FromRgb(0x9ED27F));
 	fill->SetType(Engine::Image::Type::Filled);
 	fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	progressBar = back->AddComponent<Pelkan::ProgressBar>();

@@ -58,7 +58,7 @@ GameObject* BuildDot(GameObject* parent) {
 void DictionaryPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, PANEL_SIZE);
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);
@@ -71,7 +71,7 @@ void DictionaryPopup::BuildView() {
 	GameObject* body = Kit::Fill("Body", panel);
 	Engine::RectTransform::Of(body)->SetOffsetMax({0, -170});
 	GameObject* view = Kit::Fill("PageView", body);
-	Kit::AddImage(view, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(view, Color{1, 1, 1, 0.01f});
 	view->AddComponent<Engine::RectMask2D>();
 	pageView = view->AddComponent<Pelkan::PageView>();
 	pageView->vertical = false;

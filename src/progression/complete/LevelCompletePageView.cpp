@@ -42,7 +42,7 @@ Pelkan::ProgressBar* Bar(GameObject* container, Color fillColor) {
 	GameObject* back = Kit::Rect("Bar", container, CENTER, {-60, 0}, {640, 56});
 	Kit::AddImage(back, Kit::Icon("shade"), BAR_BACK_COLOR);
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddImage(fill, "", fillColor);
+	Engine::Image* image = Kit::AddPanel(fill, fillColor);
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);
@@ -60,7 +60,7 @@ void LevelCompletePage::BuildView() {
 	CanvasGroup();
 
 	fireWorkMask = Kit::Fill("FireWorkMask", self);
-	Kit::AddImage(fireWorkMask, "", Color{0, 0, 0, 1})->SetRaycastTarget(false);
+	Kit::AddPanel(fireWorkMask, Color{0, 0, 0, 1})->SetRaycastTarget(false);
 	fireWorkMask->AddComponent<Engine::CanvasGroup>()->alpha = 0;
 
 	completedAnimContainer = Kit::Rect("CompletedAnim", self, TOP, {0, -420}, {1000, 200});

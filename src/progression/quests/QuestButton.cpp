@@ -26,7 +26,7 @@ QuestsManager& Manager() {
 
 Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 	GameObject* box = Kit::Rect(name, parent, {0.5f, 0.5f}, {x, 0}, {56, 40});
-	Kit::AddImage(box, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(box, Color::FromRgb(0x2E3B55));
 	return Kit::AddLabel(box, "00", 26, Color::White());
 }
 
