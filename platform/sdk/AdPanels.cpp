@@ -35,6 +35,10 @@ Text* Label(GameObject* parent, const std::string& text, int size) {
 	RectTransform* rect = Box("Text", parent, {0, 0}, {1, 1}, {}, {});
 	auto* label = rect->gameObject()->AddComponent<Text>();
 	label->SetFontSize(size);
+	// The panels work in screen pixels, so on a small window a caption shrinks to its box.
+	label->SetResizeTextForBestFit(true);
+	label->SetResizeTextMinSize(8);
+	label->SetResizeTextMaxSize(size);
 	label->SetColor(INK);
 	label->SetAlignment(TextAnchor::MiddleCenter);
 	label->SetRaycastTarget(false);

@@ -201,7 +201,8 @@ HomePage* BuildHome(GameObject* screens) {
 
 	// Features.
 	// Shown buttons stay centred in their row whichever of them are hidden.
-	GameObject* features = Row("Features", object, -560, 160, 50);
+	// High enough that the countdowns under its buttons stay clear of CONNECT.
+	GameObject* features = Row("Features", object, -520, 160, 50);
 	auto* quest = IconButton<QuestButton>("QuestButton", features, {}, "Quest", "Quests");
 	quest->BuildView();
 	home->questButton = quest;

@@ -4,6 +4,7 @@
 #include "core/controls/UILine.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"
+#include "core/themes/KvText.h"
 #include "modes/quotes/QuoteSentenceHandler.h"
 #include "modes/quotes/QuotesFirstLevelGuide.h"
 #include "modes/quotes/QuotesGame.h"
@@ -153,7 +154,7 @@ void BuildTop(QuotesGame* view, GameObject* object) {
 	                                             Kit::Icon("Back"), "", 0)
 	                       ->gameObject();
 	GameObject* level = Kit::Rect("LevelText", view->topButtonContainer, CENTER, {}, {600, 100});
-	view->topBarLevelText = Kit::AddLabel(level, "", 64, TEXT_COLOR);
+	view->topBarLevelText = Kit::AddThemedLabel(level, "", 64, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 	view->dictionaryButton = Kit::MakeButton<DictionaryButton>("DictionaryButton", view->topButtonContainer, {1, 0.5f},
 	                                                           {-90, 0}, {120, 120}, Kit::Icon("Dictionary"), "", 0);
 }

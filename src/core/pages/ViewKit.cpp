@@ -13,6 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
+
 namespace Gridwell::ViewKit {
 
 std::string Icon(const std::string& name) {
@@ -65,6 +67,10 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 	Engine::GameObject* object = Fill("Text", parent);
 	auto* label = object->AddComponent<Engine::Text>();
 	label->SetFontSize(fontSize);
+	// A caption longer than its box shrinks rather than being cut; it never grows past its size.
+	label->SetResizeTextForBestFit(true);
+	label->SetResizeTextMaxSize(fontSize);
+	label->SetResizeTextMinSize(std::clamp(fontSize / 2, 1, 16));
 	label->SetFontStyle(style);
 	label->SetColor(color);
 	label->SetAlignment(Engine::TextAnchor::MiddleCenter);
@@ -94,7 +100,13 @@ Engine::GameObject* PopupFrame(Pelkan::Popup* popup, Engine::Vector2 offset, Eng
 
 Engine::Text* PanelTitle(Engine::GameObject* panel, Engine::Vector2 offset, Engine::Vector2 size,
                          const std::string& text, int fontSize, Engine::Color color, const std::string& name) {
-	return AddLabel(Rect(name, panel, {0.5f, 1}, offset, size), text, fontSize, color);
+	Engine::GameObject* box = Rect(name, panel, {0.5f, 1}, offset, size);
+	// A dark title stands on the light frame, which a theme may paint dark: it takes the theme's colour for
+	// popup titles then. Light titles stand on panels of their own colour.
+	const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+	if (luminance < 0.5f)
+		return AddThemedLabel(box, text, fontSize, "PopupTitle")->gameObject()->GetComponent<Engine::Text>();
+	return AddLabel(box, text, fontSize, color);
 }
 
 Engine::GameObject* PopupCloseButton(Pelkan::Popup* popup, Engine::GameObject* panel) {

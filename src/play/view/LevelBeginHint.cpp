@@ -98,6 +98,8 @@ void LevelBeginHint::SetActive(bool show) {
 		const std::vector<float>& row = textProperty.at(FontRow(hint));
 		if (auto* text = beginHintText->gameObject()->GetComponent<Engine::Text>()) {
 			text->SetFontSize(static_cast<int>(row.at(0)));
+			// Under best fit the row's size is the largest, so a word too wide for the banner shrinks.
+			text->SetResizeTextMaxSize(static_cast<int>(row.at(0)));
 			text->SetLineSpacing(row.at(1));
 		}
 		beginHintText->SetText(LinePerWord(hint));
