@@ -70,6 +70,10 @@ private:
 	std::weak_ptr<SdlRenderer::Link> rendererAlive;
 };
 
+// A corner moved by less than this many pixels from where the screen shows it leaves the frame as it is:
+// a slow tween draws a frame only when its motion shows.
+constexpr float UNSEEN_SHIFT = 0.25f;
+
 // The smallest rectangle holding both; an empty one adds nothing.
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 	if (a.w <= 0 || a.h <= 0) {
@@ -137,7 +141,14 @@ std::optional<SDL_Rect> SdlRenderer::Changed(const Frame& now, const Frame& befo
 		}
 		const bool sameVertices =
 		    std::memcmp(now.vertices.data() + a.firstVertex, before.vertices.data() + b.firstVertex,
-		                static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0;
+		                static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0 ||
+		    std::equal(now.vertices.begin() + a.firstVertex, now.vertices.begin() + a.firstVertex + a.vertexCount,
+		               before.vertices.begin() + b.firstVertex, [](const SDL_Vertex& x, const SDL_Vertex& y) {
+			               return std::abs(x.position.x - y.position.x) < UNSEEN_SHIFT &&
+			                      std::abs(x.position.y - y.position.y) < UNSEEN_SHIFT &&
+			                      std::memcmp(&x.color, &y.color, sizeof x.color) == 0 &&
+			                      x.tex_coord.x == y.tex_coord.x && x.tex_coord.y == y.tex_coord.y;
+		               });
 		const bool sameIndices = std::equal(now.indices.begin() + a.firstIndex,
 		                                    now.indices.begin() + a.firstIndex + a.indexCount,
 		                                    before.indices.begin() + b.firstIndex);
@@ -575,7 +586,10 @@ void SdlRenderer::Present() {
 		// The next frame draws into the canvas again; a failed canvas means whole frames from now on.
 		KeepCanvas();
 	}
-	std::swap(shown, pending);
+	// The frame compared with next is the one on screen, so motion too small to draw adds up until it shows.
+	if (changed) {
+		std::swap(shown, pending);
+	}
 	pending.Reset();
 	issued = 0;
 	anyIssued = false;
