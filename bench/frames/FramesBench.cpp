@@ -3,6 +3,8 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ComposedGame.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/pages/Popup.h"
+#include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,6 +125,16 @@ bool OnBoard() {
 	       !level->IsCompleted() && !level->levelSaveData->SelectableWords.empty();
 }
 
+// A popup in the way of the play (a reward, a rating request) is closed as its close button does.
+bool ClosePopupInTheWay(std::map<std::string, int>& met) {
+	Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+	if (!top)
+		return false;
+	++met[top->Id()];
+	top->CloseButtonClick();
+	return true;
+}
+
 void Report(benchmark::State& state, const Moment& moment, const std::string& name) {
 	QuillBench::ReportPercentiles(state, moment.frame, name + "_frame_");
 	QuillBench::ReportPercentiles(state, moment.game, name + "_game_");
@@ -146,10 +159,16 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 		if (home && home->playButton)
 			player.Tap(home->playButton->gameObject(), &moments["level_start"]);
 		int levels = 0, stuck = 0;
+		std::map<std::string, int> popups;
 		for (int level = 0; level < 30 && stuck < 3; ++level) {
-			for (int frame = 0; frame < 600 && !OnBoard(); ++frame)
+			for (int frame = 0; frame < 900 && !OnBoard(); ++frame) {
+				if (frame % 120 == 119)
+					ClosePopupInTheWay(popups);
 				player.Step(&moments["level_start"]);
+			}
 			if (!OnBoard()) {
+				std::fprintf(stderr, "frames bench: no board after level %d on screen %s\n", levels,
+				             Pelkan::ScreenManager::Instance()->CurrentScreenId().c_str());
 				++stuck;
 				continue;
 			}
@@ -172,20 +191,27 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 				    Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
 				const bool ready = Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage") &&
 				                   page && page->playNextButton && page->playNextButton->gameObject()->ActiveInHierarchy();
-				if (ready && frame > 240)
+				if (ready && frame > 240 && !Pelkan::PopupManager::Instance()->GetTop())
 					break;
+				if (frame % 120 == 119 && frame > 240)
+					ClosePopupInTheWay(popups);
 				player.Step(&moments["level_end"]);
 			}
 			++levels;
 			if (levels == 10)
 				state.counters["rss_after_10_levels_mib"] = ResidentMiB();
-			if (page && page->playNextButton)
+			// Next (again until it takes presses), then on to the following board.
+			for (int tries = 0; tries < 20 && page && page->playNextButton &&
+			                    Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage");
+			     ++tries) {
 				player.Tap(page->playNextButton->gameObject(), &moments["next"]);
-			// Next to the following board.
-			for (int frame = 0; frame < 120; ++frame)
-				player.Step(&moments["next"]);
+				player.Steps(30, &moments["next"]);
+			}
+			player.Steps(90, &moments["next"]);
 		}
 		state.counters["levels"] = levels;
+		for (const auto& [id, count] : popups)
+			std::fprintf(stderr, "frames bench: closed popup %s %d times\n", id.c_str(), count);
 		state.counters["rss_after_30_levels_mib"] = ResidentMiB();
 		state.counters["rss_growth_10_to_30_mib"] =
 		    state.counters["rss_after_30_levels_mib"] - state.counters["rss_after_10_levels_mib"];
