@@ -174,8 +174,8 @@ int App::Run() {
 		if (finalFrame && !options.screenshot.empty() && !lastScreenshotWritten) {
 			return 1;
 		}
-		if (!manualClock && !renderer->LastFrameDrawn()) {
-			// Nothing changed, so no present waited for the display: wait out the frame here instead.
+		if (!manualClock) {
+			// A frame not drawn, or a present that did not wait for the display: the frame is waited out here.
 			const double left = FrameInterval() - (Time::realtimeSinceStartup() - last);
 			if (left > 0.0005) {
 				SDL_Delay(static_cast<Uint32>(left * 1000));
