@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Engine {
 
@@ -65,20 +66,25 @@ std::filesystem::path Font::DefaultFile() {
 	if (!FolderSet().empty()) {
 		return FolderSet() / name;
 	}
+	// The same places the resources are looked for, the first that has the font: a resources folder given
+	// by the environment, then next to the program or a few folders up.
+	std::vector<std::filesystem::path> candidates;
 	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
-		return std::filesystem::path(env) / "Fonts" / name;
+		candidates.push_back(std::filesystem::path(env) / "Fonts" / name);
 	}
-	// The same places the resources are looked for: next to the program or a few folders up.
 	std::error_code error;
 	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 	std::filesystem::path folder = program;
 	for (int up = 0; !error && up < 6 && !folder.empty(); ++up, folder = folder.parent_path()) {
+		candidates.push_back(folder / "resources" / "Fonts" / name);
+	}
+	for (const std::filesystem::path& candidate : candidates) {
 		std::error_code missing;
-		if (std::filesystem::is_regular_file(folder / "resources" / "Fonts" / name, missing)) {
-			return folder / "resources" / "Fonts" / name;
+		if (std::filesystem::is_regular_file(candidate, missing)) {
+			return candidate;
 		}
 	}
-	return std::filesystem::path("resources") / "Fonts" / name;
+	return candidates.empty() ? std::filesystem::path("resources") / "Fonts" / name : candidates.front();
 }
 
 std::shared_ptr<Font> Font::Default() {

@@ -24,8 +24,8 @@ public:
 	static std::shared_ptr<Font> Load(const std::filesystem::path& file);
 	// DejaVu Sans from the game's resources ("Fonts/DejaVuSans.ttf"); null with an error line when missing.
 	static std::shared_ptr<Font> Default();
-	// The folder Default reads; unset, it is $QUILLMOOR_RESOURCES/Fonts or the "resources/Fonts" folder
-	// next to the program or a few folders above it.
+	// The folder Default reads; unset, the first that holds the font of $QUILLMOOR_RESOURCES/Fonts and the
+	// "resources/Fonts" folders next to the program or a few folders above it.
 	static void SetFolder(std::filesystem::path folder);
 	static std::filesystem::path DefaultFile();
 
