@@ -289,8 +289,8 @@ void SocialSdk::LogPurchase(double amount, const std::string& currency, const nl
 
 void SocialSdk::AppendLine(const nlohmann::json& line) {
 	std::lock_guard guard(lock);
-	std::ofstream file(Device::PersistentDataPath() / EVENTS_FILE, std::ios::app);
-	file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+	Engine::AppendLine(Device::PersistentDataPath() / EVENTS_FILE,
+	                   line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::vector<nlohmann::json> SocialSdk::EventLines() const {

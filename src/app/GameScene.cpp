@@ -326,8 +326,21 @@ void GameScene::Compose(Engine::App& app) {
 	BuildInterface(services);
 	InstallHooks();
 	HookCheck::Report();
+	GuardTheDataFolder();
 	// Last: its creation hook starts the controllers with the scene as built above.
 	services->AddComponent<ServiceLoader>();
+}
+
+void GameScene::GuardTheDataFolder() {
+	Pelkan::SaveManager& saves = Pelkan::SaveManager::Instance();
+	saves.SaveFailed = [] { Pelkan::MsgBox::Toast("Progress cannot be saved"); };
+	if (Engine::Device::LockDataFolder())
+		return;
+	// A second game on the same folder would overwrite the first one's progress when it closes.
+	Pelkan::Log::Error("GameScene", "Another game is running on the data folder " +
+	                                    Engine::Device::PersistentDataPath().string() + "; this one saves nothing");
+	saves.SetFolderHeldElsewhere();
+	Pelkan::InvokeOnMainThread::Action([] { Pelkan::MsgBox::Toast("Already open in another window"); });
 }
 
 void GameScene::InstallFrameWork(Engine::App& app) {
