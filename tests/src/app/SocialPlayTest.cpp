@@ -49,15 +49,11 @@ Engine::SocialPanels* Panels() {
 class SocialPlayTest : public QuillTest::CloudLaunchTest {
 protected:
 	SocialPlayTest() : CloudLaunchTest("quill-socialplay-") {}
-};
 
-TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy) {
-	const auto shot = Shot("login-panel.png");
-	Json seen = InChild([&] {
-		TestCloudServer server;
+	// A launch wired to the test cloud and its social graph, with Ann signed in on the SDK stand-in.
+	Launch::Options SignedInOptions(TestCloudServer& server) {
 		QuillTest::TrustPackagedCertificate(server, Package());
 		server.SetGraph("me", {{"id", "A1"}, {"name", "Ann Social"}, {"picture", {{"data", {{"url", ""}}}}}});
-		server.SetNode("UserInfo/fb_B2", {{"Name", "Bo"}, {"PassedLevel", 12}, {"Coins", 640}});
 		Launch::Options options;
 		options.packageFolder = Package().string();
 		options.beforeCompose = [&server] {
@@ -67,17 +63,32 @@ TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy
 			config.SocialGraphUrl = server.GraphUrl();
 			SocialSdk::Instance().SetAccount("A1", "Ann Social");
 		};
+		return options;
+	}
+};
+
+// Holds the profile at passed level 9 with ads removed, Home's own tips and the daily reward seen, until
+// the save has been read over it; then runs to Home.
+void ReachHomeAtLevelNine(Launch& launch) {
+	for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != 9; ++frame) {
+		UserInfo::Instance().SetPassedLevel(9);
+		UserInfo::Instance().SetRemoveAds(true);
+		auto& guide = UserInfo::Instance().GuidContext();
+		guide.HasTipPlayQuotes = guide.HasTipPlayDailupuzzle = guide.HasTipChangeTheme = true;
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::UtcNow());
+		launch.Frame();
+	}
+	launch.RunUntilHome();
+}
+
+TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy) {
+	const auto shot = Shot("login-panel.png");
+	Json seen = InChild([&] {
+		TestCloudServer server;
+		Launch::Options options = SignedInOptions(server);
+		server.SetNode("UserInfo/fb_B2", {{"Name", "Bo"}, {"PassedLevel", 12}, {"Coins", 640}});
 		Launch launch(folder, options);
-		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != 9; ++frame) {
-			UserInfo::Instance().SetPassedLevel(9);
-			UserInfo::Instance().SetRemoveAds(true);
-			// Home's own tips and the daily reward have been seen.
-			auto& guide = UserInfo::Instance().GuidContext();
-			guide.HasTipPlayQuotes = guide.HasTipPlayDailupuzzle = guide.HasTipChangeTheme = true;
-			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::UtcNow());
-			launch.Frame();
-		}
-		launch.RunUntilHome();
+		ReachHomeAtLevelNine(launch);
 		launch.Settle(2);
 		UserInfo& user = UserInfo::Instance();
 		Json result;
@@ -200,27 +211,8 @@ TEST_F(SocialPlayTest, ALinkedPlayerIsNotAskedToLogInAgainAtTheNextLaunch) {
 	auto launchOnce = [&](bool link) {
 		return InChild([&] {
 			TestCloudServer server;
-			QuillTest::TrustPackagedCertificate(server, Package());
-			server.SetGraph("me", {{"id", "A1"}, {"name", "Ann Social"}, {"picture", {{"data", {{"url", ""}}}}}});
-			Launch::Options options;
-			options.packageFolder = Package().string();
-			options.beforeCompose = [&server] {
-				QuillTest::UseCloud(server);
-				ConfigHelper& config = ConfigHelper::Instance();
-				config.RemoteConfigUrl = server.ConfigUrl();
-				config.SocialGraphUrl = server.GraphUrl();
-				SocialSdk::Instance().SetAccount("A1", "Ann Social");
-			};
-			Launch launch(folder, options);
-			for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != 9; ++frame) {
-				UserInfo::Instance().SetPassedLevel(9);
-				UserInfo::Instance().SetRemoveAds(true);
-				auto& guide = UserInfo::Instance().GuidContext();
-				guide.HasTipPlayQuotes = guide.HasTipPlayDailupuzzle = guide.HasTipChangeTheme = true;
-				UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::UtcNow());
-				launch.Frame();
-			}
-			launch.RunUntilHome();
+			Launch launch(folder, SignedInOptions(server));
+			ReachHomeAtLevelNine(launch);
 			launch.Settle(3);
 			Json result{{"panelAtStart", Panels() && Panels()->Panel() && Panels()->Panel()->ActiveSelf()}};
 			if (link) {

@@ -145,6 +145,16 @@ protected:
 		launch.Settle(1);
 	}
 
+	// A player past level 22 reaches Home, closes the tournament's begin popup and starts the ranking.
+	static void RankFromHome(Launch& launch) {
+		StartAt(launch, 22);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
+			launch.Tap(begin->closeButton);
+		BeginRanking(launch);
+	}
+
 	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
 
 	// Home's button opens the board.
@@ -390,12 +400,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
-		StartAt(launch, 22);
-		launch.RunUntilHome();
-		launch.Settle(2);
-		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
-			launch.Tap(begin->closeButton);
-		BeginRanking(launch);
+		RankFromHome(launch);
 		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
 		group.Context.Score = 5000;
 		group.Context.HasPopup = true;
@@ -633,12 +638,7 @@ TEST_F(TournamentPlayTest, APictureChangedFromTheBoardShowsInThePlayersRow) {
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
-		StartAt(launch, 22);
-		launch.RunUntilHome();
-		launch.Settle(2);
-		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
-			launch.Tap(begin->closeButton);
-		BeginRanking(launch);
+		RankFromHome(launch);
 		GroupLeaderBoardPopup* board = OpenBoard(launch);
 		launch.Settle(2);
 		if (!board)
