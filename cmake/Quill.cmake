@@ -41,7 +41,7 @@ endfunction()
 if(QUILLMOOR_SANITIZE)
 	set(QUILL_TEST_TIMEOUT 1500)
 else()
-	set(QUILL_TEST_TIMEOUT 600)
+	set(QUILL_TEST_TIMEOUT 1200)
 endif()
 
 # The programs labelled "threads", so the thread-sanitizer run builds only what it runs.

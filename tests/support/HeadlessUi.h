@@ -74,12 +74,18 @@ inline Engine::RectTransform* ScrollColumn(Engine::ScrollRect* scroll) {
 	return content;
 }
 
+// The height of the window that fed mouse events land in; a launch of another size sets its own.
+inline int& FedWindowHeight() {
+	static int height = SCREEN_HEIGHT;
+	return height;
+}
+
 // Feeds a left-button mouse event through the path the app's event hook uses. Screen points here are
 // y up (as the UI sees them); SDL's window points are y down.
 inline void FeedMouse(Uint32 type, Engine::Vector2 at) {
 	SDL_Event event{};
 	event.type = type;
-	const int x = static_cast<int>(at.x), y = SCREEN_HEIGHT - static_cast<int>(at.y);
+	const int x = static_cast<int>(at.x), y = FedWindowHeight() - static_cast<int>(at.y);
 	if (type == SDL_MOUSEMOTION) {
 		event.motion.x = x;
 		event.motion.y = y;

@@ -58,6 +58,8 @@ TEST_F(AdsPlayTest, PastLevelFiveTheBannerShowsAndARewardedPanelClosedEarlyPaysN
 	const auto shot = shots / "rewarded-panel.png";
 	Json seen = InChild([&] {
 		Launch::Options options;
+		options.width = 1080;
+		options.height = 1920;
 		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
 		Launch launch(folder, options);
 		ReachHomePastLevelSix(launch);

@@ -124,14 +124,16 @@ TEST_F(DictionaryPlayTest, PagesTheKnownWordsWithDotsTurnsPagesAndAReopenWinsOve
 		{
 			Engine::Vector3 corners[4];
 			Engine::RectTransform::Of(popup->pageView->gameObject())->GetWorldCorners(corners);
-			const Engine::Vector2 from{(corners[0].x + corners[2].x) / 2 + 250, (corners[0].y + corners[2].y) / 2};
+			// Distances in the pixels of a 1080-wide window, scaled to this one.
+			const float px = static_cast<float>(launch.App().GetOptions().windowWidth) / 1080;
+			const Engine::Vector2 from{(corners[0].x + corners[2].x) / 2 + 250 * px, (corners[0].y + corners[2].y) / 2};
 			QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, from);
 			launch.Frame();
 			for (int step = 1; step <= 8; ++step) {
-				QuillTest::FeedMouse(SDL_MOUSEMOTION, from + Engine::Vector2{-60.0f * step, 0});
+				QuillTest::FeedMouse(SDL_MOUSEMOTION, from + Engine::Vector2{-60.0f * px * step, 0});
 				launch.Frame();
 			}
-			QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, from + Engine::Vector2{-480, 0});
+			QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, from + Engine::Vector2{-480 * px, 0});
 			launch.Frame();
 		}
 		settle(0.8);

@@ -189,6 +189,7 @@ Launch::Launch(const std::filesystem::path& dataDir, Options options) : state(st
 	appOptions.windowHeight = options.height;
 	appOptions.dataDir = dataDir.string();
 	app = std::make_unique<Engine::App>(appOptions);
+	FedWindowHeight() = options.height;
 	Engine::Device::SetScreen(options.width, options.height, 160);
 	if (options.beforeCompose)
 		options.beforeCompose();
@@ -196,6 +197,7 @@ Launch::Launch(const std::filesystem::path& dataDir, Options options) : state(st
 }
 
 Launch::~Launch() {
+	FedWindowHeight() = SCREEN_HEIGHT;
 	Pelkan::LoaderHelper::UnRegister("TestRecorder");
 	Pelkan::EventLog::Instance().OnEvent.RemoveToken(state->eventToken);
 }
@@ -318,8 +320,6 @@ void Launch::Tap(Engine::GameObject* object) {
 	Engine::RectTransform* rect = Engine::RectTransform::Of(object);
 	const Engine::RectF local = rect->rect();
 	Engine::Vector2 at = rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2});
-	// FeedMouse flips y for the reference height; a window of another height needs the point moved to match.
-	at.y += static_cast<float>(SCREEN_HEIGHT - app->GetOptions().windowHeight);
 	FeedMouse(SDL_MOUSEBUTTONDOWN, at);
 	Frame();
 	FeedMouse(SDL_MOUSEBUTTONUP, at);

@@ -53,8 +53,9 @@ class Launch {
 public:
 	struct Options {
 		std::string version = "1.0.0";
-		int width = 1080;
-		int height = 1920;
+		// A phone's window: plays tap and swipe in its pixels (and draw a quarter of the full-size pixels).
+		int width = 540;
+		int height = 960;
 		// Folder standing for the package's files (certificates, shipped cloud folder); empty: resources.
 		std::string packageFolder;
 		// Set before the scene is built (settings of a deployment, hooks).

@@ -49,6 +49,7 @@ using Json = nlohmann::json;
 using QuillTest::CellsOf;
 using QuillTest::Centre;
 using QuillTest::InChild;
+using QuillTest::Px;
 using QuillTest::Launch;
 using QuillTest::Shoot;
 using QuillTest::Swipe;
@@ -111,7 +112,7 @@ protected:
 	// Two points of the game screen a theme restyles: the backdrop beside the board and a grid tile's rim.
 	static Json ThemedPoints() {
 		Json points;
-		points["backdrop"] = Point({30, 900});
+		points["backdrop"] = Point({30 * Px(), 900 * Px()});
 		for (int row = 0; row < 12 && !points.contains("tile"); ++row)
 			for (int col = 0; col < 12 && !points.contains("tile"); ++col)
 				if (GridCell* cell = GameView()->gridHandler->CellAt(row, col); cell && cell->letterTile) {
@@ -141,8 +142,8 @@ protected:
 		Engine::Vector3 view[4];
 		Engine::RectTransform::Of(Map()->scrollRect->gameObject())->GetWorldCorners(view);
 		const Engine::Vector2 centre{(view[0].x + view[2].x) / 2, (view[0].y + view[2].y) / 2};
-		for (int i = 0; i < 10 && Centre(object).y < view[0].y + 100; ++i) {
-			const float lift = std::min(600.0f, view[0].y + 300 - Centre(object).y);
+		for (int i = 0; i < 10 && Centre(object).y < view[0].y + 100 * Px(); ++i) {
+			const float lift = std::min(600 * Px(), view[0].y + 300 * Px() - Centre(object).y);
 			Drag(launch, centre, centre + Engine::Vector2{0, lift}, 8);
 			launch.Settle(0.6);
 		}
@@ -234,9 +235,9 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		result["range"] = chapter->levelRangeText->text();
 		result["shot"] = Shoot(launch, folder / "map.png");
 		// Left of the chapter names: the open header's and a folded one's face.
-		result["openHeader"] = Point(Centre(chapter->button->gameObject()) + Engine::Vector2{-420, 0});
+		result["openHeader"] = Point(Centre(chapter->button->gameObject()) + Engine::Vector2{-420 * Px(), 0});
 		if (PackListItem* first = static_cast<PackListItem*>(Map()->expandableListHandler->_ListItems[0].Content))
-			result["foldedHeader"] = Point(Centre(first->button->gameObject()) + Engine::Vector2{-420, 0});
+			result["foldedHeader"] = Point(Centre(first->button->gameObject()) + Engine::Vector2{-420 * Px(), 0});
 		result["rows"] = Rows(chapter);
 		result["expectedRows"] = ExpectedRows(chapter, 41, 41);
 		result["tab"] = SelectedTab(chapter);
@@ -326,13 +327,13 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		Engine::GameObject* view = Map()->scrollRect->gameObject();
 		const Engine::Vector2 centre = Centre(view);
 		for (int i = 0; i < 40 && !Map()->expandableListHandler->_ListItems.back().Content; ++i) {
-			Drag(launch, centre + Engine::Vector2{0, -600}, centre + Engine::Vector2{0, 600}, 4);
+			Drag(launch, centre + Engine::Vector2{0, -600 * Px()}, centre + Engine::Vector2{0, 600 * Px()}, 4);
 			launch.Settle(0.2);
 		}
 		result["lastShown"] = Map()->expandableListHandler->_ListItems.back().Content != nullptr;
 		result["viewsAtEnd"] = Map()->expandableListHandler->_ItemPool->poolObjects.size();
 		for (int i = 0; i < 40 && !Map()->expandableListHandler->_ListItems.front().Content; ++i) {
-			Drag(launch, centre + Engine::Vector2{0, 600}, centre + Engine::Vector2{0, -600}, 4);
+			Drag(launch, centre + Engine::Vector2{0, 600 * Px()}, centre + Engine::Vector2{0, -600 * Px()}, 4);
 			launch.Settle(0.2);
 		}
 		result["firstShown"] = Map()->expandableListHandler->_ListItems.front().Content != nullptr;

@@ -5,6 +5,7 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
+#include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
@@ -25,6 +26,16 @@ Engine::Vector2 Centre(Engine::GameObject* object) {
 	Engine::Vector3 corners[4];
 	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
 	return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+float Px() {
+	return static_cast<float>(Engine::Device::ScreenWidth()) / 1080;
+}
+
+Engine::RectF ScreenRect(Engine::GameObject* object) {
+	Engine::Vector3 corners[4];
+	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+	return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
 }
 
 void TapCentre(Launch& launch, Engine::GameObject* object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/Renderer.h"
 #include "platform/scene/Vector.h"
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,10 @@ class Launch;
 
 // The centre of an object's rectangle in screen pixels (y up), from its world corners.
 Engine::Vector2 Centre(Engine::GameObject* object);
+// The object's rectangle in screen pixels (y up), from its world corners.
+Engine::RectF ScreenRect(Engine::GameObject* object);
+// Pixels of the launch's window per pixel of a 1080-wide one, for distances a play measures on that one.
+float Px();
 // Presses and releases the mouse at that centre, a frame each.
 void TapCentre(Launch& launch, Engine::GameObject* object);
 // The ad SDK's panels in the active scene; null when there is no scene.

@@ -155,7 +155,7 @@ Json MapLooks() {
 	}
 	if (QuotesLevelItemUI* six = SlotOf(6)) {
 		const float y = QuillTest::Centre(six->gameObject()).y;
-		looks["sixOnScreen"] = y > 0 && y < 1920;
+		looks["sixOnScreen"] = y > 0 && y < 1920 * QuillTest::Px();
 	}
 	QuotesLevelItemUI* gift = GiftOf(5);
 	looks["gift"] =
@@ -220,14 +220,14 @@ TEST_F(QuotesMapPlayTest, LevelElevenOpensTheQuotesWhoseMapLeadsThroughTheFirstC
 		}
 		Map()->ClearGuide();
 		// Level 6 lies above the screen: the finger pushes the path down first.
-		const Engine::Vector2 from{540, 600};
+		const Engine::Vector2 from{540 * QuillTest::Px(), 600 * QuillTest::Px()};
 		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, from);
 		launch.Frame();
 		for (int step = 1; step <= 10; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, from + Engine::Vector2{0, -50.0f * static_cast<float>(step)});
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, from + Engine::Vector2{0, -50 * QuillTest::Px() * static_cast<float>(step)});
 			launch.Frame();
 		}
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, from + Engine::Vector2{0, -500});
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, from + Engine::Vector2{0, -500 * QuillTest::Px()});
 		launch.Settle(1.5);
 		launch.Tap(SlotOf(6)->button->gameObject());
 		launch.Frame();

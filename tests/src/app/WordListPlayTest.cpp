@@ -35,6 +35,7 @@ using Json = nlohmann::json;
 using QuillTest::Centre;
 using QuillTest::InChild;
 using QuillTest::Launch;
+using QuillTest::ScreenRect;
 
 class WordListPlayTest : public QuillTest::LaunchTest {
 protected:
@@ -108,7 +109,8 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 
 		Json slots = Json::object();
 		bool allInside = true, allAboveBoard = true;
-		const float boardTop = Centre(view->boardPanel).y + Engine::RectTransform::Of(view->boardPanel)->Size().y / 2;
+		const Engine::RectF board = ScreenRect(view->boardPanel);
+		const float boardTop = board.y + board.height;
 		for (const auto& [word, slot] : list->wordListDic) {
 			slots[word] = {{"shown", slot->gameObject()->ActiveInHierarchy()},
 			               {"tiles", list->GetLetterTiles(word).size()},
@@ -134,8 +136,7 @@ TEST_F(WordListPlayTest, ALevelShowsItsWordSlotsAboveTheBoardTheSwipePreviewAndL
 		    {"selected", grid->selectedWord},
 		    {"preview", preview->SelectedText()->text()},
 		    {"alpha", preview->container->alpha},
-		    {"belowBoard", Centre(preview->container->gameObject()).y <
-		                       Centre(view->boardPanel).y - Engine::RectTransform::Of(view->boardPanel)->Size().y / 2}};
+		    {"belowBoard", Centre(preview->container->gameObject()).y < board.y}};
 		launch.App().RequestScreenshot(shot.string());
 		launch.Frame();
 		swipe["shot"] = launch.App().LastScreenshotWritten();

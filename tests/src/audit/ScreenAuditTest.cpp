@@ -314,10 +314,9 @@ std::string WayOut(Launch& launch, const std::string& id) {
 	launch.PressBack();
 	if (closed(0.6))
 		return "";
-	const float height = static_cast<float>(launch.App().GetOptions().windowHeight);
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, 4});
 	launch.Frame();
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, 4});
 	if (closed(0.6))
 		return "";
 	std::vector<Engine::Button*> buttons;
