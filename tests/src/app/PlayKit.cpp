@@ -5,6 +5,8 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
+#include "data/save/FileHelper.h"
+#include "data/settings/ResPath.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
@@ -90,6 +92,10 @@ nlohmann::json SavedRecord(const std::string& id) {
 Pelkan::Popup* ShownPopup(const std::string& id) {
 	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
 	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+}
+
+void SaveSettingsFile(const nlohmann::json& settings) {
+	Pelkan::Tools::FileHelper::SaveBinary(Gridwell::ResPath::AppConfigFileFullName(), settings.dump(), true);
 }
 
 std::string TakeToast() {

@@ -54,6 +54,9 @@ nlohmann::json SavedRecord(const std::string& id);
 Pelkan::Popup* ShownPopup(const std::string& id);
 // The last toast's text, emptied so that the next read sees only a new toast.
 std::string TakeToast();
+// Writes the settings file the game keeps from its last remote configuration (enciphered, read at start-up),
+// as a player's device holds it; values are texts, as the remote configuration sends them.
+void SaveSettingsFile(const nlohmann::json& settings);
 // Renders the next frame to the file, kept in $QUILL_SHOT_DIR too when that is set; false when nothing was
 // written.
 bool Shoot(Launch& launch, const std::filesystem::path& file);
