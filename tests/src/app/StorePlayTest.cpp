@@ -1,4 +1,5 @@
 #include "CloudPlay.h"
+#include "GridPlay.h"
 #include "PlayKit.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -587,6 +588,58 @@ TEST_F(StorePlayTest, AnOfferClosedUnboughtStaysOnSaleInTheStoreAndDoesNotPopUpB
 	ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
 	EXPECT_FALSE(relaunched["popped"].get<bool>()) << "by itself only once";
 	EXPECT_EQ(relaunched["store"], (Json{{"listed", true}, {"id", "starter_package_1"}}));
+}
+
+// Wrong words in a row once the ad offers of the run are used up (none allowed here, through the settings
+// file) bring the current gift package up again, once.
+TEST_F(StorePlayTest, WrongWordsAfterTheLastAdOfferBringTheGiftPackageUpOnce) {
+	Launch::Options options;
+	options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+	Json seeded = InChild([&] {
+		Launch launch(folder, options);
+		Start(launch);
+		QuillTest::SaveSettingsFile({{"TipWatchAdMaxTimes", "0"}});
+		UserInfo::Instance().SetPassedLevel(30);
+		UserInfo::Instance().GuidContext().ShowWatchAdInPlayPage = true;
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json played = InChild([&] {
+		Launch launch(folder, options);
+		Start(launch);
+		QuillTest::AdvanceAds(launch, 0.2);
+		QuillTest::AdvanceAds(launch, 2);
+		CloseHomeTips(launch);
+		const bool popped = StartLevelUntil(launch, "GiftPackagePopup");
+		launch.Settle(1);
+		auto* popup = Popups().GetPopupById("GiftPackagePopup");
+		launch.Tap(popup->closeButton);
+		launch.Settle(1);
+		CrushGame* view = QuillTest::View();
+		const auto& words = view->CurrentLevel()->levelSaveData->SelectableWords;
+		if (!popped || words.empty())
+			return Json{{"popped", popped}, {"words", words.size()}};
+		// The first two letters of a level word, backwards: no word.
+		const auto cells = QuillTest::CellsOf(words.front());
+		Json shownAfter = Json::array();
+		for (int wrong = 1; wrong <= 6; ++wrong) {
+			QuillTest::Swipe(launch, *view->gridHandler, {cells[1], cells[0]});
+			launch.Settle(1);
+			shownAfter.push_back({view->MaxContinueErrorTimes(), Shown("GiftPackagePopup")});
+			if (Shown("GiftPackagePopup")) {
+				launch.Tap(popup->closeButton);
+				launch.Settle(1);
+			}
+		}
+		return Json{{"popped", popped}, {"shownAfter", shownAfter}, {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_TRUE(played["popped"].get<bool>());
+	EXPECT_EQ(played["shownAfter"], Json::parse("[[1, false], [2, false], [3, true], [4, false], [5, false], "
+	                                            "[6, false]]"))
+	    << "the third wrong word in a row; once in the run";
+	EXPECT_EQ(played["errors"], Json::array());
 }
 
 // A full bank is offered at the first start of the first level of an even category from 4 on (level 29
