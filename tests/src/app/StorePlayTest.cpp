@@ -20,6 +20,7 @@
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/GiftPackage.h"
 #include "economy/store/IAPManager.h"
@@ -477,7 +478,10 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
 		const bool giftListed = store->giftPackageContainer->ActiveSelf();
 		const bool piggyListed = store->piggyBankContainer->ActiveSelf();
-		const std::string piggyRow = store->PiggyBankItem->rewardText->text();
+		RewardItemUI* piggyRewards = store->PiggyBankItem->rewardItem;
+		const std::string piggyRow = piggyRewards->GetContainer("Coin")->Parent()->ActiveSelf()
+		                                 ? piggyRewards->GetText("Coin")->text() + " coins"
+		                                 : "";
 		store->Hide(true, {});
 		launch.Settle(0.5);
 
