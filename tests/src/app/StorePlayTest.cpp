@@ -38,6 +38,7 @@
 #include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
+#include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/GameViewHooks.h"
@@ -482,8 +483,11 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		const std::string piggyRow = piggyRewards->GetContainer("Coin")->Parent()->ActiveSelf()
 		                                 ? piggyRewards->GetText("Coin")->text() + " coins"
 		                                 : "";
+		const bool sparkling = store->PiggyBankItem->piggyBgParticle->isPlaying();
+		const bool spaced = store->blankObjList.front()->ActiveSelf() == store->oneTimeGoodContianer->ActiveSelf();
 		store->Hide(true, {});
 		launch.Settle(0.5);
+		const bool sparklingAfter = store->PiggyBankItem->piggyBgParticle->isPlaying();
 
 		Popups().Show("PiggyBankPopup");
 		launch.Settle(0.5);
@@ -506,6 +510,8 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		            {"giftListed", giftListed},
 		            {"piggyListed", piggyListed},
 		            {"piggyRow", piggyRow},
+		            {"sparkles", {sparkling, sparklingAfter}},
+		            {"spaced", spaced},
 		            {"piggyPrice", piggyPrice},
 		            {"piggyClosed", piggyClosed},
 		            {"piggyGained", UserInfo::Instance().Coins() - afterGift},
@@ -523,6 +529,8 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	EXPECT_FALSE(played["giftListed"].get<bool>()) << "a bought offer leaves the store";
 	EXPECT_TRUE(played["piggyListed"].get<bool>());
 	EXPECT_EQ(played["piggyRow"], "990 coins");
+	EXPECT_EQ(played["sparkles"], (Json{true, false})) << "the piggy row sparkles until the store hides";
+	EXPECT_TRUE(played["spaced"].get<bool>());
 	EXPECT_EQ(played["piggyPrice"], "BUY $3.99");
 	EXPECT_TRUE(played["piggyClosed"].get<bool>());
 	EXPECT_EQ(played["piggyGained"], 990);
