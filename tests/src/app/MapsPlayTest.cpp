@@ -427,6 +427,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		Json result;
 		TapCentre(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		launch.Settle(3);
 		result["meadowGame"] = Shoot(launch, folder / "game-meadow.png");
 		result["meadowPoints"] = ThemedPoints();
@@ -477,6 +478,8 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 	EXPECT_TRUE(seen["open"].get<bool>());
 	EXPECT_TRUE(seen["shot"].get<bool>());
 	EXPECT_TRUE(seen["meadowGame"].get<bool>());
+	// Past the gift level, the first level start of the run offers the starter pack.
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["emberGame"].get<bool>());
 	EXPECT_EQ(seen["rows"], Json::parse(R"([["Meadow", true, false, "", ""], ["Harbour", false, false, "", ""],
 		["Ember", false, false, "", ""], ["Lilac", false, true, "Complete Level 35", "55%"]])"));
