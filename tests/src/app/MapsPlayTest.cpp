@@ -253,6 +253,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		result["afterPick"] = {launch.CurrentScreen(),
 		                       Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage"),
 		                       StartPlays(launch)};
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 
 		// From the game screen: chapter 1's header, its third tab, level 12. The running level is told to stop
 		// before "Game" shows again with the replay.
@@ -352,6 +353,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_FALSE(seen["maskShown"].get<bool>());
 	EXPECT_EQ(seen["chapter"], 1);
 	EXPECT_EQ(seen["range"], "33 - 64");
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	ASSERT_TRUE(seen["shot"].get<bool>());
 	const std::vector<int> open = PixelAt(folder / "map.png", seen["openHeader"]);
 	const std::vector<int> folded = PixelAt(folder / "map.png", seen["foldedHeader"]);
