@@ -93,6 +93,7 @@ void AdSdk::UseManualClock(bool value) {
 	std::lock_guard guard(lock);
 	manual = value;
 	manualNow = 0;
+	++changes;
 	wake.notify_all();
 }
 
@@ -100,6 +101,7 @@ void AdSdk::Advance(double seconds) {
 	{
 		std::lock_guard guard(lock);
 		manualNow += seconds;
+		++changes;
 	}
 	wake.notify_all();
 	WaitIdle();
@@ -127,6 +129,7 @@ void AdSdk::Post(double delaySeconds, std::function<void()> job) {
 	{
 		std::lock_guard guard(lock);
 		jobs.emplace(Clock() + delaySeconds, std::move(job));
+		++changes;
 	}
 	wake.notify_all();
 }
@@ -141,11 +144,16 @@ void AdSdk::Run(std::stop_token stop) {
 	while (!stop.stop_requested()) {
 		if (jobs.empty() || jobs.begin()->first > Clock()) {
 			idle.notify_all();
+			// Any new job or clock change ends the wait, so the next due time is taken again: a job
+			// posted to an empty queue or ahead of the one waited for runs when it is due.
+			const uint64_t seen = changes;
+			auto ready = [this, seen] {
+				return changes != seen || (!jobs.empty() && jobs.begin()->first <= Clock());
+			};
 			if (jobs.empty() || manual)
-				wake.wait(guard, stop, [this] { return !jobs.empty() && jobs.begin()->first <= Clock(); });
+				wake.wait(guard, stop, ready);
 			else
-				wake.wait_for(guard, stop, std::chrono::duration<double>(jobs.begin()->first - Clock()),
-				              [this] { return !jobs.empty() && jobs.begin()->first <= Clock(); });
+				wake.wait_for(guard, stop, std::chrono::duration<double>(jobs.begin()->first - Clock()), ready);
 			continue;
 		}
 		auto job = std::move(jobs.begin()->second);

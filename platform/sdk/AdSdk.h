@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,6 +83,8 @@ private:
 	std::condition_variable idle;
 	std::multimap<double, std::function<void()>> jobs;
 	bool running = false;
+	// Counts posts and clock changes, for the worker to notice them while it waits.
+	uint64_t changes = 0;
 	bool manual = false;
 	double manualNow = 0;
 	bool pauseOnBackground = false;

@@ -65,6 +65,7 @@
 #include "economy/store/ProductEntity.h"
 #include "economy/store/GiftPackage.h"
 #include "economy/store/GiftPackageManager.h"
+#include "economy/store/PiggyBankManager.h"
 #include "economy/store/PiggyBankPopup.h"
 #include "economy/store/VipPurchasePopup.h"
 #include "economy/store/StoreButton.h"
@@ -691,6 +692,9 @@ void GameScene::InstallDataHooks() {
 	GameViewHooks::EnableShowGiftPackage = [] { return GiftPackageManager::Instance().EnableShowGiftPackage(); };
 	GameViewHooks::ShowGiftPackage = [](bool isClick, bool autoTrigger) {
 		return GiftPackageManager::Instance().ShowGiftPackage(isClick, autoTrigger);
+	};
+	GameViewHooks::PiggyBankCheckPopup = [](const ActiveLevel* level) {
+		return PiggyBankManager::Instance().CheckPopup(level);
 	};
 	ProgressionHooks::StartGiftPackages = [] {
 		if (!GiftPackageManager::Instance().HasStart)

@@ -108,7 +108,8 @@ void HomePage::BeforeFirstShow() {
 			Pelkan::AnimHelper::AnimHide(facebookLogin->gameObject(), 0.2f);
 	})));
 	loginFailedToken = facebook.OnLoginFailed.Add(Engine::Delegate<>(std::function<void()>([this] {
-		if (facebookLogin)
+		// A failed or cancelled renewal leaves a linked profile linked: it needs no CONNECT.
+		if (facebookLogin && !UserInfo::Instance().HasLogin())
 			Pelkan::AnimHelper::AnimShowByZoom(facebookLogin->gameObject());
 	})));
 	GameController* controller = GameController::Instance();

@@ -272,8 +272,11 @@ void UIController::InstallHooks() {
 	}
 }
 
-void UIController::OnScreenShown(Pelkan::Screen*) {
+void UIController::OnScreenShown(Pelkan::Screen* screen) {
 	CommHelper::PlayAudio(ResPath::OpenPageAudio);
+	// The settings are read after the bar is built: each screen shown shows or hides the wheel's button.
+	if (screen)
+		ShowLotteryButton(screen->Id());
 	CommHelper::ShowBannerAd();
 }
 

@@ -1,5 +1,6 @@
 #include "economy/rewards/CollectSingleRewardPopup.h"
 
+
 #include "core/anim/AnimHelper.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
@@ -11,6 +12,7 @@
 #include "data/save/SaveManager.h"
 #include "economy/ads/IAd.h"
 #include "economy/rewards/RewardRecords.h"
+#include "modes/maps/ThemeListItem.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Ease.h"
@@ -63,8 +65,9 @@ void CollectSingleRewardPopup::BuildView() {
 	themeContainer = Kit::Rect("ThemeContainer", panel, CENTER, {0, 80}, {700, 600});
 	themeBoomParticle = Effect("ThemeBoom", themeContainer, {0, 60}, 560);
 	themeShiningParticle = Effect("ThemeShining", themeContainer, {0, 60}, 500);
-	themeItem = Kit::Rect("ThemeItem", themeContainer, CENTER, {0, 60}, {640, 220});
-	Kit::AddImage(themeItem, Kit::Icon("panel"), Color::White());
+	themeItem = ThemeListItem::Build(themeContainer);
+	Engine::RectTransform::Of(themeItem)->SetAnchoredPosition({0, 60});
+	themeListItem = themeItem->GetComponent<ThemeListItem>();
 	collectThemeFeedbackPtcl = Effect("ThemeFeedback", themeContainer, {0, 60}, 400);
 	GameObject* remark = Kit::Rect("ThemeRemark", themeContainer, CENTER, {0, -170}, {700, 100});
 	themeRemark = Kit::AddLabel(remark, "New theme unlocked", 48, TEXT_COLOR);
@@ -120,6 +123,9 @@ void CollectSingleRewardPopup::BeforeShow(const Engine::Args& inData) {
 		Kit::SetAlpha(themeRemark, 0);
 		themeContainer->SetActive(true);
 		rewardContainer->SetActive(false);
+		if (themeListItem)
+			themeListItem->Initial(UserInfo::Instance().ThemeContext().CurrentTheme, false, false, std::nullopt,
+			                       nullptr);
 		themeItem->SetActive(false);
 	} else {
 		Kit::SetAlpha(rewarNumber, 0);

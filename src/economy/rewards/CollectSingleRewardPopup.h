@@ -18,6 +18,8 @@ struct RewardInfo;
 
 namespace Gridwell {
 
+class ThemeListItem;
+
 class KvButton;
 struct SingRewardEntity;
 
@@ -34,6 +36,8 @@ public:
 	Engine::Text* rewarNumber = nullptr;
 	Engine::GameObject* themeContainer = nullptr;
 	Engine::GameObject* themeItem = nullptr;
+	// The pending theme's row, as the theme chooser shows it.
+	ThemeListItem* themeListItem = nullptr;
 	Engine::Text* themeRemark = nullptr;
 	KvButton* claimButton = nullptr;
 	KvButton* doubleButton = nullptr;

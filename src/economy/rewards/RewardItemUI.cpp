@@ -3,6 +3,7 @@
 #include "core/pages/ViewKit.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -46,6 +47,31 @@ RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent) {
 		// The flights start here; the collection moves it to where the reward showed.
 		items->containers[key] = Kit::Rect("Container", slot, {0.5f, 0.5f}, {}, ICON_SIZE);
 		items->texts[key] = Kit::AddLabel(count, "0", 48, COUNT_COLOR);
+	}
+	return items;
+}
+
+RewardItemUI* RewardItemUI::BuildInline(Engine::GameObject* parent, float height, int fontSize, Engine::Color color) {
+	Engine::GameObject* row = Kit::Fill("RewardItems", parent);
+	auto* layout = row->AddComponent<Engine::HorizontalLayoutGroup>();
+	layout->SetChildAlignment(Engine::TextAnchor::MiddleLeft);
+	layout->SetChildControlWidth(false);
+	layout->SetChildControlHeight(false);
+	layout->SetChildForceExpandWidth(false);
+	layout->SetChildForceExpandHeight(false);
+	layout->SetSpacing(height * 0.3f);
+	auto* items = row->AddComponent<RewardItemUI>();
+	const float icon = height;
+	const float count = fontSize * 2.6f;
+	for (const char* key : KEYS) {
+		Engine::GameObject* slot = Kit::Rect(key, row, {0.5f, 0.5f}, {}, {icon + count, height});
+		Engine::GameObject* image =
+		    Kit::Rect(std::string(key) == "Coin" ? "CoinIcon" : "ToolIcon", slot, {0, 0.5f}, {icon / 2, 0}, {icon, icon});
+		Kit::AddImage(image, Kit::Icon(key), Engine::Color::White())->SetRaycastTarget(false);
+		items->containers[key] = Kit::Rect("Container", slot, {0, 0.5f}, {icon / 2, 0}, {icon, icon});
+		Engine::GameObject* label = Kit::Rect("Count", slot, {0, 0.5f}, {icon + 6 + count / 2, 0}, {count, height});
+		items->texts[key] = Kit::AddLabel(label, "0", fontSize, color);
+		items->texts[key]->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	}
 	return items;
 }

@@ -2,6 +2,7 @@
 
 #include "core/framework/BaseBehaviour.h"
 #include "economy/rewards/IRewardCollection.h"
+#include "platform/render/Color.h"
 
 #include <map>
 #include <string>
@@ -18,6 +19,9 @@ public:
 
 	// The row of the four slots under parent, laid out in code.
 	static RewardItemUI* Build(Engine::GameObject* parent);
+	// A one-line row for a sales row: each slot a small icon with its count beside it, packed from the left,
+	// filling the parent's rectangle.
+	static RewardItemUI* BuildInline(Engine::GameObject* parent, float height, int fontSize, Engine::Color color);
 
 	void Initial(const Counts& counts) override;
 	Engine::GameObject* GetContainer(const std::string& key) override;

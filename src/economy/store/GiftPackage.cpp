@@ -10,10 +10,14 @@
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
 #include "data/tasks/TaskManager.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -28,6 +32,10 @@ using Pelkan::Log;
 
 constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
+constexpr Color LIGHT_COLOR = Color(1, 0.93f, 0.6f, 0.55f);
+constexpr double LIGHT_TURN_SECONDS = 20;
+constexpr float HEADER_SIZE = 130;
+constexpr float LIGHT_SIZE = 220;
 
 void RemoveTask(const std::string& id) {
 	if (id.empty())
@@ -40,10 +48,22 @@ void RemoveTask(const std::string& id) {
 
 GiftPackage* GiftPackage::Create(const std::string& name, GameObject* parent, float width, float height) {
 	GameObject* object = Kit::Rect(name, parent, {0.5f, 0.5f}, {0, 0}, {width, height});
+	// The light turns behind the card's picture, above the card: made first, it is drawn under the row.
+	GameObject* light = Kit::Rect("Light", object, {0.5f, 1}, {0, HEADER_SIZE / 2}, {LIGHT_SIZE, LIGHT_SIZE});
+	Kit::AddImage(light, Kit::Icon("Star"), LIGHT_COLOR)->SetRaycastTarget(false);
 	auto* card = object->AddComponent<GiftPackage>();
 	StoreItemUI::BuildInto(card, width, height);
+	card->backGroundLight = light;
+	// Shown once a picture is loaded (only the popup's card loads one).
+	GameObject* header = Kit::Rect("Header", object, {0.5f, 1}, {0, HEADER_SIZE / 2}, {HEADER_SIZE, HEADER_SIZE});
+	card->headerImage = Kit::AddImage(header, "", Color::White());
+	card->headerImage->SetPreserveAspect(true);
+	card->headerImage->SetRaycastTarget(false);
+	header->SetActive(false);
 	GameObject* old = Kit::Rect("OldPrice", object, {1, 0.5f}, {-150, 60}, {240, 40});
 	card->oldPriceText = Kit::AddLabel(old, "", 28, SOFT, Engine::Text::FontStyle::Normal);
+	card->oldPriceStrike = Kit::Rect("Strike", old, {0.5f, 0.5f}, {0, 0}, {0, 3});
+	Kit::AddImage(card->oldPriceStrike, "", SOFT)->SetRaycastTarget(false);
 	GameObject* timer = Kit::Rect("CountDown", object, {0, 0}, {250, 35}, {460, 50});
 	card->countDownControl = timer->AddComponent<Pelkan::CountDownControl>();
 	GameObject* hours = Kit::Rect("Hours", timer, {0, 0.5f}, {40, 0}, {80, 50});
@@ -106,8 +126,24 @@ bool GiftPackage::EnableShow() const {
 }
 
 void GiftPackage::DoWhenHide() {
-	if (IsShowInStore)
+	StopBgAnim();
+	if (IsShowInStore) {
 		Hide();
+		return;
+	}
+	// The popup's card: its popup (the card's parent's parent) closes.
+	GameObject* holder = gameObject()->Parent();
+	GameObject* panel = holder ? holder->Parent() : nullptr;
+	for (GameObject* at = panel; at; at = at->Parent())
+		if (auto* popup = at->GetComponent<GiftPackagePopup>()) {
+			popup->Hide(false, {});
+			return;
+		}
+}
+
+void GiftPackage::StopBgAnim() {
+	if (backGroundLight)
+		Engine::Tweens::Kill(backGroundLight->GetTransform());
 }
 
 void GiftPackage::Hide() {
@@ -125,25 +161,44 @@ void GiftPackage::UpdateButton(bool) {
 	}
 	if (!Data)
 		return;
+	if (backGroundLight)
+		backGroundLight->SetActive(!IsShowInStore);
+	if (backGroundLight && !IsShowInStore) {
+		Engine::Transform* light = backGroundLight->GetTransform();
+		Engine::Tweens::Kill(light);
+		Engine::TransformTweens::LocalRotate(light, 360, LIGHT_TURN_SECONDS)
+		    ->SetRelative(true)
+		    .SetEase(Engine::Ease::Linear)
+		    .SetLoops(-1, Engine::LoopType::Incremental);
+	}
 	purchaseButton->SetInteractable(true);
 	gameObject()->SetActive(true);
 	if (GameObject* parent = gameObject()->Parent())
 		parent->SetActive(true);
+	// The store's card keeps the picture it was laid out with.
+	if (!IsShowInStore)
+		SetImage(true);
 	discountContainer->SetActive(Data->Discount > 0);
 	if (Data->Discount > 0)
 		discountText->SetText(std::to_string(Data->Discount) + "%");
-	if (!Data->ProductName.empty())
+	if (titleText && !Data->ProductName.empty())
 		titleText->SetText(Data->ProductName);
-	std::string rewards = Engine::Format::Fill("{0} coins", Data->Coins);
+	IRewardItemUI::Counts rewards;
 	for (const auto& [key, count] : Data->Tools)
-		rewards += Engine::Format::Fill("  {0} {1}", key == "LettersHint" ? "Hint" : key, count);
-	rewardText->SetText(rewards);
-	removeAds->SetActive(Data->RemoveAds);
-	textContinaer->SetActive(false);
+		rewards[key] = count;
+	rewards["Coin"] = Data->Coins;
+	rewardItem->Initial(rewards);
+	if (removeAds)
+		removeAds->SetActive(Data->RemoveAds);
+	textContinaer->SetActive(!Data->Describe.empty());
+	tipText->SetText(Data->Describe);
 	auto price = CommHelper::GetLocalPrice(*Data);
 	purchaseButtonText->SetText(price->LocalPriceString);
-	if (oldPriceText)
+	if (oldPriceText) {
 		oldPriceText->SetText(OldPrice(price->CurrencySymbol.value_or("$"), price->LocalPrice, Data->Discount));
+		if (oldPriceStrike)
+			Engine::RectTransform::Of(oldPriceStrike)->SetSizeDelta({oldPriceText->preferredWidth() + 8, 3});
+	}
 	currencyCodeText->SetText(price->CurrencyCode);
 }
 
@@ -190,6 +245,7 @@ void GiftPackagePopup::BeforeHide() {
 	events.OnProductPurchasedFailed.Remove(failedHandler);
 	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
 		mask->Hide();
+	giftPackage->StopBgAnim();
 	RemoveTask(giftPackage->_TimerId);
 }
 

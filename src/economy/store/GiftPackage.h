@@ -30,7 +30,8 @@ public:
 	void UpdateButton(bool show) override;
 	void Hide() override;
 	void OnPurchaseSuccess() override;
-	void StopBgAnim() {}
+	// Stops the light's turn behind the card.
+	void StopBgAnim();
 
 	// "GiftPackTimer_{Id}_{True|False}": the store's card and the popup's run separate countdowns.
 	static std::string TimerId(const std::string& id, bool inStore);
@@ -39,6 +40,9 @@ public:
 
 	Pelkan::CountDownControl* countDownControl = nullptr;
 	Engine::Text* oldPriceText = nullptr;
+	// The line through the old price, as wide as its text.
+	Engine::GameObject* oldPriceStrike = nullptr;
+	Engine::GameObject* backGroundLight = nullptr;
 	std::string MsgText;
 	bool IsShowInStore = true;
 	std::string _TimerId;

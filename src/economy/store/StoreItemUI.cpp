@@ -2,17 +2,30 @@
 
 #include "core/framework/Log.h"
 #include "core/pages/ViewKit.h"
+#include "core/themes/FrequencySpriteSource.h"
 #include "core/themes/KvButton.h"
+#include "data/cache/CacheHelper.h"
+#include "data/cache/ResourceHelper.h"
 #include "data/hub/CommHelper.h"
 #include "data/profile/UserInfo.h"
+#include "data/settings/ResPath.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/store/IAPManager.h"
 #include "economy/store/ProductEntity.h"
 #include "platform/base/Format.h"
+#include "platform/device/SafePath.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include <filesystem>
 
 namespace Gridwell {
 
@@ -26,6 +39,10 @@ constexpr Color ROW = Color::FromRgb(0xFFF7E6);
 constexpr Color INK = Color::FromRgb(0x3B2A1A);
 constexpr Color BADGE = Color::FromRgb(0xD9483B);
 constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
+constexpr float REWARD_ICON = 48;
+constexpr float PULSE_SCALE = 1.05f;
+constexpr double PULSE_SECONDS = 0.3;
+constexpr const char* STORE_IMAGES = "Images/StoreImages/";
 
 template <class T>
 T* Build(const std::string& name, GameObject* parent, float width, float height) {
@@ -47,8 +64,7 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	row->titleText = Kit::AddLabel(title, "", 44, INK);
 	row->titleText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	GameObject* rewards = Kit::Rect("Rewards", object, {0, 0.5f}, {295, -15}, {560, 60});
-	row->rewardText = Kit::AddLabel(rewards, "", 27, INK, Engine::Text::FontStyle::Normal);
-	row->rewardText->SetAlignment(Engine::TextAnchor::MiddleLeft);
+	row->rewardItem = RewardItemUI::BuildInline(rewards, REWARD_ICON, 28, INK);
 	row->textContinaer = Kit::Rect("Tip", object, {0, 0}, {250, 35}, {460, 50});
 	row->tipText = Kit::AddLabel(row->textContinaer, "", 28, SOFT, Engine::Text::FontStyle::Normal);
 	row->tipText->SetAlignment(Engine::TextAnchor::MiddleLeft);
@@ -69,11 +85,13 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 
 namespace {
 
-std::string RewardLine(const ProductEntity& product) {
-	std::string text = Engine::Format::Fill("{0} coins", product.Coins);
+// The reward view's counts: the tools, with the coins under "Coin" (also when 0).
+IRewardItemUI::Counts RewardCounts(const ProductEntity& product) {
+	IRewardItemUI::Counts counts;
 	for (const auto& [key, count] : product.Tools)
-		text += Engine::Format::Fill("  {0} {1}", key == "LettersHint" ? "Hint" : key, count);
-	return text;
+		counts[key] = count;
+	counts["Coin"] = product.Coins;
+	return counts;
 }
 
 } // namespace
@@ -130,7 +148,9 @@ void StoreItemUI::UpdateButton(bool show) {
 		titleText->SetText(Data->ProductName);
 	else if (titleText && titleText->text().empty())
 		titleText->SetText(Data->Id == "remove_ads" ? "REMOVE ADS" : "COINS");
-	rewardText->SetText(Data->Coins > 0 || !Data->Tools.empty() ? RewardLine(*Data) : "");
+	SetImage(true);
+	if (rewardItem)
+		rewardItem->Initial(RewardCounts(*Data));
 	if (removeAds)
 		removeAds->SetActive(Data->RemoveAds && Data->Id != "remove_ads");
 	currencyCodeText->SetText("USD");
@@ -147,8 +167,57 @@ void StoreItemUI::OnPurchaseFailed() {
 	UpdateButton(true);
 }
 
+void StoreItemUI::OnPointerDown(Engine::PointerEventData&) {
+	if (!ShowAnimWhenClick)
+		return;
+	Engine::Transform* transform = gameObject()->GetTransform();
+	Engine::Tweens::Kill(transform);
+	Engine::Ref<GameObject> row(gameObject());
+	Engine::TransformTweens::Scale(transform, PULSE_SCALE, PULSE_SECONDS)->OnComplete([row] {
+		if (GameObject* live = row.Get())
+			Engine::TransformTweens::Scale(live->GetTransform(), 1.0f, PULSE_SECONDS);
+	});
+}
+
+void StoreItemUI::SetImage(bool change) {
+	if (!change || !headerImage || !Data)
+		return;
+	const std::string& name = Data->ImageName;
+	if (name.empty()) {
+		headerImage->gameObject()->SetActive(false);
+		return;
+	}
+	if (headerImage->sprite() && shownImageName == name)
+		return;
+	std::shared_ptr<const Engine::Sprite> sprite;
+	if (Engine::Format::StartsWith(name, STORE_IMAGES)) {
+		if (CacheHelper* cache = CacheHelper::Instance())
+			sprite = cache->GetProductImage(name);
+	} else {
+		Pelkan::Log::Info(_LogTag, "正在从下载目录加载商品[" + Data->ProductId + "]的图片");
+		// The name comes with the remote offer: it must stay a file of the download folder.
+		auto file = Engine::SafeJoin(ResPath::DownloadImagePath(), name);
+		if (!file || !std::filesystem::exists(*file)) {
+			Pelkan::Log::Error(_LogTag, "文件" + (file ? file->string() : ResPath::DownloadImagePath() + name) + "不存在");
+			return;
+		}
+		const Engine::RectF size = Engine::RectTransform::Of(headerImage->gameObject())->rect();
+		sprite = Pelkans::Resource::ResourceHelper::ReadSprite(file->string(), static_cast<int>(size.width),
+		                                                       static_cast<int>(size.height));
+	}
+	if (!sprite)
+		return;
+	headerImage->SetSprite(sprite);
+	shownImageName = name;
+	headerImage->gameObject()->SetActive(true);
+}
+
 void StoreItemUI::SetBgImage(bool isLast) {
-	(void)isLast;
+	if (!backgroundImage)
+		return;
+	FrequencySpriteSource* sprites = FrequencySpriteSource::Instance();
+	backgroundImage->SetSprite(isLast && sprites ? sprites->BottomRoundBkg() : nullptr);
+	backgroundImage->SetType(Engine::Image::Type::Sliced);
 }
 
 void StoreItemUI::ShowBottomLine(bool show) {
@@ -159,6 +228,13 @@ void StoreItemUI::ShowBottomLine(bool show) {
 PiggyBankStoreItem* PiggyBankStoreItem::Create(const std::string& name, GameObject* parent, float width, float height) {
 	PiggyBankStoreItem* row = Build<PiggyBankStoreItem>(name, parent, width, height);
 	row->titleText->SetText("PIGGY BANK");
+	// Coins sparkling over the row while the bank is on sale.
+	row->piggyBgParticle = Kit::Fill("PiggyParticle", row->gameObject())->AddComponent<Engine::ParticleSystem>();
+	row->piggyBgParticle->emitFromRect = true;
+	row->piggyBgParticle->startSpeed = 30;
+	row->piggyBgParticle->startSize = 14;
+	row->piggyBgParticle->emissionRate = 6;
+	row->piggyBgParticle->startColor = Color::FromRgb(0xFFD54A);
 	return row;
 }
 
@@ -174,6 +250,7 @@ void PiggyBankStoreItem::UpdateButton(bool) {
 		DoWhenHide();
 		return;
 	}
+	SetParticle(true);
 	purchaseButton->SetInteractable(true);
 	gameObject()->SetActive(true);
 	if (GameObject* parent = gameObject()->Parent())
@@ -181,14 +258,24 @@ void PiggyBankStoreItem::UpdateButton(bool) {
 	discountContainer->SetActive(false);
 	textContinaer->SetActive(false);
 	removeAds->SetActive(false);
-	rewardText->SetText(Engine::Format::Fill("{0} coins", Data->Coins));
+	rewardItem->Initial({{"Coin", Data->Coins}});
 	auto price = CommHelper::GetLocalPrice(*Data);
 	purchaseButtonText->SetText(price->LocalPriceString);
 	currencyCodeText->SetText(price->CurrencyCode);
 }
 
 void PiggyBankStoreItem::DoWhenHide() {
+	SetParticle(false);
 	Hide();
+}
+
+void PiggyBankStoreItem::SetParticle(bool show) {
+	if (!piggyBgParticle || piggyBgParticle->isPlaying() == show)
+		return;
+	if (show)
+		piggyBgParticle->Play();
+	else
+		piggyBgParticle->Stop(true);
 }
 
 void PiggyBankStoreItem::Hide() {

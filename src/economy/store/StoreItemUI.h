@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 namespace Engine {
 class GameObject;
 class Image;
+class ParticleSystem;
 class Text;
 } // namespace Engine
 
@@ -16,10 +18,12 @@ namespace Gridwell {
 
 class KvButton;
 class ProductEntity;
+class RewardItemUI;
 
-// One row of a sales screen: title, rewards, discount badge, tip line, remove-ads mark and the local
-// price on its buy button, which hands the row to the purchase action. Main thread.
-class StoreItemUI : public Engine::Component {
+// One row of a sales screen: picture, title, reward icons with their counts, discount badge, tip line,
+// remove-ads mark and the local price on its buy button, which hands the row to the purchase action.
+// Main thread.
+class StoreItemUI : public Engine::Component, public Engine::IPointerDownHandler {
 public:
 	using PurchaseAction = std::function<void(StoreItemUI*)>;
 
@@ -36,12 +40,19 @@ public:
 	virtual void OnPurchaseSuccess();
 	virtual void OnPurchaseFailed();
 	virtual void ShowDiscountAnim() {}
+	// A press pulses the row while ShowAnimWhenClick is set.
+	void OnPointerDown(Engine::PointerEventData& data) override;
+	// The header picture from the product's ImageName: a built-in store picture, or a downloaded file
+	// (a missing one is logged and the picture kept).
+	void SetImage(bool change);
+	// The last row of a section gets the rounded bottom; the others no picture.
 	void SetBgImage(bool isLast);
 	void ShowBottomLine(bool show);
 
 	// Parts.
+	RewardItemUI* rewardItem = nullptr;
+	Engine::Image* headerImage = nullptr;
 	Engine::Text* titleText = nullptr;
-	Engine::Text* rewardText = nullptr;
 	Engine::GameObject* discountContainer = nullptr;
 	Engine::Text* discountText = nullptr;
 	Engine::GameObject* removeAds = nullptr;
@@ -60,6 +71,8 @@ public:
 
 protected:
 	PurchaseAction purchaseAction;
+	// The ImageName the header picture shows.
+	std::string shownImageName;
 };
 
 // The piggy bank's row of the store: the bank's content for the bank's price.
@@ -71,7 +84,10 @@ public:
 	void UpdateButton(bool show) override;
 	void DoWhenHide() override;
 	void Hide() override;
+	// Switches the row's particles, touching them only when their state differs.
+	void SetParticle(bool show);
 
+	Engine::ParticleSystem* piggyBgParticle = nullptr;
 	bool IsShowInStore = true;
 };
 

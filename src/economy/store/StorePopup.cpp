@@ -6,6 +6,7 @@
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/MsgBox.h"
 #include "core/pages/PopupManager.h"
+#include "core/pages/Toast.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"
 #include "data/hub/CommHelper.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -40,6 +42,7 @@ using Pelkan::IAP::IAPManager;
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 constexpr float ROW_WIDTH = 880;
 constexpr float ROW_HEIGHT = 190;
+constexpr float BLANK_HEIGHT = 16;
 
 GameObject* Section(const std::string& name, GameObject* parent) {
 	GameObject* section = Engine::RectTransform::Create(name, parent);
@@ -62,6 +65,7 @@ void StorePopup::BuildView() {
 	Kit::PopupCloseButton(this, panel);
 	GameObject* scroll = Kit::Rect("Scroll", panel, {0.5f, 0}, {0, 790}, {920, 1300});
 	GameObject* content = Kit::ScrollColumn(scroll, 24, {0, 0, 8, 8})->gameObject();
+	scrollRect = scroll->GetComponent<Engine::ScrollRect>();
 	removeAdsContainer = Section("RemoveAdsSection", content);
 	removeAds = StoreItemUI::Create("remove_ads", removeAdsContainer, ROW_WIDTH, ROW_HEIGHT);
 	giftPackageContainer = Section("GiftPackageSection", content);
@@ -69,6 +73,10 @@ void StorePopup::BuildView() {
 	piggyBankContainer = Section("PiggyBankSection", content);
 	PiggyBankItem = PiggyBankStoreItem::Create("PiggyBankItem", piggyBankContainer, ROW_WIDTH, ROW_HEIGHT);
 	oneTimeGoodContianer = Section("BundleSection", content);
+	GameObject* blank = Engine::RectTransform::Create("Blank", content);
+	Engine::RectTransform::Of(blank)->SetSizeDelta({ROW_WIDTH, BLANK_HEIGHT});
+	blank->AddComponent<Engine::LayoutElement>()->SetPreferredHeight(BLANK_HEIGHT);
+	blankObjList.push_back(blank);
 	dealGoodContainer = Section("DealSection", content);
 	showMoreButton = Kit::MakeButton<KvButton>("ShowMoreButton", panel, {0.5f, 0}, {0, 80}, {420, 100},
 	                                           Kit::Icon("button_blue"), "SHOW MORE", 44);
@@ -235,6 +243,7 @@ Engine::Routine StorePopup::DisplayData() {
 			++bundles;
 		} else {
 			row->ShowBottomLine(true);
+			row->SetBgImage(false);
 			lastDeal = row;
 			++deals;
 		}
@@ -244,6 +253,8 @@ Engine::Routine StorePopup::DisplayData() {
 		lastDeal->SetBgImage(true);
 	}
 	oneTimeGoodContianer->SetActive(bundles > 0);
+	for (GameObject* blank : blankObjList)
+		blank->SetActive(bundles > 0);
 	dealGoodContainer->SetActive(deals > 0);
 	const Engine::DateTime now = CommHelper::Now();
 	for (const auto& product : products) {
@@ -267,6 +278,8 @@ Engine::Routine StorePopup::DisplayData() {
 	}
 	if (bundles + deals + gifts > 0) {
 		Log::Info(_LogTag, Engine::Format::Fill("折扣商品:{0},普通商品:{1},大礼包:{2}", bundles, deals, gifts));
+		if (scrollRect)
+			scrollRect->SetVerticalNormalizedPosition(1);
 		closeButton->SetActive(true);
 		header->SetActive(true);
 		showMoreButton->gameObject()->SetActive(ShowMoreBtnFlag);
@@ -375,6 +388,8 @@ void StorePopup::RenewUI() {
 }
 
 void StorePopup::CloseButtonClick() {
+	if (auto* toast = Pelkan::Toast::Instance())
+		toast->Hide(false);
 	if (!hasPurchase && CommHelper::EnabledShowRewardAd())
 		if (auto* popups = Pelkan::PopupManager::Instance())
 			popups->Insert("FreeCoinCollectTipsPopup");
@@ -385,6 +400,12 @@ void StorePopup::BeforeHide() {
 	Attach(false);
 	if (auto* mask = Pelkan::LoadingMaskLayer::Instance())
 		mask->Hide();
+	if (scrollRect)
+		scrollRect->SetVerticalNormalizedPosition(1);
+	if (piggyBankContainer->ActiveSelf())
+		PiggyBankItem->SetParticle(false);
+	if (giftPackageContainer->ActiveSelf())
+		giftPackage->StopBgAnim();
 	Pelkan::Popup::BeforeHide();
 }
 

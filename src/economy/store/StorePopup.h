@@ -12,6 +12,7 @@
 namespace Engine {
 class GameObject;
 class Routine;
+class ScrollRect;
 } // namespace Engine
 
 namespace Pelkan {
@@ -56,6 +57,9 @@ public:
 	Engine::GameObject* dealGoodContainer = nullptr;
 	Engine::GameObject* maskLayerContianer = nullptr;
 	Engine::GameObject* header = nullptr;
+	Engine::ScrollRect* scrollRect = nullptr;
+	// Spacers that show exactly when the bundle section has rows.
+	std::vector<Engine::GameObject*> blankObjList;
 	KvButton* showMoreButton = nullptr;
 	StoreItemUI* removeAds = nullptr;
 	PiggyBankStoreItem* PiggyBankItem = nullptr;

@@ -87,41 +87,42 @@ bool FireBaseManager::QueryLeaderBoard(LeaderboardType type,
 	};
 	Engine::Task::Run(
 	    [type, name, onCompleted, loadThresholdCompleted, fail](std::stop_token) {
+		    // A missing or failed rows document still lets the thresholds be asked; the failure is told once.
+		    bool rowsFailed = false;
 		    try {
 			    ResultEntity rows = FireBaseApi::Instance()
 			                            .Request("LeaderBoard/" + name + "/Data.json", std::nullopt, RequestMethod::Get)
 			                            .get();
 			    if (!rows.Success) {
 				    Log::Warn(TAG, Format::Fill("获取[{0}]排行榜数据失败,{1}", name, rows.ErrorMsg));
-				    fail();
-				    return;
-			    }
-			    if (rows.Data.empty() || rows.Data == "null") {
+				    rowsFailed = true;
+			    } else if (rows.Data.empty() || rows.Data == "null") {
 				    Log::Info(TAG, Format::Fill("[{0}]排行榜数据为空", name));
-				    fail();
-				    return;
+				    rowsFailed = true;
+			    } else {
+				    Rows list = ParseLeaderBoard(rows.Data);
+				    Log::Info(TAG,
+				              Format::Fill("刷新[{0}]排行榜完成,获取了{1}条记录", name, static_cast<int>(list.size())));
+				    if (list.empty())
+					    rowsFailed = true;
+				    else if (onCompleted)
+					    Pelkan::InvokeOnMainThread::Action([type, onCompleted, list] { onCompleted(type, list); });
 			    }
-			    Rows list = ParseLeaderBoard(rows.Data);
-			    Log::Info(TAG,
-			              Format::Fill("刷新[{0}]排行榜完成,获取了{1}条记录", name, static_cast<int>(list.size())));
-			    if (list.empty()) {
-				    fail();
-				    return;
-			    }
-			    if (onCompleted)
-				    Pelkan::InvokeOnMainThread::Action([type, onCompleted, list] { onCompleted(type, list); });
 		    } catch (...) {
 			    Log::Error(TAG, Pelkan::EventLog::ExceptionText(std::current_exception()));
 			    fail();
 			    return;
 		    }
+		    if (rowsFailed)
+			    fail();
 		    ResultEntity table =
 		        FireBaseApi::Instance()
 		            .Request("NewLeaderBoard/" + name + "/Thresholds.json", std::nullopt, RequestMethod::Get)
 		            .get();
 		    if (!table.Success) {
 			    Log::Warn(TAG, Format::Fill("获取[{0}]排行榜分数区间阈值失败,{1}", name, table.ErrorMsg));
-			    fail();
+			    if (!rowsFailed)
+				    fail();
 			    return;
 		    }
 		    Log::Info(TAG, Format::Fill("获取[{0}]排行榜分数区间阈值完成,{1}", name, table.Data));

@@ -328,11 +328,13 @@ bool FireBaseManager::CheckMyInfo() {
 	return true;
 }
 
-void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
+bool FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
                                        std::function<void()> onFailed) {
 	if (!IsInitialized())
-		return;
-	const std::string path = GetPath(OperatorType::SystemMessage, UserInfoEx::GetKey(UserInfo::Instance()));
+		return false;
+	const std::string key = UserInfoEx::GetKey(UserInfo::Instance());
+	const std::string path = GetPath(OperatorType::SystemMessage, key);
+	Log::Info(_LogTag, "正在查询[" + key + "]系统消息...");
 	Engine::Task::Run(
 	    [path, callBack, onFailed](std::stop_token) {
 		    try {
@@ -344,8 +346,12 @@ void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::str
 				    return;
 			    }
 			    std::optional<std::string> text;
-			    if (!result.Data.empty() && result.Data != "null")
+			    if (!result.Data.empty() && result.Data != "null") {
 				    text = result.Data;
+				    Log::Info(_LogTag, "查询系统消息返回结果:" + result.Data);
+			    } else {
+				    Log::Info(_LogTag, "我的系统消息为空");
+			    }
 			    if (callBack)
 				    Pelkan::InvokeOnMainThread::Action([callBack, text] { callBack(text); });
 		    } catch (...) {
@@ -355,6 +361,25 @@ void FireBaseManager::GetSystemMessage(std::function<void(std::optional<std::str
 		    }
 	    },
 	    "FireBaseManager.GetSystemMessage");
+	return true;
+}
+
+void FireBaseManager::WriteToken(const std::string& token) {
+	if (!IsInitialized())
+		return;
+	Log::Info(_LogTag, "保存FCM token");
+	const std::string path = GetPath(OperatorType::FCM, UserInfoEx::GetKey(UserInfo::Instance()));
+	nlohmann::ordered_json body;
+	body["Token"] = token;
+	Engine::Task::Run(
+	    [path, text = body.dump()](std::stop_token) {
+		    try {
+			    ResultEntity result = FireBaseApi::Instance().Request(path, text, RequestMethod::Patch).get();
+			    Log::Info(_LogTag, std::string("保存 FCM token") + (result.Success ? "成功" : "失败," + result.ErrorMsg));
+		    } catch (...) {
+		    }
+	    },
+	    "FireBaseManager.WriteToken");
 }
 
 bool FireBaseManager::SafeKey(const std::string& id) {

@@ -60,9 +60,12 @@ public:
 	bool CheckMyInfo();
 
 	// The player's inbox document: its JSON text, or none when it is empty or "null"; a failed read
-	// answers onFailed instead; a backend not ready never answers. Main thread in and out.
-	void GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
+	// answers onFailed instead; a backend not ready never answers (false: nothing asked). Main thread in
+	// and out.
+	bool GetSystemMessage(std::function<void(std::optional<std::string>)> callBack,
 	                      std::function<void()> onFailed = {});
+	// Stores the push-message token under the player's key; reports only to the log.
+	void WriteToken(const std::string& token);
 
 	// The group tournament. Both reads call back exactly once: with none when the backend is not
 	// ready (at once, before they return) or the read failed.

@@ -158,17 +158,22 @@ Engine::Routine CrushGame::DealPopupWhenLevelStart(float delay) {
 	co_await Engine::Wait::Seconds(delay);
 	if (GameViewHooks::OfferCloudChoice && GameViewHooks::OfferCloudChoice())
 		co_return;
-	UserInfo& user = UserInfo::Instance();
-	if (_HasTipGetFreeTool || !level)
+	if (GameViewHooks::EnableShowGiftPackage && GameViewHooks::EnableShowGiftPackage() &&
+	    GameViewHooks::ShowGiftPackage && GameViewHooks::ShowGiftPackage(false, true))
 		co_return;
-	const bool offer = user.PassedLevel() >= ConfigHelper::Instance().AllToolsUnlockLevel() &&
+	UserInfo& user = UserInfo::Instance();
+	const bool offer = !_HasTipGetFreeTool && level &&
+	                   user.PassedLevel() >= ConfigHelper::Instance().AllToolsUnlockLevel() &&
 	                   user.Coins() < GIFT_FREE_TOOL_MAX_COINS && user.WatchRewardAdTimes() <= 2 &&
 	                   !user.HasFreeTool() && level->StartTimes() > 2 && CommHelper::EnabledShowRewardAd();
-	if (!offer)
+	if (offer) {
+		_HasTipGetFreeTool = true;
+		if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
+			popups->Enqueue("FreeToolTipPopup");
 		co_return;
-	_HasTipGetFreeTool = true;
-	if (Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance())
-		popups->Enqueue("FreeToolTipPopup");
+	}
+	if (GameViewHooks::PiggyBankCheckPopup)
+		GameViewHooks::PiggyBankCheckPopup(level.get());
 }
 
 double CrushGame::WaitBeforeWinSound(PlayMode mode, bool isFirstCompleted, bool isFromSelect) {
@@ -300,9 +305,9 @@ void CrushGame::DealWhenContinousError(int errorTimes) {
 			                [this](bool cancelled, const Engine::Args&) { OnWatchAdOfferClosed(cancelled); }, {});
 		return;
 	case ErrorReaction::GiftPackage:
-		// The gift packages stand at their service line: none is current, so nothing shows.
 		HasShowGiftPackage = true;
-		Log::Info(_LogTag(), "不满足礼包展示条件");
+		if (GameViewHooks::ShowGiftPackage)
+			GameViewHooks::ShowGiftPackage(true, true);
 		return;
 	case ErrorReaction::ShakeLettersHint:
 		ShakeContainer(lettersHintButton ? Engine::RectTransform::Of(lettersHintButton) : nullptr, SHAKES_OF_TOOL);

@@ -62,6 +62,8 @@ struct GameViewHooks {
 	// (isClick, autoTrigger), true when queued; false when unset.
 	static inline std::function<bool()> EnableShowGiftPackage;
 	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
+	// The piggy bank's offer of a level start when nothing else was offered; true when queued; unset: none.
+	static inline std::function<bool(const ActiveLevel* level)> PiggyBankCheckPopup;
 	// Whether the tournament's cup shows for the level; false when unset.
 	static inline std::function<bool(const ActiveLevel* level)> CupShown;
 	// The cup's icon, where its stars land (none: the cup itself); its count up by the point a landed star

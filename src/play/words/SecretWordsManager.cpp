@@ -7,6 +7,7 @@
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "data/hub/CommHelper.h"
+#include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
@@ -49,6 +50,15 @@ bool Contains(const std::set<char16_t>& set, char16_t letter) {
 std::set<char16_t> SecretWordsManager::GetLetters(const std::string& word) {
 	const std::u16string letters = BoardData::ToBoardWord(word);
 	return {letters.begin(), letters.end()};
+}
+
+std::set<char16_t> SecretWordsManager::LevelLetters(const LevelData& level) {
+	std::set<char16_t> given = GetLetters(level.Letters);
+	std::set<char16_t> used = GetLetters(level.Words);
+	// A word-search level carries its category in "q", as its hint: letters its words lack are none of its own.
+	if (std::includes(given.begin(), given.end(), used.begin(), used.end()))
+		return given;
+	return used;
 }
 
 std::set<char16_t> SecretWordsManager::GetLetters(const std::vector<std::string>& words) {
@@ -156,16 +166,18 @@ void SecretWordsManager::SelectASecretWord(const ActiveLevel& level) {
 		return;
 	}
 	const int number = level.CurrentLevelNumber();
-	const std::set<char16_t> levelLetters = GetLetters(level.levelData->Letters);
-	// One entry per distinct letters text over the next levels, the current one included.
+	const std::set<char16_t> levelLetters = LevelLetters(*level.levelData);
+	// One entry per distinct letters over the next levels, the current one included.
 	std::vector<std::set<char16_t>> window;
-	std::set<std::string> texts;
+	std::set<std::set<char16_t>> seen;
 	const auto& catalogue = CrushGameNormalHandler::Instance().LevelDictionary;
 	for (int n = number; n < number + config.FoundSecretWordMaxStep; ++n) {
 		auto found = catalogue.find(n);
-		if (found != catalogue.end() && texts.insert(found->second->Letters).second) {
-			window.push_back(GetLetters(found->second->Letters));
-		}
+		if (found == catalogue.end())
+			continue;
+		std::set<char16_t> letters = LevelLetters(*found->second);
+		if (seen.insert(letters).second)
+			window.push_back(std::move(letters));
 	}
 	if (window.empty()) {
 		Log::Error(_LogTag, "获取关卡数据失败");
@@ -297,7 +309,7 @@ void SecretWordsManager::OnStartLevel(const std::shared_ptr<ActiveLevel>& level)
 		return;
 	}
 	std::set<char16_t> missing;
-	for (char16_t c : GetLetters(level->levelData->Letters)) {
+	for (char16_t c : LevelLetters(*level->levelData)) {
 		if (Contains(Context.CurrentLetters, c) && !Contains(Context.FoundCharacters, c)) {
 			missing.insert(c);
 		}

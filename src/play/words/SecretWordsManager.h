@@ -15,6 +15,7 @@
 namespace Gridwell {
 
 class ActiveLevel;
+class LevelData;
 
 // The secret words of the normal levels: one word of the built-in list at a time, chosen so that its
 // letters come from the next few levels' letters; every level word found gives the secret word the
@@ -40,6 +41,8 @@ public:
 	static std::pair<std::string, int> RewardFor(int draw);
 	static std::set<char16_t> GetLetters(const std::string& word);
 	static std::set<char16_t> GetLetters(const std::vector<std::string>& words);
+	// The level's letters: "q", unless it lacks letters of the level's words (then those words' letters).
+	static std::set<char16_t> LevelLetters(const LevelData& level);
 
 	// The found-word popup.
 	// Started, a completed word, and its reward not handed over yet.

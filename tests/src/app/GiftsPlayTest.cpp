@@ -308,8 +308,9 @@ std::string Paid(const LotteryPopup::Draw& draw) {
 // opens, the day's five ads come 180 s apart and then leave only the stand-by button, and a new local day
 // restores them.
 TEST_F(GiftsPlayTest, TheLotteryWheelPaysEachSpinOnceAndKeepsTheDaysCountersAcrossRuns) {
+	// The wheel is on through the settings file, as the remote configuration leaves it on a device.
 	auto lotteryOn = [] {
-		ConfigHelper::Instance().EnableLottery = true;
+		QuillTest::SaveSettingsFile({{"EnableLottery", "true"}});
 		Engine::AdSdk::Instance().UseManualClock(true);
 	};
 	Json seeded = InChild([&] {

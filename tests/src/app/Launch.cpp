@@ -16,6 +16,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdk/AdSdk.h"
 #include "platform/threading/Task.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
@@ -191,6 +192,9 @@ Launch::Launch(const std::filesystem::path& dataDir, Options options) : state(st
 	app = std::make_unique<Engine::App>(appOptions);
 	FedWindowHeight() = options.height;
 	Engine::Device::SetScreen(options.width, options.height, 160);
+	// The ad stand-in answers on its own clock, which a play advances; on real time an ad would get ready
+	// at a different moment of every run.
+	Engine::AdSdk::Instance().UseManualClock(true);
 	if (options.beforeCompose)
 		options.beforeCompose();
 	Gridwell::GameScene::Compose(*app);

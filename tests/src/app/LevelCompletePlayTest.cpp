@@ -367,6 +367,7 @@ bool OpenLevel(Launch& launch, int number) {
 	parameters->Source = "Home";
 	Pelkan::ScreenManager::Instance()->Show("Game", Engine::MakeArgs(parameters));
 	launch.Settle(1.2);
+	QuillTest::CloseLevelStartOffers(launch);
 	std::shared_ptr<ActiveLevel> level = GameController::Instance()->CurrentActiveLevel();
 	return level && level->CurrentLevelNumber() == number;
 }

@@ -254,6 +254,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 		result["afterPick"] = {launch.CurrentScreen(),
 		                       Pelkan::PopupManager::Instance()->CheckPopupIsActive("LevelMapPage"),
 		                       StartPlays(launch)};
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 
 		// From the game screen: chapter 1's header, its third tab, level 12. The running level is told to stop
 		// before "Game" shows again with the replay.
@@ -353,6 +354,7 @@ TEST_F(MapsPlayTest, HomesMapButtonOpensTheMapAtOnceOnTheCurrentChapterAndLocked
 	EXPECT_FALSE(seen["maskShown"].get<bool>());
 	EXPECT_EQ(seen["chapter"], 1);
 	EXPECT_EQ(seen["range"], "33 - 64");
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	ASSERT_TRUE(seen["shot"].get<bool>());
 	const std::vector<int> open = PixelAt(folder / "map.png", seen["openHeader"]);
 	const std::vector<int> folded = PixelAt(folder / "map.png", seen["foldedHeader"]);
@@ -428,6 +430,7 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 		Json result;
 		TapCentre(launch, Home()->playButton->gameObject());
 		launch.Settle(1);
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		launch.Settle(3);
 		result["meadowGame"] = Shoot(launch, folder / "game-meadow.png");
 		result["meadowPoints"] = ThemedPoints();
@@ -478,6 +481,8 @@ TEST_F(MapsPlayTest, TheChooserShowsEveryThemeAndATapSwitchesToAnUnlockedOneThat
 	EXPECT_TRUE(seen["open"].get<bool>());
 	EXPECT_TRUE(seen["shot"].get<bool>());
 	EXPECT_TRUE(seen["meadowGame"].get<bool>());
+	// Past the gift level, the first level start of the run offers the starter pack.
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["emberGame"].get<bool>());
 	EXPECT_EQ(seen["rows"], Json::parse(R"([["Meadow", true, false, "", ""], ["Harbour", false, false, "", ""],
 		["Ember", false, false, "", ""], ["Lilac", false, true, "Complete Level 35", "55%"]])"));

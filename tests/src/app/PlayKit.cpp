@@ -5,6 +5,10 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
+#include "data/save/FileHelper.h"
+#include "data/settings/ResPath.h"
+#include "economy/store/GiftPackageManager.h"
+#include "economy/store/PiggyBankManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/Scene.h"
@@ -101,6 +105,41 @@ nlohmann::json SavedRecord(const std::string& id) {
 Pelkan::Popup* ShownPopup(const std::string& id) {
 	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
 	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+}
+
+std::vector<std::string> CloseLevelStartOffers(Launch& launch) {
+	static const char* const offers[] = {"GiftPackagePopup", "PiggyBankPopup"};
+	auto shown = [] {
+		for (const char* id : offers)
+			if (ShownPopup(id))
+				return true;
+		return false;
+	};
+	// An offer may still come while the gift package can pop up, a full bank can, or a request waits.
+	auto mayCome = [] {
+		const auto& piggy = Gridwell::PiggyBankManager::Instance().Context;
+		return Gridwell::GiftPackageManager::Instance().EnableShowGiftPackage() ||
+		       (piggy.HasStart && piggy.HasMaxedOut && !piggy.HasPurchased) ||
+		       Pelkan::PopupManager::Instance()->CheckPopupInQueue(std::nullopt);
+	};
+	// The level start offers half a second after the board is laid out, which follows the screen's entrance.
+	RunUntil(launch, 4, [&] { return shown() || !mayCome(); });
+	std::vector<std::string> closed;
+	for (const char* id : offers) {
+		Pelkan::Popup* popup = ShownPopup(id);
+		if (!popup || !popup->closeButton)
+			continue;
+		// It takes taps once its entrance has played.
+		launch.Settle(0.6);
+		launch.Tap(popup->closeButton);
+		if (RunUntil(launch, 2, [id] { return !ShownPopup(id); }))
+			closed.push_back(id);
+	}
+	return closed;
+}
+
+void SaveSettingsFile(const nlohmann::json& settings) {
+	Pelkan::Tools::FileHelper::SaveBinary(Gridwell::ResPath::AppConfigFileFullName(), settings.dump(), true);
 }
 
 std::string TakeToast() {

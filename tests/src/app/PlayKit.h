@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 class AdPanels;
@@ -57,8 +58,14 @@ Gridwell::LevelCompletePage* CompletePage();
 nlohmann::json SavedRecord(const std::string& id);
 // The popup when it is open in the scene; null otherwise.
 Pelkan::Popup* ShownPopup(const std::string& id);
+// Lets a level start's offers come up (a gift package, a full piggy bank), then closes each with its close
+// button as a player does; the ids of the popups closed, in order.
+std::vector<std::string> CloseLevelStartOffers(Launch& launch);
 // The last toast's text, emptied so that the next read sees only a new toast.
 std::string TakeToast();
+// Writes the settings file the game keeps from its last remote configuration (enciphered, read at start-up),
+// as a player's device holds it; values are texts, as the remote configuration sends them.
+void SaveSettingsFile(const nlohmann::json& settings);
 // Renders the next frame to the file, kept in $QUILL_SHOT_DIR too when that is set; false when nothing was
 // written.
 bool Shoot(Launch& launch, const std::filesystem::path& file);

@@ -121,6 +121,7 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 		result["homeButton"] = home->questButton->ActiveSelf();
 		launch.Tap(home->playButton->gameObject());
 		launch.Settle(3);
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		result["screen"] = launch.CurrentScreen();
 		CrushGame* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
 		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
@@ -199,6 +200,7 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 	EXPECT_TRUE(seen["homeButton"].get<bool>());
 	EXPECT_EQ(seen["screen"], "Game");
 	EXPECT_EQ(seen["level"], 43);
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["gameButton"].get<bool>()) << "the daily quest shows on the game screen";
 	EXPECT_FALSE(seen["mapButton"].get<bool>()) << "the map gives way to the quest button";
 	EXPECT_EQ(seen["beforeLast"]["value"], 0) << seen.dump();

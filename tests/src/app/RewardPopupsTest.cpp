@@ -2,10 +2,13 @@
 #include "PlayKit.h"
 #include "core/pages/PopupManager.h"
 #include "core/themes/KvButton.h"
+#include "core/themes/Theme.h"
+#include "platform/ui/Image.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectRewardPopup.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
+#include "modes/maps/ThemeListItem.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
 #include "economy/rewards/OfferPopups.h"
@@ -182,9 +185,14 @@ TEST_F(RewardPopupsTest, AThemeRewardRunsItsActionOnceAndNeverCollects) {
 		int actions = 0;
 		entity->CollectAction = [&actions] { ++actions; };
 		CollectSingleRewardPopup* popup = Open(*launch, entity);
+		const auto& pending = UserInfo::Instance().ThemeContext().CurrentTheme;
+		Json row{{"pending", pending ? pending->Name : ""},
+		         {"name", popup->themeListItem->themeNameText->text()},
+		         {"picture", popup->themeListItem->themeImage->sprite() != nullptr},
+		         {"shown", popup->themeItem->ActiveInHierarchy()}};
 		TapCentre(*launch, popup->claimButton->gameObject());
 		launch->Settle(0.4);
-		Json result{{"before", actions}};
+		Json result{{"before", actions}, {"row", row}};
 		launch->Settle(2);
 		auto* collection = Pelkan::PopupManager::Instance()->GetPopupById("ToolsContainerPopup");
 		result["after"] = actions;
@@ -194,6 +202,10 @@ TEST_F(RewardPopupsTest, AThemeRewardRunsItsActionOnceAndNeverCollects) {
 		return result;
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_NE(seen["row"]["pending"], "");
+	EXPECT_EQ(seen["row"]["name"], seen["row"]["pending"]) << "the pending theme's row, as the chooser shows it";
+	EXPECT_TRUE(seen["row"]["picture"].get<bool>());
+	EXPECT_TRUE(seen["row"]["shown"].get<bool>());
 	EXPECT_EQ(seen["before"], 0) << "the action waits for the two 0.3 s steps";
 	EXPECT_EQ(seen["after"], 1);
 	EXPECT_FALSE(seen["collection"].get<bool>());

@@ -141,6 +141,20 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		result["level"] = View()->CurrentLevel()->CurrentLevelNumber();
 		result["tip"] = Shown("TipFindingSecretWordPopup");
 		result["word"] = context.CurrentWord;
+		// The letters the start announces come from the level's words, never from its category name.
+		std::u16string levelWords;
+		for (const std::string& word : View()->CurrentLevel()->levelData->Words)
+			levelWords += BoardData::ToBoardWord(word);
+		std::string announced;
+		for (const std::string& line : launch.Lines())
+			if (const size_t at = line.find("关卡67包含字母"); at != std::string::npos)
+				announced = line.substr(at + std::string("关卡67包含字母").size());
+		std::u16string foreign;
+		for (char16_t letter : BoardData::ToBoardWord(announced))
+			if (letter != u',' && letter != u' ' && levelWords.find(letter) == std::u16string::npos)
+				foreign += letter;
+		result["announced"] = announced;
+		result["announcedNotInWords"] = BoardData::ToUtf8(foreign);
 		launch.Settle(0.5);
 		result["slots"] = Slots<TipFindingSecretWordPopup>("TipFindingSecretWordPopup");
 		result["shot"] = Shoot(launch, folder / "secret-word-banner.png");
@@ -168,6 +182,8 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 	EXPECT_EQ(first["level"], 67);
 	EXPECT_TRUE(first["tip"].get<bool>());
 	EXPECT_FALSE(first["word"].get<std::string>().empty());
+	EXPECT_FALSE(first["announced"].get<std::string>().empty()) << first.dump();
+	EXPECT_EQ(first["announcedNotInWords"], "") << first.dump();
 	EXPECT_EQ(first["slots"].get<std::string>().size(), first["word"].get<std::string>().size());
 	EXPECT_TRUE(first["shot"].get<bool>());
 	EXPECT_FALSE(first["tipAfter2.5"].get<bool>()) << "the progress tip lasts 2.3 s";

@@ -13,6 +13,8 @@
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/WallClock.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -242,6 +244,47 @@ TEST_F(SocialPlayTest, ALinkedPlayerIsNotAskedToLogInAgainAtTheNextLaunch) {
 		EXPECT_EQ(next, (Json{{"panelAtStart", false}, {"linked", "A1"}, {"sdkLoggedIn", true}, {"connectShown", false}}))
 		    << "launch " << again + 2;
 	}
+}
+
+// Weeks after the link the session has run out, so the launch logs in again through the panel; the player
+// cancels it and the profile stays linked, so Home offers no CONNECT then nor at the launch after.
+TEST_F(SocialPlayTest, ACancelledLoginOfALinkedPlayerBringsNoConnectBack) {
+	auto launchOn = [&](int month, int day, bool link, bool cancel) {
+		return InChild([&] {
+			Engine::WallClock::SetSource(
+			    [month, day] { return Engine::DateTime(2026, month, day, 12, 0, 0, 0, Engine::DateTimeKind::Utc); });
+			TestCloudServer server;
+			Launch launch(folder, SignedInOptions(server));
+			ReachHomeAtLevelNine(launch);
+			auto panelShown = [] { return Panels() && Panels()->Panel() && Panels()->Panel()->ActiveSelf(); };
+			Json result{{"panel", QuillTest::RunUntil(launch, 5, panelShown)}};
+			if (link) {
+				auto* settings = Engine::Scene::Active()->FindObjectOfType<SettingButton>();
+				launch.Tap(settings->gameObject());
+				launch.Settle(0.5);
+				if (auto* popup = static_cast<SettingsPopup*>(ShownPopup("SettingPopup")))
+					launch.Tap(popup->facebookButton->gameObject());
+				launch.Settle(0.3);
+				if (Engine::GameObject* accept = Panels() ? Panels()->AcceptButton() : nullptr)
+					launch.Tap(accept);
+				launch.Settle(3);
+			}
+			if (cancel && result["panel"].get<bool>()) {
+				launch.Tap(Panels()->CancelButton());
+				launch.Settle(1.5);
+			}
+			auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+			result["linked"] = UserInfo::Instance().FacebookId();
+			result["connectShown"] = home->facebookLogin && home->facebookLogin->gameObject()->ActiveInHierarchy();
+			launch.Pause();
+			return result;
+		});
+	};
+	const Json linked = launchOn(10, 1, true, false);
+	ASSERT_EQ(linked["linked"], "A1") << linked.dump();
+	// 80 days on: past the 60 days of the session and the 20 days the game trusts the last login.
+	EXPECT_EQ(launchOn(12, 20, false, true), (Json{{"panel", true}, {"linked", "A1"}, {"connectShown", false}}));
+	EXPECT_EQ(launchOn(12, 21, false, true), (Json{{"panel", true}, {"linked", "A1"}, {"connectShown", false}}));
 }
 
 } // namespace

@@ -1,4 +1,9 @@
 #include "CloudPlay.h"
+#include "GridPlay.h"
+#include "PlayKit.h"
+#include "app/HomePage.h"
+#include "core/controls/EdgeLightButton.h"
+#include "play/view/CrushGame.h"
 #include "app/GameController.h"
 #include "app/ServiceLoader.h"
 #include "app/UIController.h"
@@ -15,6 +20,7 @@
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/ComboRewardPopup.h"
+#include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/SingleRewardPopup.h"
 #include "economy/store/GiftPackage.h"
 #include "economy/store/IAPManager.h"
@@ -32,6 +38,7 @@
 #include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
+#include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/GameViewHooks.h"
@@ -414,7 +421,21 @@ TEST_F(StorePlayTest, RemoveAdsAndAMegaBundleGrantTheirGoodsAndAStoreThatNeverCo
 	EXPECT_EQ(refused["gained"], 0);
 }
 
-// From level 16 the game screen's slot pops the starter pack up once; bought, it leaves the store. The
+// Home's feature introductions at a higher level; those tips are not the subject of the plays below.
+void CloseHomeTips(Launch& launch) {
+	for (int i = 0; i < 10 && Popups().GetTop(); ++i) {
+		Popups().GetTop()->Hide(true, {});
+		launch.Settle(0.5);
+	}
+}
+
+// Taps Play on Home and waits, a bounded count of frames, for the level start's offers.
+bool StartLevelUntil(Launch& launch, const std::string& popup) {
+	launch.Tap(QuillTest::Home()->playButton->gameObject());
+	return QuillTest::RunUntil(launch, 4, [&] { return Shown(popup); });
+}
+
+// From level 16 the level start pops the starter pack up once; bought, it leaves the store. The
 // piggy bank sells its content from its popup, once however fast the taps come.
 TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsContentOnce) {
 	const fs::path giftShot = folder / "gift-package.png";
@@ -431,15 +452,10 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	Json played = InChild([&] {
 		Launch launch(folder);
 		Start(launch);
-		// Home introduces its features at this level first; those tips are not this play's subject.
-		for (int i = 0; i < 10 && Popups().GetTop(); ++i) {
-			Popups().GetTop()->Hide(true, {});
-			launch.Settle(0.5);
-		}
+		CloseHomeTips(launch);
 		const int before = UserInfo::Instance().Coins();
-		const bool enabled = GameViewHooks::EnableShowGiftPackage();
-		const bool queued = GameViewHooks::ShowGiftPackage(false, true);
-		const bool again = GameViewHooks::ShowGiftPackage(false, true);
+		const bool enabled = launch.Logged("选取[starter_package_1]作为新手礼包展示");
+		const bool queued = StartLevelUntil(launch, "GiftPackagePopup");
 		launch.Settle(1);
 		auto* popup = static_cast<GiftPackagePopup*>(Popups().GetPopupById("GiftPackagePopup"));
 		const bool shown = popup->IsActive;
@@ -466,9 +482,15 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
 		const bool giftListed = store->giftPackageContainer->ActiveSelf();
 		const bool piggyListed = store->piggyBankContainer->ActiveSelf();
-		const std::string piggyRow = store->PiggyBankItem->rewardText->text();
+		RewardItemUI* piggyRewards = store->PiggyBankItem->rewardItem;
+		const std::string piggyRow = piggyRewards->GetContainer("Coin")->Parent()->ActiveSelf()
+		                                 ? piggyRewards->GetText("Coin")->text() + " coins"
+		                                 : "";
+		const bool sparkling = store->PiggyBankItem->piggyBgParticle->isPlaying();
+		const bool spaced = store->blankObjList.front()->ActiveSelf() == store->oneTimeGoodContianer->ActiveSelf();
 		store->Hide(true, {});
 		launch.Settle(0.5);
+		const bool sparklingAfter = store->PiggyBankItem->piggyBgParticle->isPlaying();
 
 		Popups().Show("PiggyBankPopup");
 		launch.Settle(0.5);
@@ -483,7 +505,6 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		Collect(launch);
 		return Json{{"enabled", enabled},
 		            {"queued", queued},
-		            {"again", again},
 		            {"shown", shown},
 		            {"offer", offer},
 		            {"closed", closed},
@@ -492,6 +513,8 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		            {"giftListed", giftListed},
 		            {"piggyListed", piggyListed},
 		            {"piggyRow", piggyRow},
+		            {"sparkles", {sparkling, sparklingAfter}},
+		            {"spaced", spaced},
 		            {"piggyPrice", piggyPrice},
 		            {"piggyClosed", piggyClosed},
 		            {"piggyGained", UserInfo::Instance().Coins() - afterGift},
@@ -500,8 +523,7 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	});
 	ASSERT_FALSE(played.contains("died")) << played.dump();
 	EXPECT_TRUE(played["enabled"].get<bool>());
-	EXPECT_TRUE(played["queued"].get<bool>());
-	EXPECT_FALSE(played["again"].get<bool>()) << "by itself only once";
+	EXPECT_TRUE(played["queued"].get<bool>()) << "the level start pops the offer up";
 	EXPECT_TRUE(played["shown"].get<bool>());
 	EXPECT_EQ(played["offer"], "starter_package_1");
 	EXPECT_TRUE(played["closed"].get<bool>());
@@ -510,6 +532,8 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	EXPECT_FALSE(played["giftListed"].get<bool>()) << "a bought offer leaves the store";
 	EXPECT_TRUE(played["piggyListed"].get<bool>());
 	EXPECT_EQ(played["piggyRow"], "990 coins");
+	EXPECT_EQ(played["sparkles"], (Json{true, false})) << "the piggy row sparkles until the store hides";
+	EXPECT_TRUE(played["spaced"].get<bool>());
 	EXPECT_EQ(played["piggyPrice"], "BUY $3.99");
 	EXPECT_TRUE(played["piggyClosed"].get<bool>());
 	EXPECT_EQ(played["piggyGained"], 990);
@@ -527,6 +551,155 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	EXPECT_FALSE(later["piggy"].get<bool>());
 	if (const char* dir = std::getenv("QUILL_SHOT_DIR"))
 		fs::copy_file(giftShot, fs::path(dir) / giftShot.filename(), fs::copy_options::overwrite_existing);
+}
+
+// An offer that popped up and was closed stays on sale in the store, there and after a relaunch, and a
+// later level start does not pop it up by itself again.
+TEST_F(StorePlayTest, AnOfferClosedUnboughtStaysOnSaleInTheStoreAndDoesNotPopUpByItselfAgain) {
+	Json seeded = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		UserInfo::Instance().SetPassedLevel(30);
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	auto storeRow = [](Launch& launch) {
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		const bool listed = store->IsActive && store->giftPackageContainer->ActiveInHierarchy() &&
+		                    store->giftPackage->Data;
+		Json row{{"listed", listed}, {"id", listed ? store->giftPackage->Data->Id : ""}};
+		launch.Tap(store->closeButton);
+		launch.Settle(1);
+		return row;
+	};
+	Json first = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		CloseHomeTips(launch);
+		const bool popped = StartLevelUntil(launch, "GiftPackagePopup");
+		launch.Settle(1);
+		auto* popup = Popups().GetPopupById("GiftPackagePopup");
+		launch.Tap(popup->closeButton);
+		launch.Settle(1);
+		const bool closed = !popup->IsActive;
+		return Json{{"popped", popped}, {"closed", closed}, {"store", storeRow(launch)}, {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(first.contains("died")) << first.dump();
+	EXPECT_TRUE(first["popped"].get<bool>());
+	EXPECT_TRUE(first["closed"].get<bool>());
+	EXPECT_EQ(first["store"], (Json{{"listed", true}, {"id", "starter_package_1"}}));
+	EXPECT_EQ(first["errors"], Json::array());
+
+	Json relaunched = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		CloseHomeTips(launch);
+		const bool popped = StartLevelUntil(launch, "GiftPackagePopup");
+		return Json{{"popped", popped}, {"store", storeRow(launch)}};
+	});
+	ASSERT_FALSE(relaunched.contains("died")) << relaunched.dump();
+	EXPECT_FALSE(relaunched["popped"].get<bool>()) << "by itself only once";
+	EXPECT_EQ(relaunched["store"], (Json{{"listed", true}, {"id", "starter_package_1"}}));
+}
+
+// Wrong words in a row once the ad offers of the run are used up (none allowed here, through the settings
+// file) bring the current gift package up again, once.
+TEST_F(StorePlayTest, WrongWordsAfterTheLastAdOfferBringTheGiftPackageUpOnce) {
+	Launch::Options options;
+	options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+	Json seeded = InChild([&] {
+		Launch launch(folder, options);
+		Start(launch);
+		QuillTest::SaveSettingsFile({{"TipWatchAdMaxTimes", "0"}});
+		UserInfo::Instance().SetPassedLevel(30);
+		UserInfo::Instance().GuidContext().ShowWatchAdInPlayPage = true;
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json played = InChild([&] {
+		Launch launch(folder, options);
+		Start(launch);
+		QuillTest::AdvanceAds(launch, 0.2);
+		QuillTest::AdvanceAds(launch, 2);
+		CloseHomeTips(launch);
+		const bool popped = StartLevelUntil(launch, "GiftPackagePopup");
+		launch.Settle(1);
+		auto* popup = Popups().GetPopupById("GiftPackagePopup");
+		launch.Tap(popup->closeButton);
+		launch.Settle(1);
+		CrushGame* view = QuillTest::View();
+		const auto& words = view->CurrentLevel()->levelSaveData->SelectableWords;
+		if (!popped || words.empty())
+			return Json{{"popped", popped}, {"words", words.size()}};
+		// The first two letters of a level word, backwards: no word.
+		const auto cells = QuillTest::CellsOf(words.front());
+		Json shownAfter = Json::array();
+		for (int wrong = 1; wrong <= 6; ++wrong) {
+			QuillTest::Swipe(launch, *view->gridHandler, {cells[1], cells[0]});
+			launch.Settle(1);
+			shownAfter.push_back({view->MaxContinueErrorTimes(), Shown("GiftPackagePopup")});
+			if (Shown("GiftPackagePopup")) {
+				launch.Tap(popup->closeButton);
+				launch.Settle(1);
+			}
+		}
+		return Json{{"popped", popped}, {"shownAfter", shownAfter}, {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_TRUE(played["popped"].get<bool>());
+	EXPECT_EQ(played["shownAfter"], Json::parse("[[1, false], [2, false], [3, true], [4, false], [5, false], "
+	                                            "[6, false]]"))
+	    << "the third wrong word in a row; once in the run";
+	EXPECT_EQ(played["errors"], Json::array());
+}
+
+// A full bank is offered at the first start of the first level of an even category from 4 on (level 29
+// opens category 4), before any other offer of that start.
+TEST_F(StorePlayTest, AFullPiggyBankIsOfferedAtTheFirstStartOfAQualifyingLevel) {
+	Json seeded = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		// No gift package in the way: it would be the level start's offer.
+		QuillTest::SaveSettingsFile({{"ShowGiftPackageConditions", "100,300"}});
+		UserInfo::Instance().SetPassedLevel(28);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		Pelkan::SaveManager::Instance().Save();
+		return Json::object();
+	});
+	ASSERT_FALSE(seeded.contains("died")) << seeded.dump();
+	Json filled = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		PiggyBankManager& bank = PiggyBankManager::Instance();
+		bank.Context.CurrentCoin = bank.Context.Parameters ? bank.Context.Parameters->MaxCoins : 1990;
+		bank.Context.HasMaxedOut = true;
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"running", bank.HasValid()}};
+	});
+	ASSERT_FALSE(filled.contains("died")) << filled.dump();
+	ASSERT_TRUE(filled["running"].get<bool>()) << filled.dump();
+	Json played = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		Start(launch);
+		CloseHomeTips(launch);
+		const bool offered = StartLevelUntil(launch, "PiggyBankPopup");
+		auto* view = QuillTest::View();
+		const int level = view && view->CurrentLevel() ? view->CurrentLevel()->CurrentLevelNumber() : 0;
+		return Json{{"offered", offered},
+		            {"level", level},
+		            {"gift", Shown("GiftPackagePopup")},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(played.contains("died")) << played.dump();
+	EXPECT_EQ(played["level"], 29);
+	EXPECT_TRUE(played["offered"].get<bool>());
+	EXPECT_FALSE(played["gift"].get<bool>());
+	EXPECT_EQ(played["errors"], Json::array());
 }
 
 TEST_F(StorePlayTest, TheStoreButtonsBadgeCountsOpeningsAndPaymentsAndItsShineStartsAfterFiveSeconds) {

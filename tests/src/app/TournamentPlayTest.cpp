@@ -309,6 +309,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 			return result;
 		launch.Tap(begin->playButton->gameObject());
 		launch.Settle(3.5);
+		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
 		CrushGame* view = page ? page->crushGame : nullptr;
 		result["screen"] = launch.CurrentScreen();
@@ -378,6 +379,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 	EXPECT_TRUE(seen["beginShown"].get<bool>()) << seen.dump();
 	EXPECT_EQ(seen["screen"], "Game");
 	EXPECT_EQ(seen["level"], 23);
+	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["cupShown"].get<bool>());
 	EXPECT_EQ(seen["score"], 1);
 	EXPECT_EQ(seen["cupScore"], 1);

@@ -2,6 +2,10 @@
 #include "core/framework/Log.h"
 #include "platform/base/WallClock.h"
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace {
 
 using LoadOutcome = Engine::AdSdk::LoadOutcome;
@@ -94,6 +98,31 @@ TEST_F(AdmobNetworkTest, PoolsHoldOneAdPerUnitAndRefillWhenAnAdCloses) {
 	EXPECT_EQ(network->_RewardedAds.size(), 2u);
 	Advance(2);
 	EXPECT_TRUE(network->EnableShowRewardedAd());
+}
+
+// On the real clock, as on a phone: the start, the first loads and the reload after an ad closed each
+// come when due, with no other call to wake the SDK.
+TEST_F(AdmobNetworkTest, OnTheRealClockTheReloadAfterAnAdClosesComesByItself) {
+	sdk.UseManualClock(false);
+	sdk.SetDefaultLoad({LoadOutcome::Load, 0.05});
+	auto comes = [&](const std::function<bool()>& condition) {
+		// Bounded by a count of polls, far beyond the few tenths of a second the SDK takes.
+		for (int poll = 0; poll < 2000; ++poll) {
+			Pelkan::InvokeOnMainThread::Instance()->RunActions();
+			if (condition())
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	};
+	ads->Initial({network}, Units({}, {}, {"r1"}));
+	ASSERT_TRUE(comes([&] { return network->EnableShowRewardedAd(); })) << "the first load";
+	auto shown = network->_RewardedAds[0].AdSource;
+	network->ShowRewardedAd();
+	EXPECT_TRUE(comes([&] {
+		return !network->_RewardedAds.empty() && network->_RewardedAds[0].AdSource != shown &&
+		       network->_RewardedAds[0].AdSource->IsLoaded();
+	})) << "the close asked anew and the reload arrived by itself";
 }
 
 TEST_F(AdmobNetworkTest, AFailedLoadLeavesThePoolUntilTheNextRequest) {

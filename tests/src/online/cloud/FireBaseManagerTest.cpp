@@ -5,6 +5,7 @@
 #include "core/framework/EventManager.h"
 #include "core/framework/InvokeOnMainThread.h"
 #include "data/profile/UserInfo.h"
+#include "data/profile/UserInfoEx.h"
 #include "data/settings/EnvironmentEntity.h"
 #include "data/settings/GameContext.h"
 #include "online/cloud/FireBaseApi.h"
@@ -405,6 +406,36 @@ TEST_F(FireBaseManagerTest, GroupScoresKeepOnlyWholeNumbersAndAFailedRequestFail
 	}
 }
 
+// The inbox read says whether it asked, and logs the ask and what came back; the push token is stored
+// under the player's key.
+TEST_F(FireBaseManagerTest, TheInboxReadAndTheTokenWriteUseThePlayersKey) {
+	int answers = 0;
+	EXPECT_FALSE(FireBaseManager::Instance().GetSystemMessage([&](auto) { ++answers; }));
+	FireBaseManager::Instance().WriteToken("early");
+	Start();
+	const std::string key = UserInfoEx::GetKey(UserInfo::Instance());
+	Engine::Console::Capture capture;
+	std::vector<std::optional<std::string>> seen;
+	EXPECT_TRUE(FireBaseManager::Instance().GetSystemMessage([&](auto text) { seen.push_back(text); }));
+	Settle();
+	server.SetNode("SystemMessage/" + key, {{"m1", {{"Title", "Hi"}}}});
+	EXPECT_TRUE(FireBaseManager::Instance().GetSystemMessage([&](auto text) { seen.push_back(text); }));
+	Settle();
+	ASSERT_EQ(seen.size(), 2u);
+	EXPECT_FALSE(seen[0].has_value());
+	ASSERT_TRUE(seen[1].has_value());
+	EXPECT_EQ(nlohmann::json::parse(*seen[1]), nlohmann::json({{"m1", {{"Title", "Hi"}}}}));
+	EXPECT_TRUE(capture.Contains("正在查询[" + key + "]系统消息..."));
+	EXPECT_TRUE(capture.Contains("我的系统消息为空"));
+	EXPECT_TRUE(capture.Contains("查询系统消息返回结果:" + *seen[1]));
+	EXPECT_EQ(answers, 0) << "not ready: never answered";
+
+	FireBaseManager::Instance().WriteToken("tok-1");
+	Settle();
+	EXPECT_EQ(server.Node("FCM/" + key), nlohmann::json({{"Token", "tok-1"}}));
+	EXPECT_TRUE(capture.Contains("保存 FCM token成功"));
+}
+
 TEST_F(FireBaseManagerTest, GroupMembersAndWritesFollowTheirPaths) {
 	const std::string users = "GroupLeaderboard/NewUser/Users";
 	// Before readiness the read answers none at once and the writes start nothing.
@@ -491,7 +522,7 @@ TEST_F(FireBaseManagerTest, BoardReadsOrderTheRowsReadTheThresholdsAndReportEver
 	Answer failed = query();
 	EXPECT_TRUE(failed.rows.empty());
 	EXPECT_FALSE(failed.thresholdsCame);
-	EXPECT_EQ(failed.failures, 1);
+	EXPECT_EQ(failed.failures, 1) << "told once, though both reads failed";
 	server.SetBehaviour(Service::Database, {});
 
 	server.SetNode("NewLeaderBoard/Weekly/Thresholds", {{"many", "?"}});
@@ -500,10 +531,14 @@ TEST_F(FireBaseManagerTest, BoardReadsOrderTheRowsReadTheThresholdsAndReportEver
 	EXPECT_FALSE(unreadable.thresholds.has_value());
 	EXPECT_EQ(unreadable.failures, 0);
 
+	// Without rows the thresholds are still asked for and handed on.
+	server.SetNode("NewLeaderBoard/Weekly/Thresholds", {{"50", "Top 50%"}});
 	server.SetNode("LeaderBoard/Weekly/Data", nullptr);
 	Answer empty = query();
+	EXPECT_TRUE(empty.rows.empty());
 	EXPECT_EQ(empty.failures, 1);
-	EXPECT_FALSE(empty.thresholdsCame);
+	ASSERT_TRUE(empty.thresholds.has_value());
+	EXPECT_EQ(*empty.thresholds, (std::map<int32_t, std::string>{{50, "Top 50%"}}));
 }
 
 } // namespace

@@ -33,12 +33,14 @@ protected:
 		CrushGameNormalHandler::Instance().ResetForTests();
 	}
 
-	void Levels(int first, const std::vector<std::string>& letters) {
+	// Each level's words are its letters text as one word, unless given.
+	void Levels(int first, const std::vector<std::string>& letters,
+	            const std::vector<std::vector<std::string>>& words = {}) {
 		for (size_t i = 0; i < letters.size(); ++i) {
 			auto level = std::make_shared<LevelData>();
 			level->Letters = letters[i];
 			level->GameLevelNumber = first + static_cast<int>(i);
-			level->Words = {"ANT", "BEE"};
+			level->Words = i < words.size() ? words[i] : std::vector<std::string>{letters[i]};
 			CrushGameNormalHandler::Instance().LevelDictionary[level->GameLevelNumber] = level;
 		}
 	}
@@ -90,6 +92,18 @@ TEST_F(SecretWordsManagerTest, TheChosenWordGathersAtMostTwoLettersALevel) {
 	EXPECT_EQ(manager.Context.CurrentLetters, SecretWordsManager::GetLetters("DOG"));
 	EXPECT_EQ(manager.Context.LastFoundWords.front(), "DOG");
 	EXPECT_FALSE(manager.Context.RewardType.empty());
+}
+
+TEST_F(SecretWordsManagerTest, ALevelWhoseLettersTextIsItsHintGathersFromItsWords) {
+	// Word-search levels carry their category in the letters text: PETS holds no letter of their words.
+	Levels(67, {"PETS", "PETS"}, {{"DO", "OD"}, {"GO"}});
+	Words({"STEP", "DOG"});
+	manager.SelectASecretWord(*Level(67));
+	EXPECT_EQ(manager.Context.CurrentWord, "DOG");
+	EXPECT_EQ(SecretWordsManager::LevelLetters(*Level(68)->levelData), SecretWordsManager::GetLetters("GO"));
+	// Letters that hold every letter of the words are the level's own, extra ones included.
+	Levels(70, {"DOGSX"}, {{"DOG", "GODS"}});
+	EXPECT_EQ(SecretWordsManager::LevelLetters(*Level(70)->levelData), SecretWordsManager::GetLetters("DOGSX"));
 }
 
 TEST_F(SecretWordsManagerTest, FewTotalsTakeTheQuickestWordAndManyTheSlowest) {
