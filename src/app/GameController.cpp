@@ -278,6 +278,7 @@ void GameController::LoadLevels(IGamePlay& source) {
 	std::optional<IGamePlay::LevelFiles> files = source.ReadLevelFiles();
 	if (!files || files->empty()) {
 		Log::Error(_LogTag, "读取[" + label + "]关卡数据失败");
+		withoutLevels.insert(&source);
 		return;
 	}
 	auto texts = std::make_shared<const IGamePlay::LevelFiles>(std::move(*files));
@@ -292,6 +293,8 @@ void GameController::LoadLevels(IGamePlay& source) {
 				    LogFeedback(Pelkan::EventCategory::Feedback, "LoadLevelDataSuccess", label,
 				                "非UI线程加载数据失败但是UI线程加载成功");
 			    } else {
+				    if (GameController* controller = Instance())
+					    controller->withoutLevels.insert(target);
 				    LogFeedback(Pelkan::EventCategory::Exception, "LoadLevelDataFailed", label,
 				                "非UI线程及UI线程加载数据均失败");
 			    }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
 	CrushGameNormalHandler& MainGamePlay() const;
 	const std::map<int, std::shared_ptr<LevelData>>& LevelDictionary() const;
 	std::shared_ptr<ActiveLevel> CurrentActiveLevel() const;
+	// Whether the source has no levels this run: its level files were missing, or failed to parse on the
+	// worker and again on the main thread.
+	bool HasNoLevels(const IGamePlay& source) const { return withoutLevels.contains(&source); }
 
 	static constexpr const char* SaveId = "save_data_grid";
 	static inline GameControllerHooks Hooks;
@@ -110,6 +114,8 @@ private:
 	void LoadLevels(IGamePlay& source);
 	void SetFreeTool(const char* key, int value);
 	static std::string Label(const IGamePlay& source);
+
+	std::set<const IGamePlay*> withoutLevels;
 };
 
 } // namespace Gridwell

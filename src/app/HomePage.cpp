@@ -377,6 +377,10 @@ void HomePage::OnPlayClick() {
 		OpenMainGame();
 		return;
 	}
+	if (controller && controller->HasNoLevels(controller->MainGamePlay())) {
+		TellNoLevels();
+		return;
+	}
 	if (_MainLevelButtonLoading) {
 		Log::Info(_LogTag, "正在处理上次点击事件...");
 		return;
@@ -387,10 +391,22 @@ void HomePage::OnPlayClick() {
 
 Engine::Routine HomePage::WaitForMainLevels() {
 	Pelkan::MsgBox::Toast("Loading levels ...");
-	while (!_EnablePlayMainLevel)
+	while (!_EnablePlayMainLevel) {
+		GameController* controller = GameController::Instance();
+		if (controller && controller->HasNoLevels(controller->MainGamePlay())) {
+			TellNoLevels();
+			_MainLevelButtonLoading = false;
+			co_return;
+		}
 		co_await Engine::Wait::Seconds(0.2);
+	}
 	OpenMainGame();
 	_MainLevelButtonLoading = false;
+}
+
+void HomePage::TellNoLevels() {
+	Log::Error(_LogTag, "No level to play: the level files are missing or could not be read");
+	Pelkan::MsgBox::Toast("Levels could not be loaded");
 }
 
 void HomePage::OpenMainGame() {
@@ -411,6 +427,12 @@ void HomePage::OnDailyPuzzleClick() {
 Engine::Routine HomePage::WaitForDailyLevels() {
 	auto& daily = CrushGameDailyPuzzleHandler::Instance();
 	while (!daily.LoadLevelsCompleted()) {
+		GameController* controller = GameController::Instance();
+		if (controller && controller->HasNoLevels(daily)) {
+			TellNoLevels();
+			_DailyPuzzleButtonLoading = false;
+			co_return;
+		}
 		Log::DebugLog(_LogTag, "等待初始化...");
 		co_await Engine::Wait::Seconds(0.2);
 	}

@@ -89,6 +89,8 @@ private:
 	Engine::Routine RenewUI2();
 	Engine::Routine TitleAnimation();
 	Engine::Routine WaitForMainLevels();
+	// A source without levels: one line of why, and a toast; the player stays on Home.
+	void TellNoLevels();
 	Engine::Routine WaitForDailyLevels();
 
 	Engine::Vector3 _WordPosition;

@@ -240,6 +240,12 @@ bool GameBase::StartLevel(std::shared_ptr<LevelData> levelData, PlayMode playMod
 		SetGameState(GameState::None);
 		return false;
 	}
+	// Its words may all have been refused when the file was read; a board without words has nothing to find.
+	if (levelData->Words.empty()) {
+		Log::Error(_LogTag(), Fill("Level {0} has no words to find and cannot be played", levelData->GameLevelNumber));
+		SetGameState(GameState::None);
+		return false;
+	}
 	std::shared_ptr<ActiveLevel> level = play->GetActiveLevel(levelData);
 	if (!level || !level->levelSaveData) {
 		Log::Error(_LogTag(), Fill("关卡{0}无法初始化", levelData->GameLevelNumber));

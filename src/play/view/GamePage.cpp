@@ -2,6 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "core/framework/Log.h"
+#include "core/pages/MsgBox.h"
 #include "core/pages/ScreenManager.h"
 #include "data/hub/CommHelper.h"
 #include "data/save/SaveManager.h"
@@ -102,6 +103,7 @@ void GamePage::BeforeShow(const Engine::Args& inData) {
 // the next frame; the screen stays empty until then.
 void GamePage::Refuse(const std::string& reason) {
 	Log::Error(_LogTag, reason + ",返回首页");
+	Pelkan::MsgBox::Toast("This level cannot be played");
 	StartCoroutine([]() -> Engine::Routine {
 		co_await Engine::Wait::NextFrame();
 		if (auto* screens = Pelkan::ScreenManager::Instance())

@@ -150,7 +150,10 @@ Engine::Routine SharePopup::ShareRoutine() {
 			          Format::Fill("x:{0},y:{1},width:{2},height:{3}", area.x, area.y, area.width, area.height));
 			popup->SaveCapture(rgba, width, height, area);
 		});
-		co_await Engine::Wait::Until([done] { return *done; });
+		// Named first: GCC 12 destroys a lambda written inside a co_await twice, which here would free the
+		// flag while the callback above still holds it.
+		Engine::Wait::Until captured([done] { return *done; });
+		co_await std::move(captured);
 		closeButton->SetActive(true);
 		Pelkan::AnimHelper::AnimShowByZoom(helpButton->gameObject());
 	} else {

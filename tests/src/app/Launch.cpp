@@ -137,8 +137,14 @@ Json InChild(const std::function<Json()>& body) {
 	int status = 0;
 	::waitpid(pid, &status, 0);
 	std::optional<Json> result = ReadAnswer(answer);
-	if (!result)
-		return Json{{"died", true}, {"status", status}, {"log", (answers / (std::to_string(index) + ".log")).string()}};
+	if (!result) {
+		// Why it died (a sanitizer's report, a failed assertion) is in its log, which goes with the test's
+		// launches: it is shown with the failure.
+		const std::filesystem::path log = answers / (std::to_string(index) + ".log");
+		std::fprintf(stderr, "Launch %d of %s died (wait status %d); its log:\n%s\n", index, CurrentTestName().c_str(),
+		             status, Engine::ReadFile(log).value_or("(none)").c_str());
+		return Json{{"died", true}, {"status", status}, {"log", log.string()}};
+	}
 	return *result;
 }
 
