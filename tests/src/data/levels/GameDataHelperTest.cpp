@@ -54,7 +54,7 @@ TEST(GameDataHelper, ReadsTheWordFilesIntoOneSetOfTrimmedWords) {
 TEST(GameDataHelper, AnAppliedRemoteConfigurationRecomputesTheSaleBadge) {
 	auto& helper = GameDataHelper::Instance();
 	helper.Initial();
-	EXPECT_FALSE(helper.AllWords.empty());
+	EXPECT_FALSE(helper.Words().empty());
 
 	ConfigHelper::Instance().ShowStoreSaleConditions = "30,2";
 	Pelkan::EventManager::Instance().SendEvent("GetRemoteConfigSuccess");
