@@ -88,7 +88,9 @@ void GameDataHelper::LoadWordFileOnWorker() {
 	auto promise = std::make_shared<std::promise<std::unordered_set<std::string>>>();
 	pending->built = promise->get_future();
 	Engine::Task::Run(
-	    [promise, texts = pending->texts, stop = pending->stop.get_token()](std::stop_token) {
+	    [promise, texts = pending->texts, stop = pending->stop.get_token(),
+	     started = pending->started](std::stop_token) {
+		    started->store(true);
 		    try {
 			    promise->set_value(BuildWords(texts, stop));
 		    } catch (...) {
@@ -103,6 +105,9 @@ void GameDataHelper::TakePendingWords(bool wait) {
 	if (!pending)
 		return;
 	std::unique_ptr<PendingWords> taken;
+	if (wait && pending->started->load()) {
+		pending->built.wait();
+	}
 	if (pending->built.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
 		taken = std::move(pending);
 		try {
@@ -114,7 +119,7 @@ void GameDataHelper::TakePendingWords(bool wait) {
 	} else if (!wait) {
 		return;
 	} else {
-		// Needed before the worker got to it (a busy pool): built here, the worker's copy is dropped.
+		// Needed before the worker began (a busy pool): built here, and the worker told to stop.
 		taken = std::move(pending);
 		taken->stop.request_stop();
 	}

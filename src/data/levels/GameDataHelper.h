@@ -3,6 +3,7 @@
 #include "core/framework/SingleInstanceBase.h"
 #include "platform/base/Args.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -46,6 +47,8 @@ private:
 		WordTexts texts;
 		std::future<std::unordered_set<std::string>> built;
 		std::stop_source stop;
+		// Set by the worker as it begins: a build under way is waited for, not done twice.
+		std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
 		std::chrono::steady_clock::time_point began;
 	};
 

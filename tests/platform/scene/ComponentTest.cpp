@@ -200,18 +200,30 @@ TEST_F(SceneFixture, ChangesMadeDuringAFrameReachItsLaterPhasesInTreeOrder) {
 		bool hideB = true;
 	};
 	const Case cases[] = {
-	    {"activate", [](GameObject*, GameObject* b) { b->SetActive(true); }, {"a.LateUpdate", "b.LateUpdate"},
+	    {"activate",
+	     [](GameObject*, GameObject* b) { b->SetActive(true); },
+	     {"a.LateUpdate", "b.LateUpdate"},
 	     {"a.Update", "b.Update"}},
 	    {"deactivate", [](GameObject* a, GameObject*) { a->SetActive(false); }, {}, {}},
 	    {"disable", [](GameObject* a, GameObject*) { a->GetComponent<Recorder>()->SetEnabled(false); }, {}, {}},
-	    {"reorder", [](GameObject* a, GameObject*) { a->SetAsLastSibling(); }, {"b.LateUpdate", "a.LateUpdate"},
-	     {"b.Update", "a.Update"}, false},
-	    {"reparent", [](GameObject* a, GameObject* b) { a->SetParent(b); }, {"b.LateUpdate", "a.LateUpdate"},
-	     {"b.Update", "a.Update"}, false},
-	    {"add", [this](GameObject* a, GameObject*) { a->AddComponent<Recorder>(log, "a2"); }, {"a.LateUpdate"},
+	    {"reorder",
+	     [](GameObject* a, GameObject*) { a->SetAsLastSibling(); },
+	     {"b.LateUpdate", "a.LateUpdate"},
+	     {"b.Update", "a.Update"},
+	     false},
+	    {"reparent",
+	     [](GameObject* a, GameObject* b) { a->SetParent(b); },
+	     {"b.LateUpdate", "a.LateUpdate"},
+	     {"b.Update", "a.Update"},
+	     false},
+	    {"add",
+	     [this](GameObject* a, GameObject*) { a->AddComponent<Recorder>(log, "a2"); },
+	     {"a.LateUpdate"},
 	     {"a.Update", "a2.Update"}},
-	    {"remove", [](GameObject* a, GameObject*) { Component::Destroy(a->GetComponent<Recorder>()); },
-	     {"a.LateUpdate"}, {}},
+	    {"remove",
+	     [](GameObject* a, GameObject*) { Component::Destroy(a->GetComponent<Recorder>()); },
+	     {"a.LateUpdate"},
+	     {}},
 	};
 	auto only = [](const Log& lines, const char* hook) {
 		Log kept;
