@@ -1,5 +1,7 @@
 #include "app/GameController.h"
 #include "app/HomePage.h"
+#include "app/UIController.h"
+#include "economy/store/StoreButton.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ComposedGame.h"
 #include "core/controls/EdgeLightButton.h"
@@ -32,7 +34,7 @@
 #include <vector>
 
 // The composed game on a 1080 x 1920 headless screen over the shipped content, played by its own triggers:
-// Home idle, then 30 levels, each started by Next from the one before (the first by Home's LEVEL button),
+// Home idle, the store opened from Home, then 30 levels, each started by Next from the one before (the first by Home's LEVEL button),
 // every word swiped. Each frame is timed whole (the renderer's present waits for the GL driver to finish)
 // and as the game's own work (the frame less the renderer's present). Reports the median, p99 and worst of
 // each moment, the share of frames drawn at Home idle, and resident memory after 10 and 30 levels.
@@ -155,11 +157,19 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 		    static_cast<double>(moments["home_idle"].drawn) / static_cast<double>(moments["home_idle"].frame.size());
 		state.counters["rss_home_mib"] = ResidentMiB();
 
+		// The store opened from Home's button, shown for a second and a half, then closed.
+		std::map<std::string, int> popups;
+		if (UIController::Instance() && UIController::Instance()->storeButton) {
+			player.Tap(UIController::Instance()->storeButton->gameObject(), &moments["store_open"]);
+			player.Steps(90, &moments["store_open"]);
+			for (int tries = 0; tries < 5 && ClosePopupInTheWay(popups); ++tries)
+				player.Steps(60, nullptr);
+		}
+
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 		if (home && home->playButton)
 			player.Tap(home->playButton->gameObject(), &moments["level_start"]);
 		int levels = 0, stuck = 0;
-		std::map<std::string, int> popups;
 		for (int level = 0; level < 30 && stuck < 3; ++level) {
 			for (int frame = 0; frame < 900 && !OnBoard(); ++frame) {
 				if (frame % 120 == 119)

@@ -26,9 +26,11 @@ void Component::SetEnabled(bool value) {
 	}
 	if (value && owner->ActiveInHierarchy() && awoken && !live) {
 		live = true;
+		owner->scene->TreeChanged();
 		SceneDetail::CallHook(this, "OnEnable", [this] { OnEnable(); });
 	} else if (!value && live) {
 		live = false;
+		owner->scene->TreeChanged();
 		SceneDetail::CallHook(this, "OnDisable", [this] { OnDisable(); });
 	}
 }

@@ -45,6 +45,7 @@ GameObject* GameObject::Attach(std::unique_ptr<GameObject> object, GameObject* p
 	GameObject* raw = object.get();
 	node->children.push_back(std::move(object));
 	raw->activeInHierarchy = raw->activeSelf && node->activeInHierarchy;
+	raw->scene->TreeChanged();
 	return raw;
 }
 
@@ -74,6 +75,7 @@ void GameObject::RefreshActivity() {
 
 void GameObject::Activate() {
 	activeInHierarchy = true;
+	scene->TreeChanged();
 	// Hooks may add, remove or deactivate things; walk copies and re-check before every call.
 	for (const Ref<Component>& ref : Refs(components)) {
 		Component* component = ref.Get();
@@ -86,6 +88,7 @@ void GameObject::Activate() {
 		}
 		if (component->enabled && !component->live && activeInHierarchy) {
 			component->live = true;
+			scene->TreeChanged();
 			SceneDetail::CallHook(component, "OnEnable", [component] { component->OnEnable(); });
 		}
 	}
@@ -98,6 +101,7 @@ void GameObject::Activate() {
 
 void GameObject::Deactivate() {
 	activeInHierarchy = false;
+	scene->TreeChanged();
 	for (const Ref<Component>& ref : Refs(components)) {
 		Component* component = ref.Get();
 		if (!component) {
@@ -106,6 +110,7 @@ void GameObject::Deactivate() {
 		scene->Routines().StopOwnedBy(component);
 		if (component->live && !activeInHierarchy) {
 			component->live = false;
+			scene->TreeChanged();
 			SceneDetail::CallHook(component, "OnDisable", [component] { component->OnDisable(); });
 		}
 	}
@@ -139,6 +144,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 	siblings.erase(found);
 	node->children.push_back(std::move(self));
 	parent = node;
+	scene->TreeChanged();
 
 	if (worldPositionStays) {
 		transform->SetRotation(worldRotation);
@@ -189,6 +195,7 @@ void GameObject::SetSiblingIndex(size_t index) {
 	siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
 	const size_t to = std::min(index, siblings.size());
 	siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+	scene->TreeChanged();
 }
 
 void GameObject::SetAsLastSibling() {
@@ -231,11 +238,13 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
 	Component* raw = component.get();
 	raw->owner = this;
 	components.push_back(std::move(component));
+	scene->TreeChanged();
 	if (activeInHierarchy) {
 		raw->awoken = true;
 		SceneDetail::CallHook(raw, "Awake", [raw] { raw->Awake(); });
 		if (raw->enabled && !raw->live && activeInHierarchy) {
 			raw->live = true;
+			scene->TreeChanged();
 			SceneDetail::CallHook(raw, "OnEnable", [raw] { raw->OnEnable(); });
 		}
 	}
@@ -272,6 +281,7 @@ void GameObject::SendMessage(std::string_view message, const Args& args) {
 void GameObject::CallDisableHooks() {
 	const bool wasActive = activeInHierarchy;
 	activeInHierarchy = false;
+	scene->TreeChanged();
 	for (const Ref<Component>& ref : Refs(components)) {
 		Component* component = ref.Get();
 		if (!component) {
@@ -280,6 +290,7 @@ void GameObject::CallDisableHooks() {
 		scene->Routines().StopOwnedBy(component);
 		if (wasActive && component->live) {
 			component->live = false;
+			scene->TreeChanged();
 			SceneDetail::CallHook(component, "OnDisable", [component] { component->OnDisable(); });
 		}
 	}

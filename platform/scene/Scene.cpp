@@ -76,19 +76,29 @@ void Scene::ForEachComponent(const std::function<bool(Component*)>& visit, bool 
 	Walk(root.get(), includeInactive, visit);
 }
 
-std::vector<Ref<Component>> Scene::Snapshot() const {
-	std::vector<Ref<Component>> list;
+std::shared_ptr<const std::vector<Ref<Component>>> Scene::Snapshot() const {
+	if (snapshot && snapshotVersion == treeVersion) {
+		return snapshot;
+	}
+	// A new list, not the old one refilled: a phase still walking the old one keeps it.
+	auto list = std::make_shared<std::vector<Ref<Component>>>();
+	if (snapshot) {
+		list->reserve(snapshot->size());
+	}
 	Walk(root.get(), false, [&list](Component* component) {
 		if (component->live) {
-			list.emplace_back(component);
+			list->emplace_back(component);
 		}
 		return true;
 	});
-	return list;
+	snapshot = std::move(list);
+	snapshotVersion = treeVersion;
+	return snapshot;
 }
 
 void Scene::RunStart() {
-	for (const Ref<Component>& ref : Snapshot()) {
+	const auto list = Snapshot();
+	for (const Ref<Component>& ref : *list) {
 		Component* component = ref.Get();
 		if (component && component->live && !component->started) {
 			component->started = true;
@@ -98,7 +108,8 @@ void Scene::RunStart() {
 }
 
 void Scene::RunFixedUpdate() {
-	for (const Ref<Component>& ref : Snapshot()) {
+	const auto list = Snapshot();
+	for (const Ref<Component>& ref : *list) {
 		Component* component = ref.Get();
 		if (component && component->live && component->started) {
 			SceneDetail::CallHook(component, "FixedUpdate", [component] { component->FixedUpdate(); });
@@ -107,7 +118,8 @@ void Scene::RunFixedUpdate() {
 }
 
 void Scene::RunUpdate() {
-	for (const Ref<Component>& ref : Snapshot()) {
+	const auto list = Snapshot();
+	for (const Ref<Component>& ref : *list) {
 		Component* component = ref.Get();
 		if (component && component->live && component->started) {
 			SceneDetail::CallHook(component, "Update", [component] { component->Update(); });
@@ -116,7 +128,8 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
-	for (const Ref<Component>& ref : Snapshot()) {
+	const auto list = Snapshot();
+	for (const Ref<Component>& ref : *list) {
 		Component* component = ref.Get();
 		if (component && component->live && component->started) {
 			SceneDetail::CallHook(component, "LateUpdate", [component] { component->LateUpdate(); });
@@ -125,7 +138,8 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::RunApplicationPause(bool paused) {
-	for (const Ref<Component>& ref : Snapshot()) {
+	const auto list = Snapshot();
+	for (const Ref<Component>& ref : *list) {
 		Component* component = ref.Get();
 		if (component && component->live) {
 			SceneDetail::CallHook(component, "OnApplicationPause",
@@ -171,6 +185,7 @@ void Scene::DestroyNow(GameObject* object) {
 	if (found != siblings.end()) {
 		std::unique_ptr<GameObject> doomed = std::move(*found);
 		siblings.erase(found);
+		TreeChanged();
 	}
 }
 
@@ -179,6 +194,7 @@ void Scene::DestroyNow(Component* component) {
 	routines.StopOwnedBy(component);
 	if (component->live) {
 		component->live = false;
+		TreeChanged();
 		SceneDetail::CallHook(component, "OnDisable", [component] { component->OnDisable(); });
 	}
 	if (component->awoken) {
@@ -191,6 +207,7 @@ void Scene::DestroyNow(Component* component) {
 	if (found != list.end()) {
 		std::unique_ptr<Component> doomed = std::move(*found);
 		list.erase(found);
+		TreeChanged();
 	}
 }
 

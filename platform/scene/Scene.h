@@ -4,6 +4,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -57,12 +58,18 @@ private:
 	void DestroyNow(GameObject* object);
 	void DestroyNow(Component* component);
 	// Active-and-enabled components in tree order, taken before a phase so the phase may change the tree.
-	std::vector<Ref<Component>> Snapshot() const;
+	// Kept until the tree changes: most frames change nothing, and most objects are hidden popups.
+	std::shared_ptr<const std::vector<Ref<Component>>> Snapshot() const;
+	// Called on every change Snapshot depends on: children, components, activity, enabled state.
+	void TreeChanged() { ++treeVersion; }
 
 	RoutineScheduler routines;
 	std::unique_ptr<GameObject> root;
 	std::vector<Ref<GameObject>> pendingObjects;
 	std::vector<Ref<Component>> pendingComponents;
+	uint64_t treeVersion = 1;
+	mutable uint64_t snapshotVersion = 0;
+	mutable std::shared_ptr<const std::vector<Ref<Component>>> snapshot;
 };
 
 template <class T>

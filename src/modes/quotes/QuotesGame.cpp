@@ -277,7 +277,7 @@ int QuotesGame::OnWordSelected(const std::string& word) {
 	}
 	Log::DebugLog(_LogTag(), "选中单词:" + word);
 	const QuotesRules::Judgement judgement = QuotesRules::Judge(
-	    word, *level->levelData, *level->levelSaveData, GameDataHelper::Instance().AllWords, InFirstLevelTutorial());
+	    word, *level->levelData, *level->levelSaveData, GameDataHelper::Instance().Words(), InFirstLevelTutorial());
 	switch (judgement.kind) {
 	case QuotesRules::WordKind::LevelWord:
 		if (InFirstLevelTutorial()) {

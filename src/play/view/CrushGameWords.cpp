@@ -87,7 +87,7 @@ void CrushGame::OnWordSelected(const std::string& word, const std::vector<CellPo
 	const bool tutorialOfFirstLevel =
 	    CurrentGameMode == GameMode::Guid && CurrentPlayMode == PlayMode::Normal && level->CurrentLevelNumber() == 1;
 	const bool isBonusWord =
-	    !isLevelWord && !tutorialOfFirstLevel && GameDataHelper::Instance().AllWords.count(word) > 0;
+	    !isLevelWord && !tutorialOfFirstLevel && GameDataHelper::Instance().Words().count(word) > 0;
 	if (isLevelWord) {
 		HandleWordInLevelSelected(word, cells);
 	} else if (isBonusWord) {

@@ -2,7 +2,9 @@
 #include "platform/base/Console.h"
 #include "platform/scene/Ref.h"
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace Engine;
 using Log = std::vector<std::string>;
@@ -165,4 +167,93 @@ TEST_F(SceneFixture, FindObjectOfTypeSearchesActiveObjectsDepthFirstInSiblingOrd
 	deep->SetParent(second);
 	EXPECT_EQ(second->GetComponentInChildren<Recorder>(), later);
 	EXPECT_EQ(scene.FindObjectOfType<Thrower>(), nullptr);
+}
+
+namespace {
+
+// Runs an action in its Update, once.
+class OnUpdate : public Component {
+public:
+	explicit OnUpdate(std::function<void()> action) : action(std::move(action)) {}
+
+protected:
+	void Update() override {
+		if (action) {
+			std::exchange(action, nullptr)();
+		}
+	}
+
+private:
+	std::function<void()> action;
+};
+
+} // namespace
+
+// The frame's list of components is kept between frames: every change made inside a phase must show in the
+// phases after it and in the next frame, in tree order.
+TEST_F(SceneFixture, ChangesMadeDuringAFrameReachItsLaterPhasesInTreeOrder) {
+	struct Case {
+		const char* name;
+		std::function<void(GameObject* a, GameObject* b)> change;
+		Log late;
+		Log next;
+		bool hideB = true;
+	};
+	const Case cases[] = {
+	    {"activate",
+	     [](GameObject*, GameObject* b) { b->SetActive(true); },
+	     {"a.LateUpdate", "b.LateUpdate"},
+	     {"a.Update", "b.Update"}},
+	    {"deactivate", [](GameObject* a, GameObject*) { a->SetActive(false); }, {}, {}},
+	    {"disable", [](GameObject* a, GameObject*) { a->GetComponent<Recorder>()->SetEnabled(false); }, {}, {}},
+	    {"reorder",
+	     [](GameObject* a, GameObject*) { a->SetAsLastSibling(); },
+	     {"b.LateUpdate", "a.LateUpdate"},
+	     {"b.Update", "a.Update"},
+	     false},
+	    {"reparent",
+	     [](GameObject* a, GameObject* b) { a->SetParent(b); },
+	     {"b.LateUpdate", "a.LateUpdate"},
+	     {"b.Update", "a.Update"},
+	     false},
+	    {"add",
+	     [this](GameObject* a, GameObject*) { a->AddComponent<Recorder>(log, "a2"); },
+	     {"a.LateUpdate"},
+	     {"a.Update", "a2.Update"}},
+	    {"remove",
+	     [](GameObject* a, GameObject*) { Component::Destroy(a->GetComponent<Recorder>()); },
+	     {"a.LateUpdate"},
+	     {}},
+	};
+	auto only = [](const Log& lines, const char* hook) {
+		Log kept;
+		for (const std::string& line : lines) {
+			if (line.substr(line.find('.') + 1) == hook) {
+				kept.push_back(line);
+			}
+		}
+		return kept;
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		GameObject* host = GameObject::Create("host");
+		GameObject* a = GameObject::Create("a", host);
+		GameObject* b = GameObject::Create("b", host);
+		a->AddComponent<Recorder>(log, "a");
+		b->AddComponent<Recorder>(log, "b");
+		Frame();
+		// Started, then hidden, as a popup built in advance.
+		b->SetActive(!c.hideB);
+		GameObject* trigger = GameObject::Create("trigger");
+		trigger->AddComponent<OnUpdate>([&] { c.change(a, b); });
+		Take();
+		Frame();
+		EXPECT_EQ(only(Take(), "LateUpdate"), c.late);
+		Frame();
+		EXPECT_EQ(only(Take(), "Update"), c.next);
+		GameObject::Destroy(host);
+		GameObject::Destroy(trigger);
+		Frame();
+		Take();
+	}
 }

@@ -178,7 +178,7 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		LevelSaveData& state = *level->levelSaveData;
 		UserInfo& user = UserInfo::Instance();
 		Json result{{"level", level->CurrentLevelNumber()},
-		            {"dictionaryHasSeat", GameDataHelper::Instance().AllWords.count("SEAT") > 0},
+		            {"dictionaryHasSeat", GameDataHelper::Instance().Words().count("SEAT") > 0},
 		            {"toolsShown",
 		             {view->shuffleButton->ActiveInHierarchy(), view->lettersHintButton->ActiveInHierarchy(),
 		              view->searchButton->ActiveInHierarchy()}}};

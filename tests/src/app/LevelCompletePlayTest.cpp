@@ -983,7 +983,7 @@ namespace {
 // found; empty when the board has none.
 std::vector<CellPos> BonusWordOnBoard(const ActiveLevel& level) {
 	const BoardData& board = *level.levelSaveData->boardData;
-	const auto& words = GameDataHelper::Instance().AllWords;
+	const auto& words = GameDataHelper::Instance().Words();
 	for (int row = 0; row < board.rows; ++row)
 		for (int col = 0; col < board.cols; ++col)
 			for (const CellPos& step : {CellPos{0, 1}, CellPos{0, -1}, CellPos{1, 0}, CellPos{-1, 0}}) {

@@ -102,7 +102,7 @@ std::string MouseDrag(Launch& launch, LetterWheel& wheel, const std::vector<Lett
 // Up to two library words the wheel can spell that are no hidden words, the later one alphabetically first.
 std::vector<std::string> BonusWords(const LevelData& level, LetterWheel& wheel) {
 	std::vector<std::string> found;
-	for (const std::string& word : GameDataHelper::Instance().AllWords)
+	for (const std::string& word : GameDataHelper::Instance().Words())
 		if (word.size() >= 3 && !level.IsWordInLevel(word) && !LettersFor(wheel, word).empty())
 			found.push_back(word);
 	std::sort(found.begin(), found.end());

@@ -114,7 +114,7 @@ QuotesGame* WaitForMapStart(Launch& launch, int number) {
 // A library word the wheel can spell that is no hidden word, and two letters that make no word.
 std::pair<std::string, std::string> BonusAndInvalid(const LevelData& level, LetterWheel& wheel) {
 	std::string bonus;
-	for (const std::string& word : GameDataHelper::Instance().AllWords)
+	for (const std::string& word : GameDataHelper::Instance().Words())
 		if (word.size() >= 3 && !level.IsWordInLevel(word) && !LettersFor(wheel, word).empty() &&
 		    (bonus.empty() || word < bonus))
 			bonus = word;
@@ -123,7 +123,7 @@ std::pair<std::string, std::string> BonusAndInvalid(const LevelData& level, Lett
 	for (size_t i = 0; i < letters.size() && invalid.empty(); ++i)
 		for (size_t j = 0; j < letters.size() && invalid.empty(); ++j) {
 			const std::string pair = letters[i]->Content() + letters[j]->Content();
-			if (i != j && !GameDataHelper::Instance().AllWords.count(pair) && !level.IsWordInLevel(pair))
+			if (i != j && !GameDataHelper::Instance().Words().count(pair) && !level.IsWordInLevel(pair))
 				invalid = pair;
 		}
 	return {bonus, invalid};

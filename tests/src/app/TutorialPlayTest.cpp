@@ -529,7 +529,7 @@ TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUs
 				for (size_t n = word.word.size() - 1; n >= 3; --n)
 					for (size_t at = 0; at + n <= word.word.size(); ++at) {
 						const std::string part = word.word.substr(at, n);
-						if (GameDataHelper::Instance().AllWords.count(part) && !level->levelData->IsWordInLevel(part) &&
+						if (GameDataHelper::Instance().Words().count(part) && !level->levelData->IsWordInLevel(part) &&
 						    !state.foundExtraWords.count(part))
 							return {cells.begin() + static_cast<std::ptrdiff_t>(at),
 							        cells.begin() + static_cast<std::ptrdiff_t>(at + n)};

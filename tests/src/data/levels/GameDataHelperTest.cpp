@@ -1,9 +1,12 @@
 #include "data/levels/GameDataHelper.h"
 
 #include "core/framework/EventManager.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/settings/ConfigHelper.h"
 #include "platform/base/Console.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+#include "platform/threading/Task.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +57,24 @@ TEST(GameDataHelper, ReadsTheWordFilesIntoOneSetOfTrimmedWords) {
 TEST(GameDataHelper, AnAppliedRemoteConfigurationRecomputesTheSaleBadge) {
 	auto& helper = GameDataHelper::Instance();
 	helper.Initial();
-	EXPECT_FALSE(helper.AllWords.empty());
+	EXPECT_FALSE(helper.Words().empty());
 
 	ConfigHelper::Instance().ShowStoreSaleConditions = "30,2";
 	Pelkan::EventManager::Instance().SendEvent("GetRemoteConfigSuccess");
 	ConfigHelper::Instance().ShowStoreSaleConditions = "9,10";
 
 	EXPECT_EQ(helper.ShowSaleImageConditions, std::make_pair(30, 2));
+}
+
+// Without any lookup, the set built on the worker reaches the helper through the dispatcher's hand-back.
+TEST(GameDataHelper, TheLibraryBuiltOnAWorkerIsHandedBackByTheDispatcher) {
+	Engine::Scene scene;
+	auto& helper = GameDataHelper::Instance();
+	helper.AllWords.clear();
+	helper.Initial();
+	Engine::Task::WaitAllForTests();
+	Pelkan::InvokeOnMainThread::Instance()->RunActions();
+	EXPECT_GT(helper.AllWords.size(), 1000u);
 }
 
 } // namespace
