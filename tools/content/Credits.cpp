@@ -48,6 +48,22 @@ Spoken word frequencies: SUBTLEXus word counts (npm package subtlex-word-frequen
   The counts come from the SUBTLEXus corpus of American film subtitles (Brysbaert and New, 2009). The
   derived rank list is tools/content/data/spoken-frequency.txt in the source tree.
 
+Offensive words kept out of levels and quotes: npm package leo-profanity 1.9.0, MIT licence
+  Copyright (c) 2017 Nathachai Thongniran
+  Permission is hereby granted, free of charge, to any person obtaining a copy of this software and
+  associated documentation files (the "Software"), to deal in the Software without restriction,
+  including without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense,
+  and/or sell copies of the Software, and to permit persons to whom the Software is furnished to do so,
+  subject to the following conditions:
+  The above copyright notice and this permission notice shall be included in all copies or substantial
+  portions of the Software.
+  THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT
+  LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN
+  NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY,
+  WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE
+  SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
+  Its English list is tools/content/data/offensive-words.txt in the source tree.
+
 Quotations: the fortune cookie files (Debian package fortunes), BSD licence
   Copyright (c) 1991 The Regents of the University of California. All rights reserved.
   Redistribution and use in source and binary forms, with or without modification, are permitted
