@@ -50,7 +50,7 @@ LevelShape ShapeOfLevel(int n, int total, Random& random) {
 	double t = total > 1 ? static_cast<double>(n - 1) / (total - 1) : 0.0;
 	LevelShape shape;
 	double jitter = random.Unit() - 0.5;
-	shape.words = std::clamp(3 + static_cast<int>(std::floor(9.0 * std::pow(t, 1.0) + 0.3 + jitter * 0.8)), 3, 12);
+	shape.words = std::clamp(3 + static_cast<int>(std::floor(9.0 * std::pow(t, 1.1) + 0.3 + jitter * 0.8)), 3, 12);
 	shape.maxLength = std::clamp(4 + static_cast<int>(std::lround(5.0 * std::pow(t, 0.6))), 4, 9);
 	shape.needsLongWord = n > 10;
 	if (n <= 5) {

@@ -42,7 +42,7 @@ constexpr int MAX_THEME_USES = 4;
 // The most categories one name stands for in one product. The builder aims at MAX_THEME_USES and goes past it
 // only where no other theme has the common words a long level needs, and never past this: a word may rather
 // come back a little more often than a name.
-constexpr int MAX_NAME_USES = 16;
+constexpr int MAX_NAME_USES = 24;
 constexpr int MAX_SHARED_WITH_PREVIOUS = 1;
 // A category name comes back only after this many levels of other names.
 constexpr int MIN_NAME_GAP = 100;

@@ -521,21 +521,27 @@ bool IsEverydaySense(const WordNet& wordNet, char pos, const std::string& word, 
 	if (target == nullptr) {
 		return false;
 	}
+	// A plant and its fruit or nut are one meaning to a player.
+	auto kind = [](int lexFile) { return lexFile == 20 ? 13 : lexFile; };
 	int targetTags = wordNet.TagCount(word, *target);
 	int mostTags = 0;
 	bool firstListed = true;
+	bool oneKind = true;
 	for (size_t i = 0; i < all.size(); ++i) {
 		const Synset* s = wordNet.Find(pos, all[i]);
 		if (s != nullptr) {
 			mostTags = std::max(mostTags, wordNet.TagCount(word, *s));
-			// The plant listed before its fruit does not push the fruit down.
 			firstListed =
 			    firstListed && (i >= static_cast<size_t>(rank) || (target->lexFile == 13 && s->lexFile == 20));
+			oneKind = oneKind && kind(s->lexFile) == kind(target->lexFile);
 		}
 	}
-	// With tagged uses, the meaning must be the one seen most ("heart" is the feelings before the organ);
-	// with none, the one listed first.
-	return mostTags > 0 ? targetTags == mostTags : firstListed;
+	// With tagged uses, the meaning must be the one seen most ("heart" is the feelings before the organ).
+	// With none, the order of senses says little: the first listed counts for a plant, an animal or a food,
+	// whose other meanings are mostly borrowed from it ("cherry" the colour), but a person or a thing must
+	// have no meaning of another kind ("hanger" is listed first as one who hangs things).
+	static const std::set<int> living = {5, 13, 20};
+	return mostTags > 0 ? targetTags == mostTags : firstListed && (oneKind || living.contains(target->lexFile));
 }
 
 bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word, bool adjectivesAlike) {
@@ -621,16 +627,17 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 			for (const auto& word : s->words) {
 				// Words whose everyday use the database does not list: "must" is no drink to a player.
 				static const std::set<std::string> misleading = {
-				    "must",     "will",      "may",     "might",   "shall",   "hind",    "frank",   "organs",
-				    "elements", "main",      "gig",     "beef",    "grubby",  "turtle",  "dinky",   "limber",
-				    "hulk",     "horseback", "sticker", "hooks",   "conk",    "shunt",   "facial",  "john",
-				    "bunny",    "gob",       "bones",   "string",  "despite", "yen",     "fever",   "cab",
-				    "mate",     "feller",    "reaper",  "breaker", "chill",   "taste",   "ego",     "ruin",
-				    "grill",    "stalls",    "wishing", "drab",    "chips",   "vibes",   "caring",  "humans",
-				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger", "willies", "throes",  "morrow",
-				    "whiff",    "min",       "sec",     "nucleus", "tissue",  "papoose", "tumbler", "mankind",
-				    "cutlery",  "trouser",   "cavity",  "website", "sadism",  "ironing", "prancer", "weenie",
-				    "wormhole", "landfill",  "tipster"};
+				    "must",     "will",      "may",     "might",   "shall",    "hind",    "frank",   "organs",
+				    "elements", "main",      "gig",     "beef",    "grubby",   "turtle",  "dinky",   "limber",
+				    "hulk",     "horseback", "sticker", "hooks",   "conk",     "shunt",   "facial",  "john",
+				    "bunny",    "gob",       "bones",   "string",  "despite",  "yen",     "fever",   "cab",
+				    "mate",     "feller",    "reaper",  "breaker", "chill",    "taste",   "ego",     "ruin",
+				    "grill",    "stalls",    "wishing", "drab",    "chips",    "vibes",   "caring",  "humans",
+				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger",  "willies", "throes",  "morrow",
+				    "whiff",    "min",       "sec",     "nucleus", "tissue",   "papoose", "tumbler", "mankind",
+				    "cutlery",  "trouser",   "cavity",  "website", "sadism",   "ironing", "prancer", "weenie",
+				    "wormhole", "landfill",  "tipster", "warpath", "sevens",   "auction", "cassino", "goober",
+				    "windfall", "orb",       "wag",     "zany",    "thespian", "ashcan",  "wolfram", "lisle"};
 				int spoken = lexicon.SpokenRank(word);
 				// Nor is a word the category's own name ("clothes" under Clothes).
 				std::string lowerName = Lower(name);
@@ -814,7 +821,8 @@ bool IsVagueName(const std::string& name) {
 	                                            "long_bone",
 	                                            "muscle",
 	                                            "sense_organ",
-	                                            "internal_organ"};
+	                                            "internal_organ",
+	                                            "time_period"};
 	return vague.contains(name);
 }
 

@@ -122,10 +122,11 @@ TEST_F(FamilyContentTest, AWordCountsOnlyInTheMeaningItIsMostlyUsedIn) {
 		bool everyday;
 	};
 	const std::vector<Case> cases = {
-	    {"apple", 1, true},   {"cherry", 3, true}, // the fruit, listed after two cherry trees
-	    {"bumper", 2, false}, // the brimming glass, listed after the car's bumper with neither seen in use
-	    {"hammock", 1, true}, // listed first, no use seen: the order decides
-	    {"heart", 2, false},  // the organ: the feelings are the meaning most often seen
+	    {"apple", 1, true},    {"cherry", 3, true}, // the fruit, listed after two cherry trees
+	    {"bumper", 2, false},  // the brimming glass, listed after the car's bumper with neither seen in use
+	    {"hammock", 1, false}, // listed first as a knoll, with no use seen, and a bed too: no landform
+	    {"hanger", 1, false},  // listed first as one who hangs things, no use seen
+	    {"heart", 2, false},   // the organ: the feelings are the meaning most often seen
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(IsEverydaySense(*wordNet, 'n', c.word, c.sense - 1), c.everyday) << c.word << " sense " << c.sense;
