@@ -48,7 +48,7 @@ const std::vector<std::string>& AvoidedWords() {
 	    "armpit", "gonad", "cervix", "sphincter", "colon", "rectal", "scrotal", "gizzard", "vitals", "ejaculate",
 	    "hooter",
 	    // Put-downs and off-colour words a family would rather not meet in a level.
-	    "peon", "nappy", "biddy", "libido", "wedgie", "bidet"};
+	    "peon", "nappy", "biddy", "libido", "wedgie", "bidet", "pussyfoot"};
 	return words;
 }
 

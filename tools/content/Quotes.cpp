@@ -151,8 +151,9 @@ bool IsGrimWord(const std::string& word) {
 	return grim.contains(word);
 }
 
-// Sources that are criminals: a cult murderer, gangsters, outlaws, a convicted attacker, a con man.
-bool IsCriminalSource(const std::string& source) {
+// Sources a family game does not quote: criminals (a cult murderer, gangsters, outlaws, a convicted attacker,
+// a con man) and writers of a mocking dialect.
+bool IsBannedSource(const std::string& source) {
 	static const std::set<std::string> criminals = {"Charles Manson",
 	                                                "Albert Anastasia",
 	                                                "Mickey Cohen",
@@ -168,7 +169,9 @@ bool IsCriminalSource(const std::string& source) {
 	                                                "Henry Gondorf",
 	                                                "Augustus Stanley Owsley III",
 	                                                "MIT Assasination Club"};
-	return criminals.contains(source);
+	// Lines written in a dialect that mocks a people's speech.
+	static const std::set<std::string> mocking = {"Kingfish", "Joel Chandler Harris"};
+	return criminals.contains(source) || mocking.contains(source);
 }
 
 } // namespace
@@ -233,7 +236,7 @@ std::string WithStop(const std::string& text) {
 }
 
 bool IsBannedQuote(const std::string& text, const std::string& source, const Lexicon& lexicon) {
-	if (IsCriminalSource(source)) {
+	if (IsBannedSource(source)) {
 		return true;
 	}
 	for (const auto& token : SplitBlanks(text)) {

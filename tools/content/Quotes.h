@@ -28,7 +28,8 @@ std::string TidySource(const std::string& source);
 std::string WithStop(const std::string& text);
 
 // Whether a quotation has no place in a game for all ages: credited to a murderer, gangster or other
-// criminal, about killing, bondage or the like, or holding a word of the offensive list.
+// criminal or to a writer of a mocking dialect, about killing, bondage or the like, or holding a word of
+// the offensive list.
 bool IsBannedQuote(const std::string& text, const std::string& source, const Lexicon& lexicon);
 
 // The number of "##" slots in a sentence.

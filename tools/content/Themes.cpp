@@ -637,7 +637,8 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 				    "whiff",    "min",       "sec",     "nucleus", "tissue",   "papoose", "tumbler", "mankind",
 				    "cutlery",  "trouser",   "cavity",  "website", "sadism",   "ironing", "prancer", "weenie",
 				    "wormhole", "landfill",  "tipster", "warpath", "sevens",   "auction", "cassino", "goober",
-				    "windfall", "orb",       "wag",     "zany",    "thespian", "ashcan",  "wolfram", "lisle"};
+				    "windfall", "orb",       "wag",     "zany",    "thespian", "ashcan",  "wolfram", "lisle",
+				    "absinthe"};
 				int spoken = lexicon.SpokenRank(word);
 				// Nor is a word the category's own name ("clothes" under Clothes).
 				std::string lowerName = Lower(name);

@@ -53,6 +53,8 @@ TEST_F(FamilyContentTest, QuotationsOfCriminalsOrAboutKillingAndOffensiveWordsAr
 	    {"Kindness is a language the deaf can hear.", "Charles Manson", true},  // a cult murderer
 	    {"Time is a great teacher, but it kills all its pupils.", "Hector Berlioz", true},
 	    {"Bondage maybe, discipline never!", "T.K.", true},
+	    {"You can hide the fire, but what will you do with the smoke?", "Joel Chandler Harris",
+	     true},                                                 // mocking dialect
 	    {"That song was sexy and loud.", "Someone Else", true}, // on the offensive list
 	};
 	for (const auto& c : cases) {
