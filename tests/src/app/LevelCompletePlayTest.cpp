@@ -1282,6 +1282,20 @@ TEST_F(LevelCompleteNextTest, TheLastLevelsNextGoesHome) {
 		const std::string caption = next->Text();
 		launch.Tap(next->gameObject());
 		launch.Settle(1);
+		// An odd category past the second opens a quotes level on a tenth level: once its OK closes the
+		// notice, the same button goes on.
+		bool notice = false;
+		for (Pelkan::Popup* popup : std::vector<Pelkan::Popup*>(Pelkan::PopupManager::Instance()->_ActivePopups))
+			if (popup->Id() == "UnlockQuotesLevelPopup") {
+				launch.Tap(static_cast<UnlockQuotesLevelPopup*>(popup)->okButton);
+				notice = true;
+			}
+		if (notice) {
+			launch.Settle(1);
+			RunUntil(launch, 8, [next] { return next->ActiveSelf() && next->Interactable(); });
+			launch.Tap(next->gameObject());
+			launch.Settle(1);
+		}
 		Json active = Json::array();
 		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
 			active.push_back(popup->Id());
@@ -1290,7 +1304,7 @@ TEST_F(LevelCompleteNextTest, TheLastLevelsNextGoesHome) {
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_FALSE(seen.contains("error")) << seen.dump();
 	EXPECT_EQ(seen["caption"], "HOME") << seen.dump();
-	EXPECT_EQ(seen["screen"], "Home");
+	EXPECT_EQ(seen["screen"], "Home") << seen.dump();
 }
 
 } // namespace
