@@ -44,6 +44,9 @@ else()
 	set(QUILL_TEST_TIMEOUT 600)
 endif()
 
+# The programs labelled "threads", so the thread-sanitizer run builds only what it runs.
+add_custom_target(quill_threads_tests)
+
 # quill_test(NAME <target> [DEPS <targets...>] [LABELS <labels...>] [SHARDS <n>])
 # One GoogleTest program per test folder, registered with CTest as one test, or as n shards of it that
 # CTest runs side by side (a long program would otherwise hold the whole run, the more so under a
@@ -51,17 +54,27 @@ endif()
 function(quill_test)
 	cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;LABELS" ${ARGN})
 	file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-	add_executable(${ARG_NAME} ${sources})
+	add_executable(${ARG_NAME} ${sources} ${CMAKE_SOURCE_DIR}/cmake/TestDataHome.cpp)
 	quill_apply_flags(${ARG_NAME})
 	# Tests in feature subfolders include their folder's fixtures by bare name.
 	target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 	target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+	if("threads" IN_LIST ARG_LABELS)
+		add_dependencies(quill_threads_tests ${ARG_NAME})
+	endif()
 	set(environment "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
 	if(QUILLMOOR_SANITIZE STREQUAL "thread")
 		list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp")
 	endif()
 	if(NOT ARG_SHARDS)
 		set(ARG_SHARDS 1)
+	endif()
+	# The shards of a long program start first (CTest starts the costliest first; a fresh tree has no
+	# timings of its own), so the run does not end waiting on one started last.
+	if(ARG_SHARDS GREATER 1)
+		set(cost 100)
+	else()
+		set(cost 0)
 	endif()
 	# Each program gets a data folder of its own, emptied before every run: tests never read or
 	# overwrite the profile of whoever runs them, nor what an earlier run or another program left.
@@ -84,10 +97,11 @@ function(quill_test)
 		endif()
 		add_test(NAME ${test_name} COMMAND ${ARG_NAME} --gtest_brief=1)
 		set_tests_properties(${test_name} PROPERTIES
-			ENVIRONMENT "${test_environment};XDG_DATA_HOME=${data_homes}/${test_name}"
+			ENVIRONMENT "${test_environment};QUILL_TEST_DATA_HOME=${data_homes}/${test_name}"
 			FIXTURES_REQUIRED quill_data_home
 			WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
 			LABELS "${ARG_LABELS}"
+			COST ${cost}
 			# A hung program fails in minutes instead of holding CI to its limit; sanitizers run several
 			# times slower, so their programs get longer.
 			TIMEOUT ${QUILL_TEST_TIMEOUT})

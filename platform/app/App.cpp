@@ -174,6 +174,13 @@ int App::Run() {
 		if (finalFrame && !options.screenshot.empty() && !lastScreenshotWritten) {
 			return 1;
 		}
+		if (!manualClock) {
+			// A frame not drawn, or a present that did not wait for the display: the frame is waited out here.
+			const double left = FrameInterval() - (Time::realtimeSinceStartup() - last);
+			if (left > 0.0005) {
+				SDL_Delay(static_cast<Uint32>(left * 1000));
+			}
+		}
 	}
 	return 0;
 }
@@ -245,6 +252,14 @@ void App::Render() {
 	renderer->Present();
 }
 
+double App::FrameInterval() const {
+	SDL_DisplayMode mode;
+	if (renderer->Window() && SDL_GetWindowDisplayMode(renderer->Window(), &mode) == 0 && mode.refresh_rate > 0) {
+		return 1.0 / mode.refresh_rate;
+	}
+	return 1.0 / 60.0;
+}
+
 void App::PollEvents() {
 	if (!renderer->HasVideo()) {
 		return;
@@ -254,6 +269,8 @@ void App::PollEvents() {
 		if (event.type == SDL_QUIT) {
 			Quit();
 		} else if (event.type == SDL_WINDOWEVENT) {
+			// Uncovered, resized or shown again: what was on screen may be gone.
+			renderer->Invalidate();
 			if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
 				Pause(true);
 			} else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {

@@ -97,6 +97,8 @@ private:
 	};
 
 	void PollEvents();
+	// The display's frame time (60 Hz when unknown).
+	double FrameInterval() const;
 	void RunHooks(Phase phase);
 	void Render();
 

@@ -92,6 +92,46 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 	return true;
 }
 
+bool AppendLine(const std::filesystem::path& path, std::string_view line) {
+	const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+	if (fd < 0) {
+		Console::Error("Cannot append to " + path.string() + ": " + std::strerror(errno));
+		return false;
+	}
+	struct stat info {};
+	const off_t before = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+	std::string record;
+	record.reserve(line.size() + 2);
+	char last = '\n';
+	if (before > 0 && ::pread(fd, &last, 1, before - 1) == 1 && last != '\n') {
+		record += '\n';
+	}
+	record.append(line);
+	record += '\n';
+	size_t written = 0;
+	int error = 0;
+	while (written < record.size()) {
+		const ssize_t wrote = ::write(fd, record.data() + written, record.size() - written);
+		if (wrote < 0 && errno == EINTR) {
+			continue;
+		}
+		if (wrote <= 0) {
+			error = wrote < 0 ? errno : ENOSPC;
+			break;
+		}
+		written += static_cast<size_t>(wrote);
+	}
+	if (error != 0 && written > 0 && before >= 0 && ::ftruncate(fd, before) != 0) {
+		Console::Error("Cannot cut the partial line off " + path.string() + ": " + std::strerror(errno));
+	}
+	::close(fd);
+	if (error != 0) {
+		Console::Error("Cannot append to " + path.string() + ": " + std::strerror(error));
+		return false;
+	}
+	return true;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0) {

@@ -13,6 +13,11 @@ namespace Engine {
 // error line, and the old file untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Appends one record as a line (a newline is added): the whole line or nothing. A write that fails
+// midway (a full disk) is cut back off, so the next record never glues onto half a line; a file that
+// already ends in a cut line gets a newline first. On failure: false and one console error line.
+bool AppendLine(const std::filesystem::path& path, std::string_view line);
+
 // The whole file, or none when it is missing or unreadable (unreadable also logs an error).
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 

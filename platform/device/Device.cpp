@@ -5,12 +5,15 @@
 #include "platform/base/Guid.h"
 #include "platform/device/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <thread>
@@ -109,6 +112,26 @@ void Device::SetPersistentDataPath(std::filesystem::path path) {
 	std::lock_guard lock(Shared().mutex);
 	Shared().dataPath = std::move(path);
 	Shared().uniqueId.reset();
+}
+
+bool Device::LockDataFolder() {
+	const std::filesystem::path file = PersistentDataPath() / "instance.lock";
+	// Kept open for the life of the process: closing it would let the lock go.
+	static int held = -1;
+	if (held >= 0) {
+		return true;
+	}
+	const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+	if (fd < 0) {
+		return true;
+	}
+	if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+		const bool taken = errno == EWOULDBLOCK;
+		::close(fd);
+		return !taken;
+	}
+	held = fd;
+	return true;
 }
 
 std::string Device::UniqueId() {

@@ -24,6 +24,10 @@ public:
 	// Data folder: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor; created on demand.
 	static std::filesystem::path PersistentDataPath();
 	static void SetPersistentDataPath(std::filesystem::path path);
+	// Takes the data folder for this process, through a lock on its "instance.lock" kept until the process
+	// ends, so two games never write over each other's saves. False only when another process holds it; in
+	// a folder where no lock can be made (read-only) the saves fail and say so instead.
+	static bool LockDataFolder();
 
 	// Identity. UniqueId is a random id made once per data folder and kept in it, so the
 	// machine's own id never leaves the machine.

@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace Engine {
 
@@ -26,8 +28,10 @@ Font::Font(std::string name, std::filesystem::path file) : fontName(std::move(na
 Font::~Font() {
 	// SDL_ttf may have been shut down by the program's end; its faces go with it then.
 	if (TTF_WasInit()) {
-		for (auto& [key, face] : faces) {
-			TTF_CloseFont(face);
+		for (Face* face : {&regular, &ownBold}) {
+			if (face->font) {
+				TTF_CloseFont(face->font);
+			}
 		}
 	}
 }
@@ -42,35 +46,106 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
 		return nullptr;
 	}
 	std::shared_ptr<Font> font(new Font(file.stem().string(), file));
-	font->faces[{16, false}] = probe;
+	font->regular = {probe, 16, TTF_STYLE_NORMAL, true};
 	return font;
 }
 
+namespace {
+std::filesystem::path& FolderSet() {
+	static std::filesystem::path folder;
+	return folder;
+}
+} // namespace
+
+void Font::SetFolder(std::filesystem::path folder) {
+	FolderSet() = std::move(folder);
+}
+
+std::filesystem::path Font::DefaultFile() {
+	const std::string name = "DejaVuSans.ttf";
+	if (!FolderSet().empty()) {
+		return FolderSet() / name;
+	}
+	// The same places the resources are looked for, the first that has the font: a resources folder given
+	// by the environment, then next to the program or a few folders up.
+	std::vector<std::filesystem::path> candidates;
+	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
+		candidates.push_back(std::filesystem::path(env) / "Fonts" / name);
+	}
+	std::error_code error;
+	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+	std::filesystem::path folder = program;
+	for (int up = 0; !error && up < 6 && !folder.empty(); ++up, folder = folder.parent_path()) {
+		candidates.push_back(folder / "resources" / "Fonts" / name);
+	}
+	for (const std::filesystem::path& candidate : candidates) {
+		std::error_code missing;
+		if (std::filesystem::is_regular_file(candidate, missing)) {
+			return candidate;
+		}
+	}
+	return candidates.empty() ? std::filesystem::path("resources") / "Fonts" / name : candidates.front();
+}
+
 std::shared_ptr<Font> Font::Default() {
-	static std::shared_ptr<Font> font = Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+	// One font per file for the process: every text shares its faces.
+	static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
+	const std::filesystem::path path = DefaultFile();
+	if (auto found = loaded.find(path); found != loaded.end()) {
+		return found->second;
+	}
+	std::shared_ptr<Font> font;
+	std::error_code error;
+	if (!std::filesystem::is_regular_file(path, error)) {
+		Console::Error("Fonts: the game's font \"" + path.string() +
+		               "\" is missing: no text can be drawn. Put the resources folder next to the program or pass "
+		               "--resources DIR.");
+	} else if (!(font = Load(path))) {
+		Console::Error("Fonts: the game's font \"" + path.string() + "\" could not be read: no text can be drawn.");
+	}
+	loaded[path] = font;
 	return font;
 }
 
 TTF_Font* Font::At(int pixelSize, bool bold) {
 	pixelSize = std::clamp(pixelSize, 1, 1000);
-	auto found = faces.find({pixelSize, bold});
-	if (found != faces.end()) {
-		return found->second;
-	}
 	// A real bold face beside the regular one ("Name-Bold.ttf") measures and draws alike; the
 	// synthetic style draws wider than it measures.
-	std::filesystem::path boldFile = file.parent_path() / (file.stem().string() + "-Bold" + file.extension().string());
-	std::error_code error;
-	const bool ownBold = bold && std::filesystem::exists(boldFile, error);
-	TTF_Font* face = TTF_OpenFont((ownBold ? boldFile : file).string().c_str(), pixelSize);
-	if (face && bold && !ownBold) {
-		TTF_SetFontStyle(face, TTF_STYLE_BOLD);
+	if (bold && !ownBold.tried) {
+		ownBold.tried = true;
+		std::filesystem::path boldFile =
+		    file.parent_path() / (file.stem().string() + "-Bold" + file.extension().string());
+		std::error_code error;
+		if (std::filesystem::exists(boldFile, error)) {
+			ownBold.font = TTF_OpenFont(boldFile.string().c_str(), pixelSize);
+			ownBold.size = pixelSize;
+			if (!ownBold.font) {
+				Console::Warning("Fonts: \"" + boldFile.string() + "\" not opened: " + TTF_GetError());
+			}
+		}
 	}
-	if (!face) {
-		Console::Warning("Fonts: \"" + file.string() + "\" not opened at size " + std::to_string(pixelSize));
+	Face& face = bold && ownBold.font ? ownBold : regular;
+	if (!face.font) {
+		return nullptr;
 	}
-	faces[{pixelSize, bold}] = face;
-	return face;
+	const int style = bold && !ownBold.font ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+	if (face.style != style) {
+		TTF_SetFontStyle(face.font, style);
+		face.style = style;
+	}
+	if (face.size != pixelSize) {
+		if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+			Console::Warning("Fonts: \"" + file.string() + "\" not set to size " + std::to_string(pixelSize) + ": " +
+			                 TTF_GetError());
+			return nullptr;
+		}
+		face.size = pixelSize;
+	}
+	return face.font;
+}
+
+int Font::OpenFaces() const {
+	return (regular.font ? 1 : 0) + (ownBold.font ? 1 : 0);
 }
 
 int Font::Measure(std::string_view text, int pixelSize, bool bold) {
@@ -94,14 +169,27 @@ int Font::Measure(std::string_view text, int pixelSize, bool bold) {
 	return width;
 }
 
+const Font::Metrics& Font::MetricsAt(int pixelSize) {
+	// Kept per size, so asking for a line's height does not set the face to another size.
+	if (auto found = metrics.find(pixelSize); found != metrics.end()) {
+		return found->second;
+	}
+	Metrics values{pixelSize, pixelSize};
+	if (TTF_Font* face = At(pixelSize, false)) {
+		values = {TTF_FontLineSkip(face), TTF_FontAscent(face)};
+	}
+	if (metrics.size() > 1000) {
+		metrics.clear();
+	}
+	return metrics[pixelSize] = values;
+}
+
 int Font::LineHeight(int pixelSize) {
-	TTF_Font* face = At(pixelSize, false);
-	return face ? TTF_FontLineSkip(face) : pixelSize;
+	return MetricsAt(std::clamp(pixelSize, 1, 1000)).lineSkip;
 }
 
 int Font::Ascent(int pixelSize) {
-	TTF_Font* face = At(pixelSize, false);
-	return face ? TTF_FontAscent(face) : pixelSize;
+	return MetricsAt(std::clamp(pixelSize, 1, 1000)).ascent;
 }
 
 } // namespace Engine

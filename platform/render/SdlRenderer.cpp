@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -41,31 +43,129 @@ bool StartVideoOnce() {
 	return started;
 }
 
+} // namespace
+
+struct SdlRenderer::Link {
+	SdlRenderer* owner;
+};
+
+namespace {
+
 class SdlTexture : public Texture {
 public:
-	SdlTexture(SDL_Texture* texture, int width, int height, std::weak_ptr<const int> rendererAlive)
-	    : texture(texture), width(width), height(height), rendererAlive(std::move(rendererAlive)) {}
-	~SdlTexture() override {
-		// A destroyed renderer has already freed its textures.
-		if (!rendererAlive.expired()) {
-			SDL_DestroyTexture(texture);
-		}
-	}
+	SdlTexture(SDL_Texture* texture, int width, int height, uint64_t serial,
+	           std::weak_ptr<SdlRenderer::Link> rendererAlive)
+	    : texture(texture), serial(serial), width(width), height(height), rendererAlive(std::move(rendererAlive)) {}
+	~SdlTexture() override;
 	int Width() const override { return width; }
 	int Height() const override { return height; }
 
 	SDL_Texture* texture;
+	// Unique within its renderer, so a frame drawn with a texture made at a freed one's address differs.
+	uint64_t serial;
 
 private:
 	int width;
 	int height;
-	std::weak_ptr<const int> rendererAlive;
+	std::weak_ptr<SdlRenderer::Link> rendererAlive;
 };
+
+// A corner moved by less than this many pixels from where the screen shows it leaves the frame as it is:
+// a slow tween draws a frame only when its motion shows.
+constexpr float UNSEEN_SHIFT = 0.25f;
+
+// The smallest rectangle holding both; an empty one adds nothing.
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+	if (a.w <= 0 || a.h <= 0) {
+		return b;
+	}
+	if (b.w <= 0 || b.h <= 0) {
+		return a;
+	}
+	SDL_Rect both;
+	SDL_UnionRect(&a, &b, &both);
+	return both;
+}
 
 } // namespace
 
+SdlTexture::~SdlTexture() {
+	// A destroyed renderer has already freed its textures.
+	if (auto link = rendererAlive.lock()) {
+		link->owner->TextureGoing(serial);
+		SDL_DestroyTexture(texture);
+	}
+}
+
+bool SdlRenderer::Command::SameAs(const Command& other) const {
+	return op == other.op && std::memcmp(&color, &other.color, sizeof color) == 0 && clip == other.clip &&
+	       clipped == other.clipped && blend == other.blend && textureSerial == other.textureSerial &&
+	       vertexCount == other.vertexCount && indexCount == other.indexCount;
+}
+
+void SdlRenderer::Frame::Reset() {
+	commands.clear();
+	vertices.clear();
+	indices.clear();
+	width = height = 0;
+}
+
+std::optional<SDL_Rect> SdlRenderer::Changed(const Frame& now, const Frame& before) {
+	const SDL_Rect whole{0, 0, now.width, now.height};
+	if (now.width != before.width || now.height != before.height || now.commands.size() != before.commands.size() ||
+	    now.vertices.size() != before.vertices.size() || now.indices.size() != before.indices.size()) {
+		return whole;
+	}
+	auto bounds = [](const Frame& frame, const Command& command) {
+		float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+		for (int i = 0; i < command.vertexCount; ++i) {
+			const SDL_FPoint& at = frame.vertices[static_cast<size_t>(command.firstVertex + i)].position;
+			left = std::min(left, at.x);
+			top = std::min(top, at.y);
+			right = std::max(right, at.x);
+			bottom = std::max(bottom, at.y);
+		}
+		// A pixel more on each side: edges are sampled at pixel centres.
+		const int x = static_cast<int>(std::floor(left)) - 1, y = static_cast<int>(std::floor(top)) - 1;
+		return SDL_Rect{x, y, static_cast<int>(std::ceil(right)) + 1 - x, static_cast<int>(std::ceil(bottom)) + 1 - y};
+	};
+	SDL_Rect dirty{0, 0, 0, 0};
+	for (size_t i = 0; i < now.commands.size(); ++i) {
+		const Command& a = now.commands[i];
+		const Command& b = before.commands[i];
+		if (!a.SameAs(b)) {
+			return whole;
+		}
+		if (a.op != Op::Draw) {
+			continue;
+		}
+		const bool sameVertices =
+		    std::memcmp(now.vertices.data() + a.firstVertex, before.vertices.data() + b.firstVertex,
+		                static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0 ||
+		    std::equal(now.vertices.begin() + a.firstVertex, now.vertices.begin() + a.firstVertex + a.vertexCount,
+		               before.vertices.begin() + b.firstVertex, [](const SDL_Vertex& x, const SDL_Vertex& y) {
+			               return std::abs(x.position.x - y.position.x) < UNSEEN_SHIFT &&
+			                      std::abs(x.position.y - y.position.y) < UNSEEN_SHIFT &&
+			                      std::memcmp(&x.color, &y.color, sizeof x.color) == 0 &&
+			                      x.tex_coord.x == y.tex_coord.x && x.tex_coord.y == y.tex_coord.y;
+		               });
+		const bool sameIndices = std::equal(now.indices.begin() + a.firstIndex,
+		                                    now.indices.begin() + a.firstIndex + a.indexCount,
+		                                    before.indices.begin() + b.firstIndex);
+		if (!sameVertices || !sameIndices) {
+			dirty = Union(dirty, Union(bounds(now, a), bounds(before, b)));
+		}
+	}
+	if (dirty.w <= 0 || dirty.h <= 0) {
+		return std::nullopt;
+	}
+	SDL_Rect inside;
+	return SDL_IntersectRect(&dirty, &whole, &inside) ? std::optional<SDL_Rect>(inside) : std::nullopt;
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const Settings& settings) {
 	std::unique_ptr<SdlRenderer> made(new SdlRenderer());
+	made->alive = std::make_shared<Link>(Link{made.get()});
 	if (!settings.softwareOnly && made->StartWithVideo(settings)) {
 		return made;
 	}
@@ -111,6 +211,7 @@ bool SdlRenderer::StartWithVideo(const Settings& settings) {
 	// steady and makes a frame's measured time what it costs to draw.
 	if (BackendName().rfind("opengl", 0) == 0) {
 		finishFrame = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+		KeepCanvas();
 	}
 	Console::Log("Renderer: " + BackendName() + (settings.headless ? " offscreen " : " window ") +
 	             std::to_string(Width()) + "x" + std::to_string(Height()));
@@ -143,6 +244,9 @@ bool SdlRenderer::StartSoftware(const Settings& settings) {
 
 SdlRenderer::~SdlRenderer() {
 	alive.reset();
+	if (canvas) {
+		SDL_DestroyTexture(canvas);
+	}
 	if (renderer) {
 		SDL_DestroyRenderer(renderer);
 	}
@@ -154,19 +258,25 @@ SdlRenderer::~SdlRenderer() {
 	}
 }
 
-int SdlRenderer::Width() const {
-	int w = 0, h = 0;
-	if (renderer) {
+void SdlRenderer::OutputSize(int& w, int& h) const {
+	w = h = 0;
+	if (canvas && window) {
+		// With the canvas as target SDL reports the canvas; the window's pixels are the output.
+		SDL_GetWindowSizeInPixels(window, &w, &h);
+	} else if (renderer) {
 		SDL_GetRendererOutputSize(renderer, &w, &h);
 	}
+}
+
+int SdlRenderer::Width() const {
+	int w = 0, h = 0;
+	OutputSize(w, h);
 	return w;
 }
 
 int SdlRenderer::Height() const {
 	int w = 0, h = 0;
-	if (renderer) {
-		SDL_GetRendererOutputSize(renderer, &w, &h);
-	}
+	OutputSize(w, h);
 	return h;
 }
 
@@ -185,8 +295,18 @@ void SdlRenderer::Clear(Color color) {
 	// Clearing ignores the clip in SDL; the canvas is cleared whole at the start of a frame.
 	clips.clear();
 	ApplyClip();
-	SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-	SDL_RenderClear(renderer);
+	Command command;
+	command.op = Op::Clear;
+	command.color = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+	pending.commands.push_back(command);
+	if (pending.width == 0) {
+		// A resized window gets its canvas before the frame is drawn into it.
+		if (finishFrame) {
+			KeepCanvas();
+		}
+		pending.width = Width();
+		pending.height = Height();
+	}
 }
 
 void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices,
@@ -194,22 +314,79 @@ void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::
 	if (!renderer || vertices.empty()) {
 		return;
 	}
-	std::vector<SDL_Vertex> converted;
-	converted.reserve(vertices.size());
+	Command command;
+	command.op = Op::Draw;
+	command.blend = blend;
+	if (const auto* own = dynamic_cast<const SdlTexture*>(texture)) {
+		command.texture = own->texture;
+		command.textureSerial = own->serial;
+	}
+	command.firstVertex = static_cast<int>(pending.vertices.size());
+	command.vertexCount = static_cast<int>(vertices.size());
+	command.firstIndex = static_cast<int>(pending.indices.size());
+	command.indexCount = static_cast<int>(indices.size());
 	for (const Vertex& v : vertices) {
-		converted.push_back(
+		pending.vertices.push_back(
 		    {{v.x, v.y}, {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)}, {v.u, v.v}});
 	}
-	SDL_Texture* sdlTexture = nullptr;
-	if (const auto* own = dynamic_cast<const SdlTexture*>(texture)) {
-		sdlTexture = own->texture;
-		SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
+	pending.indices.insert(pending.indices.end(), indices.begin(), indices.end());
+	pending.commands.push_back(command);
+}
+
+void SdlRenderer::Issue(const SDL_Rect* only) {
+	for (; issued < pending.commands.size(); ++issued) {
+		const Command& command = pending.commands[issued];
+		switch (command.op) {
+		case Op::Clear:
+			SDL_SetRenderDrawColor(renderer, command.color.r, command.color.g, command.color.b, command.color.a);
+			if (only) {
+				// A clear ignores the clip; part of the canvas is cleared by filling it.
+				SDL_RenderSetClipRect(renderer, only);
+				SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+				SDL_RenderFillRect(renderer, only);
+			} else {
+				SDL_RenderClear(renderer);
+			}
+			break;
+		case Op::Clip: {
+			SDL_Rect rect{command.clip.x, command.clip.y, command.clip.w, command.clip.h};
+			if (only) {
+				SDL_Rect inside{-2, -2, 1, 1};
+				if (!command.clipped) {
+					inside = *only;
+				} else if (!SDL_IntersectRect(&rect, only, &inside)) {
+					inside = SDL_Rect{-2, -2, 1, 1};
+				}
+				SDL_RenderSetClipRect(renderer, &inside);
+			} else {
+				SDL_RenderSetClipRect(renderer, command.clipped ? &rect : nullptr);
+			}
+			break;
+		}
+		case Op::Draw: {
+			if (command.texture) {
+				SDL_SetTextureBlendMode(command.texture, ToSdl(command.blend));
+			}
+			SDL_SetRenderDrawBlendMode(renderer, ToSdl(command.blend));
+			const int* indices = command.indexCount > 0 ? pending.indices.data() + command.firstIndex : nullptr;
+			if (SDL_RenderGeometry(renderer, command.texture, pending.vertices.data() + command.firstVertex,
+			                       command.vertexCount, indices, command.indexCount) != 0) {
+				Console::Warning(std::string("Renderer: triangles not drawn: ") + SDL_GetError());
+			}
+			break;
+		}
+		}
+		anyIssued = true;
 	}
-	SDL_SetRenderDrawBlendMode(renderer, ToSdl(blend));
-	const int count = static_cast<int>(indices.empty() ? converted.size() : indices.size());
-	if (SDL_RenderGeometry(renderer, sdlTexture, converted.data(), static_cast<int>(converted.size()),
-	                       indices.empty() ? nullptr : indices.data(), indices.empty() ? 0 : count) != 0) {
-		Console::Warning(std::string("Renderer: triangles not drawn: ") + SDL_GetError());
+}
+
+void SdlRenderer::TextureGoing(uint64_t serial) {
+	for (size_t i = issued; i < pending.commands.size(); ++i) {
+		if (pending.commands[i].textureSerial == serial) {
+			// SDL sends its own queue before a texture in it goes; the frame is then drawn whole.
+			Issue(nullptr);
+			return;
+		}
 	}
 }
 
@@ -240,14 +417,32 @@ void SdlRenderer::ApplyClip() {
 	if (!renderer) {
 		return;
 	}
-	if (clips.empty()) {
-		SDL_RenderSetClipRect(renderer, nullptr);
-		return;
+	Command command;
+	command.op = Op::Clip;
+	if (!clips.empty()) {
+		const ClipRect& clip = clips.back();
+		// SDL treats an empty clip as no clip at all; a one-pixel clip off the canvas hides everything instead.
+		command.clip = clip.w > 0 && clip.h > 0 ? clip : ClipRect{-2, -2, 1, 1};
+		command.clipped = true;
 	}
-	const ClipRect& clip = clips.back();
-	// SDL treats an empty clip as no clip at all; a one-pixel clip off the canvas hides everything instead.
-	SDL_Rect rect = clip.w > 0 && clip.h > 0 ? SDL_Rect{clip.x, clip.y, clip.w, clip.h} : SDL_Rect{-2, -2, 1, 1};
-	SDL_RenderSetClipRect(renderer, &rect);
+	// Only the last of clips set in a row takes effect.
+	if (!pending.commands.empty() && issued < pending.commands.size() && pending.commands.back().op == Op::Clip) {
+		pending.commands.back() = command;
+	} else {
+		pending.commands.push_back(command);
+	}
+}
+
+void SdlRenderer::SetSdlClip() {
+	for (size_t i = pending.commands.size(); i-- > 0;) {
+		const Command& command = pending.commands[i];
+		if (command.op == Op::Clip) {
+			const SDL_Rect rect{command.clip.x, command.clip.y, command.clip.w, command.clip.h};
+			SDL_RenderSetClipRect(renderer, command.clipped ? &rect : nullptr);
+			return;
+		}
+	}
+	SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
@@ -263,7 +458,7 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(int width, int height, const
 	}
 	SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
 	SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-	return std::make_shared<SdlTexture>(texture, width, height, alive);
+	return std::make_shared<SdlTexture>(texture, width, height, nextTextureSerial++, alive);
 }
 
 std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
@@ -297,10 +492,13 @@ std::vector<uint8_t> SdlRenderer::ReadPixels() {
 		return {};
 	}
 	std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+	// The frame is read as drawn, so it is drawn whole even if it matches the one shown.
+	Issue(nullptr);
+	anyIssued = true;
 	// Reading honours the clip in some back ends; read the whole canvas.
 	SDL_RenderSetClipRect(renderer, nullptr);
 	const int result = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4);
-	ApplyClip();
+	SetSdlClip();
 	if (result != 0) {
 		Console::Warning(std::string("Renderer: pixels not read: ") + SDL_GetError());
 		return {};
@@ -330,13 +528,73 @@ bool SdlRenderer::Screenshot(const std::string& path) {
 	return true;
 }
 
+bool SdlRenderer::KeepCanvas() {
+	if (!finishFrame) {
+		// The software surface keeps its pixels from frame to frame itself.
+		return true;
+	}
+	const int w = Width(), h = Height();
+	if (canvas && canvasWidth == w && canvasHeight == h) {
+		return SDL_GetRenderTarget(renderer) == canvas || SDL_SetRenderTarget(renderer, canvas) == 0;
+	}
+	if (canvas) {
+		SDL_SetRenderTarget(renderer, nullptr);
+		SDL_DestroyTexture(canvas);
+	}
+	// The frame is drawn into a texture that keeps its pixels, so a frame that changed in one place is
+	// drawn there only; a window's back buffer has no such promise.
+	canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+	canvasWidth = w;
+	canvasHeight = h;
+	if (!canvas || SDL_SetRenderTarget(renderer, canvas) != 0) {
+		Console::Warning(std::string("Renderer: no canvas texture (") + SDL_GetError() + "); frames are drawn whole.");
+		if (canvas) {
+			SDL_DestroyTexture(canvas);
+			canvas = nullptr;
+		}
+		return false;
+	}
+	return true;
+}
+
 void SdlRenderer::Present() {
-	if (renderer) {
+	if (!renderer) {
+		return;
+	}
+	const auto start = std::chrono::steady_clock::now();
+	std::optional<SDL_Rect> changed;
+	if (invalid || anyIssued || pending.width != Width() || pending.height != Height()) {
+		changed = SDL_Rect{0, 0, Width(), Height()};
+	} else {
+		changed = Changed(pending, shown);
+	}
+	lastFrameDrawn = changed.has_value();
+	if (changed) {
+		const bool whole = changed->x <= 0 && changed->y <= 0 && changed->w >= Width() && changed->h >= Height();
+		const bool kept = canvas != nullptr || !finishFrame;
+		Issue(whole || !kept ? nullptr : &*changed);
+		if (canvas) {
+			SDL_SetRenderTarget(renderer, nullptr);
+			SDL_RenderSetClipRect(renderer, nullptr);
+			SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+			SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+		}
 		SDL_RenderPresent(renderer);
 		if (finishFrame) {
 			finishFrame();
 		}
+		// The next frame draws into the canvas again; a failed canvas means whole frames from now on.
+		KeepCanvas();
 	}
+	// The frame compared with next is the one on screen, so motion too small to draw adds up until it shows.
+	if (changed) {
+		std::swap(shown, pending);
+	}
+	pending.Reset();
+	issued = 0;
+	anyIssued = false;
+	invalid = false;
+	lastPresentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace Engine

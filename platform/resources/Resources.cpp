@@ -179,10 +179,9 @@ std::shared_ptr<SpriteSheet> Resources::LoadSheet(std::string_view path) {
 	if (file.empty()) {
 		return nullptr;
 	}
+	// A sheet that failed is remembered too: it is asked for every frame, and would say why every time.
 	std::shared_ptr<SpriteSheet> sheet = SpriteSheet::Load(file);
-	if (sheet) {
-		Shared().sheets[key] = sheet;
-	}
+	Shared().sheets[key] = sheet;
 	return sheet;
 }
 
@@ -205,9 +204,8 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) {
 			sprite = sheet->Get(name);
 		}
 	}
-	if (sprite) {
-		Shared().sprites[key] = sprite;
-	}
+	// A sprite that failed is remembered too, so its warning comes once and not every frame.
+	Shared().sprites[key] = sprite;
 	return sprite;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace Engine {
@@ -33,12 +35,29 @@ Text* Label(GameObject* parent, const std::string& text, int size) {
 	RectTransform* rect = Box("Text", parent, {0, 0}, {1, 1}, {}, {});
 	auto* label = rect->gameObject()->AddComponent<Text>();
 	label->SetFontSize(size);
+	// The panels work in screen pixels, so on a small window a caption shrinks to its box.
+	label->SetResizeTextForBestFit(true);
+	label->SetResizeTextMinSize(8);
+	label->SetResizeTextMaxSize(size);
 	label->SetColor(INK);
 	label->SetAlignment(TextAnchor::MiddleCenter);
 	label->SetRaycastTarget(false);
 	label->SetText(text);
 	return label;
 }
+
+// The panels are laid out for a 1080 x 1920 screen and shrink or grow with the window, as the game's
+// popups do; a box keeps its place relative to its anchor.
+void FitToScreen(GameObject* canvasObject, RectTransform* box, Vector2 position) {
+	const RectF screen = RectTransform::Of(canvasObject)->rect();
+	const float scale = std::min(screen.width / 1080, screen.height / 1920);
+	box->SetLocalScale({scale, scale, 1});
+	box->SetAnchoredPosition(position * scale);
+}
+
+constexpr Vector2 TITLE_AT{0, 200};
+constexpr Vector2 COUNTDOWN_AT{0, 0};
+constexpr Vector2 CLOSE_AT{-110, -110};
 
 } // namespace
 
@@ -66,11 +85,11 @@ void AdPanels::Build() {
 	RectTransform* shade = Box("AdPanel", gameObject(), {0, 0}, {1, 1}, {}, {});
 	shade->gameObject()->AddComponent<Image>()->SetColor(SHADE);
 	panel = shade->gameObject();
-	RectTransform* title = Box("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {900, 120});
+	RectTransform* title = Box("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, TITLE_AT, {900, 120});
 	Label(title->gameObject(), "Advertisement", 80);
-	RectTransform* count = Box("Countdown", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 100});
+	RectTransform* count = Box("Countdown", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, COUNTDOWN_AT, {900, 100});
 	countdown = Label(count->gameObject(), "", 50);
-	RectTransform* close = Box("AdCloseButton", panel, {1, 1}, {1, 1}, {-110, -110}, {140, 140});
+	RectTransform* close = Box("AdCloseButton", panel, {1, 1}, {1, 1}, CLOSE_AT, {140, 140});
 	close->gameObject()->AddComponent<Image>()->SetColor(STRIP);
 	Label(close->gameObject(), "X", 70);
 	close->gameObject()->AddComponent<Button>()->onClick.Add([this] { Close(); });
@@ -84,6 +103,9 @@ void AdPanels::ShowPanel(bool isRewarded, std::function<void(bool)> onClosed) {
 	rewarded = isRewarded;
 	remaining = rewarded ? REWARDED_SECONDS : INTERSTITIAL_SECONDS;
 	closed = std::move(onClosed);
+	FitToScreen(gameObject(), RectTransform::Of(panel->Find("Title")), TITLE_AT);
+	FitToScreen(gameObject(), RectTransform::Of(countdown->gameObject()->Parent()), COUNTDOWN_AT);
+	FitToScreen(gameObject(), RectTransform::Of(closeButton), CLOSE_AT);
 	panel->SetActive(true);
 	Update();
 }

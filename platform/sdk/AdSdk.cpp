@@ -1,5 +1,6 @@
 #include "platform/sdk/AdSdk.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Engine {
@@ -230,9 +231,11 @@ int AdSdk::BannerView::HeightInPixels() const {
 	AdPresenter* presenter = AdSdk::Instance().Presenter();
 	const int width = presenter ? presenter->ScreenWidth() : 1080;
 	const int height = presenter ? presenter->ScreenHeight() : 1920;
-	// Tall screens get the taller strip, scaled with the width.
+	// Tall screens get the taller strip. It scales as the game's own canvas does (the smaller of the width's
+	// and the height's ratio to 1080 x 1920), so a wide window's banner is no taller than the room the game
+	// leaves for it.
 	const int base = height * 1080 > width * 1920 ? 180 : 100;
-	return base * width / 1080;
+	return std::min(base * width / 1080, base * height / 1920);
 }
 
 void AdSdk::BannerView::SetPosition(AdPosition value) {

@@ -3,6 +3,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
 #include "platform/base/JsonDepth.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/SafePath.h"
 #include "platform/net/HttpClient.h"
@@ -63,13 +64,7 @@ std::string BackendSdk::DependencyStatusName(DependencyStatus status) {
 
 void BackendSdk::AppendLine(const std::string& file, const std::string& line) {
 	// Called under the lock, so lines of two threads never interleave.
-	std::filesystem::path path = Device::PersistentDataPath() / file;
-	std::ofstream out(path, std::ios::app | std::ios::binary);
-	if (!out) {
-		Console::Error("[BackendSdk] cannot append to " + path.string());
-		return;
-	}
-	out << line << '\n';
+	Engine::AppendLine(Device::PersistentDataPath() / file, line);
 }
 
 void BackendSdk::SetAnalyticsCollectionEnabled(bool enabled) {

@@ -7,6 +7,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -41,6 +43,13 @@ Text* Label(GameObject* parent, const std::string& text, int size, Color color) 
 	label->SetSupportRichText(false);
 	label->SetText(text);
 	return label;
+}
+
+// The sheet is laid out for a 1080 x 1920 screen and shrinks or grows with the window, as the game's popups do.
+void FitToScreen(GameObject* canvasObject, RectTransform* box) {
+	const RectF screen = RectTransform::Of(canvasObject)->rect();
+	const float scale = std::min(screen.width / 1080, screen.height / 1920);
+	box->SetLocalScale({scale, scale, 1});
 }
 
 } // namespace
@@ -93,6 +102,7 @@ void SocialPanels::Show(const std::string& heading, const std::string& text, con
 	body->SetText(text);
 	acceptText->SetText(accept);
 	answered = std::move(onAnswer);
+	FitToScreen(gameObject(), RectTransform::Of(panel->Find("Sheet")));
 	panel->SetActive(true);
 }
 

@@ -1,10 +1,15 @@
 #include "platform/sdk/SocialSdk.h"
 
+#include "platform/base/Console.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Guid.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/threading/Task.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 namespace Engine {
@@ -12,6 +17,12 @@ namespace Engine {
 namespace {
 
 constexpr const char* EVENTS_FILE = "social_events.jsonl";
+// The login session, kept in the app's private data folder as the platform's SDK keeps it.
+constexpr const char* SESSION_FILE = "social_session.json";
+
+int64_t NowSeconds() {
+	return DateTime::UtcNow().Ticks() / TimeSpan::TICKS_PER_SECOND;
+}
 
 } // namespace
 
@@ -54,6 +65,7 @@ void SocialSdk::CompleteInitialisation() {
 	if (initialized || initOutcome == InitOutcome::Never)
 		return;
 	initialized = true;
+	RestoreSession();
 	auto done = std::move(pendingInit);
 	pendingInit = nullptr;
 	if (done)
@@ -89,6 +101,14 @@ void SocialSdk::LogInWithReadPermissions(const std::vector<std::string>& permiss
 		answered(result);
 		return;
 	}
+	// A kept session answers at once, as the platform's SDK does for a player still logged in.
+	if (outcome == Outcome::Panel && token) {
+		LoginResult result;
+		result.LoggedIn = true;
+		result.RawResult = "{\"user_id\":\"" + token->UserId + "\"}";
+		answered(result);
+		return;
+	}
 	if (outcome == Outcome::Panel && presenter) {
 		presenter->ShowLoginPanel(accountName, [this, answered](bool accepted) { FinishLogin(accepted, answered); });
 		return;
@@ -113,6 +133,7 @@ void SocialSdk::FinishLogin(bool accepted, const std::function<void(const LoginR
 	access.ExpirySeconds = 60.0 * 24 * 3600;
 	access.Permissions = pendingPermissions;
 	token = access;
+	KeepSession(access);
 	result.LoggedIn = true;
 	result.RawResult = "{\"user_id\":\"" + access.UserId + "\"}";
 	answered(result);
@@ -128,6 +149,51 @@ std::optional<SocialSdk::AccessToken> SocialSdk::CurrentAccessToken() const {
 
 void SocialSdk::LogOut() {
 	token.reset();
+	std::error_code error;
+	std::filesystem::remove(Device::PersistentDataPath() / SESSION_FILE, error);
+}
+
+void SocialSdk::KeepSession(const AccessToken& access) {
+	const nlohmann::json kept = {{"UserId", access.UserId},
+	                             {"TokenString", access.TokenString},
+	                             {"ExpiresAt", NowSeconds() + static_cast<int64_t>(access.ExpirySeconds)},
+	                             {"Permissions", access.Permissions}};
+	if (!WriteFileAtomic(Device::PersistentDataPath() / SESSION_FILE, kept.dump()))
+		Console::Warning("SocialSdk: the login session could not be kept; the next start asks again.");
+}
+
+void SocialSdk::RestoreSession() {
+	const std::filesystem::path path = Device::PersistentDataPath() / SESSION_FILE;
+	const std::optional<std::string> text = ReadFile(path);
+	if (!text)
+		return;
+	const nlohmann::json kept = nlohmann::json::parse(*text, nullptr, false);
+	std::error_code error;
+	if (!kept.is_object() || !kept.value("UserId", nlohmann::json()).is_string() ||
+	    !kept.value("TokenString", nlohmann::json()).is_string() ||
+	    !kept.value("ExpiresAt", nlohmann::json()).is_number_integer()) {
+		Console::Warning("SocialSdk: the kept login session is unreadable; it is dropped.");
+		std::filesystem::remove(path, error);
+		return;
+	}
+	AccessToken access;
+	access.UserId = kept["UserId"].get<std::string>();
+	access.TokenString = kept["TokenString"].get<std::string>();
+	const int64_t left = kept["ExpiresAt"].get<int64_t>() - NowSeconds();
+	{
+		std::lock_guard guard(lock);
+		// An expired session, or one of another account than the device's, is no session.
+		if (left <= 0 || access.UserId != accountId) {
+			std::filesystem::remove(path, error);
+			return;
+		}
+	}
+	access.ExpirySeconds = static_cast<double>(left);
+	if (const auto permissions = kept.find("Permissions"); permissions != kept.end() && permissions->is_array())
+		for (const auto& permission : *permissions)
+			if (permission.is_string())
+				access.Permissions.push_back(permission.get<std::string>());
+	token = access;
 }
 
 std::string SocialSdk::LocalAnswer(const std::string& query) const {
@@ -223,8 +289,8 @@ void SocialSdk::LogPurchase(double amount, const std::string& currency, const nl
 
 void SocialSdk::AppendLine(const nlohmann::json& line) {
 	std::lock_guard guard(lock);
-	std::ofstream file(Device::PersistentDataPath() / EVENTS_FILE, std::ios::app);
-	file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+	Engine::AppendLine(Device::PersistentDataPath() / EVENTS_FILE,
+	                   line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::vector<nlohmann::json> SocialSdk::EventLines() const {
@@ -260,6 +326,8 @@ void SocialSdk::ResetForTests() {
 	shareScript.clear();
 	shareOutcomes.clear();
 	token.reset();
+	std::error_code error;
+	std::filesystem::remove(Device::PersistentDataPath() / SESSION_FILE, error);
 }
 
 } // namespace Engine

@@ -24,7 +24,8 @@ public:
 // Graph GETs go to a configured graph address; without one the SDK answers from its own local account,
 // which has no friends. App and purchase events are appended as JSON lines to "social_events.jsonl"
 // in the data folder. Answers come on the main thread, except graph answers, which come on a worker.
-// Tests script the initialisation and the next login or share instead of the panels.
+// Tests script the initialisation and the next login or share instead of the panels. Like the platform's
+// SDK it keeps the login session across starts (in the data folder) until logout or expiry.
 class SocialSdk {
 public:
 	struct AccessToken {
@@ -97,6 +98,8 @@ public:
 private:
 	SocialSdk() = default;
 	void FinishLogin(bool accepted, const std::function<void(const LoginResult&)>& answered);
+	void KeepSession(const AccessToken& access);
+	void RestoreSession();
 	void AppendLine(const nlohmann::json& line);
 	std::string LocalAnswer(const std::string& query) const;
 

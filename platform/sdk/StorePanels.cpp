@@ -7,6 +7,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -37,6 +39,13 @@ Text* Label(GameObject* parent, const std::string& text, int size, Color color) 
 	label->SetRaycastTarget(false);
 	label->SetText(text);
 	return label;
+}
+
+// The card is laid out for a 1080 x 1920 screen and shrinks or grows with the window, as the game's popups do.
+void FitToScreen(GameObject* canvasObject, RectTransform* box) {
+	const RectF screen = RectTransform::Of(canvasObject)->rect();
+	const float scale = std::min(screen.width / 1080, screen.height / 1920);
+	box->SetLocalScale({scale, scale, 1});
 }
 
 } // namespace
@@ -84,6 +93,7 @@ void StorePanels::AskToConfirm(const std::string& productId, const std::string& 
 	answer = std::move(onAnswer);
 	product->SetText(productId);
 	price->SetText(priceText.empty() ? "Price as listed in the game" : priceText);
+	FitToScreen(gameObject(), RectTransform::Of(panel->Find("Card")));
 	panel->SetActive(true);
 }
 

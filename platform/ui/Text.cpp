@@ -2,7 +2,6 @@
 
 #include "platform/render/TextCache.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,10 @@ void Text::SetFont(std::shared_ptr<Font> value) {
 }
 
 void Text::SetFontSize(int value) {
+	// A text that shrinks from its own size keeps doing so at the new size.
+	if (bestFit && bestFitMax == size) {
+		bestFitMax = std::max(1, value);
+	}
 	size = std::max(1, value);
 	Changed();
 }
@@ -152,6 +155,8 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 			const std::string word = run.text.substr(i, end - i);
 			const std::string spaces = run.text.substr(end, spaceEnd - end);
 			i = spaceEnd;
+			// A word wider than the line stands whole on a line of its own: a word split between letters reads
+			// as two words, so a text that must fit shrinks instead (best fit).
 			const float wordWidth = measure(word, run.bold, runSize);
 			if (wrap && lines.back().width > 0 && lines.back().width + wordWidth > width + 0.01f) {
 				// Spaces at the end of a wrapped line take no room.
@@ -167,23 +172,6 @@ std::vector<Text::Line> Text::Layout(float width, bool wrap, int pixelSize) cons
 				}
 				lines.emplace_back();
 			}
-			if (wrap && wordWidth > width + 0.01f) {
-				// A word longer than the line breaks between characters.
-				std::string part;
-				for (size_t c = 0; c < word.size();) {
-					const size_t n = Utf8SequenceLength(static_cast<unsigned char>(word[c]));
-					const std::string glyph = word.substr(c, n);
-					if (!part.empty() && lines.back().width + measure(part + glyph, run.bold, runSize) > width + 0.01f) {
-						append(lines.back(), part, run);
-						lines.emplace_back();
-						part.clear();
-					}
-					part += glyph;
-					c += n;
-				}
-				append(lines.back(), part + spaces, run);
-				continue;
-			}
 			append(lines.back(), word + spaces, run);
 		}
 	}
@@ -196,17 +184,28 @@ int Text::FitSize() const {
 	}
 	const Vector2 box = rectTransform()->Size();
 	const bool wrap = horizontalWrap == HorizontalWrapMode::Wrap;
-	for (int candidate = std::max(bestFitMin, bestFitMax); candidate > bestFitMin; --candidate) {
+	auto fits = [&](int candidate) {
 		const std::vector<Line> lines = Layout(box.x, wrap, candidate);
 		float widest = 0;
 		for (const Line& line : lines) {
 			widest = std::max(widest, line.width);
 		}
-		if (LinesHeight(lines, candidate) <= box.y + 0.01f && widest <= box.x + 0.01f) {
-			return candidate;
+		return LinesHeight(lines, candidate) <= box.y + 0.01f && widest <= box.x + 0.01f;
+	};
+	// The largest size that fits: a smaller size never needs more room, so halving the range finds it.
+	int low = bestFitMin, high = std::max(bestFitMin, bestFitMax);
+	if (fits(high)) {
+		return high;
+	}
+	while (high - low > 1) {
+		const int middle = low + (high - low) / 2;
+		if (fits(middle)) {
+			low = middle;
+		} else {
+			high = middle;
 		}
 	}
-	return bestFitMin;
+	return low;
 }
 
 int Text::ActualFontSize() {

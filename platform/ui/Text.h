@@ -27,6 +27,7 @@ public:
 	const std::shared_ptr<Font>& font() const { return fontValue; }
 	void SetFont(std::shared_ptr<Font> value);
 	int fontSize() const { return size; }
+	// Under best fit whose largest size is the current size, the largest size follows the new one.
 	void SetFontSize(int value);
 	FontStyle fontStyle() const { return style; }
 	void SetFontStyle(FontStyle value);

@@ -201,7 +201,8 @@ HomePage* BuildHome(GameObject* screens) {
 
 	// Features.
 	// Shown buttons stay centred in their row whichever of them are hidden.
-	GameObject* features = Row("Features", object, -560, 160, 50);
+	// High enough that the countdowns under its buttons stay clear of CONNECT.
+	GameObject* features = Row("Features", object, -520, 160, 50);
 	auto* quest = IconButton<QuestButton>("QuestButton", features, {}, "Quest", "Quests");
 	quest->BuildView();
 	home->questButton = quest;
@@ -227,7 +228,7 @@ void BuildStoreButtonParts(StoreButton* store) {
 	store->coinIcon = Kit::Fill("CoinIcon", button);
 	store->coinIcon->AddComponent<Engine::RectMask2D>();
 	store->ScanLight = Kit::Rect("ScanLight", store->coinIcon, CENTER, {0, 0}, {30, 110});
-	Kit::AddImage(store->ScanLight, "", Color{1, 1, 1, 0.45f})->SetRaycastTarget(false);
+	Kit::AddPanel(store->ScanLight, Color{1, 1, 1, 0.45f})->SetRaycastTarget(false);
 	store->ScanLight->SetActive(false);
 	store->coinStarPointParticle = Kit::Rect("Stars", button, CENTER, {30, 30}, {40, 40});
 	Kit::AddImage(store->coinStarPointParticle, Kit::Icon("Star"), Color::FromRgb(0xFFE9A0))->SetRaycastTarget(false);
@@ -240,7 +241,7 @@ void BuildStoreButtonParts(StoreButton* store) {
 
 void BuildTopBar(GameObject* root, UIController& ui) {
 	GameObject* bar = Kit::Rect("TopContainer", root, TOP, {0, -80}, {1080, 160});
-	Kit::AddImage(bar, "", BAR_COLOR);
+	Kit::AddPanel(bar, BAR_COLOR);
 	Skinned(bar->AddComponent<KvImage>(), "TopBar");
 	ui.topContainer = bar;
 
@@ -265,14 +266,14 @@ void BuildTopBar(GameObject* root, UIController& ui) {
 
 GameObject* BuildLoader(GameObject* canvas) {
 	GameObject* page = Kit::Fill("LoaderPage", canvas);
-	Kit::AddImage(page, "", GameScene::LOADER_COLOR);
+	Kit::AddPanel(page, GameScene::LOADER_COLOR);
 	auto* progress = page->AddComponent<Pelkan::LoaderProgress>();
 	GameObject* title = Kit::Rect("Title", page, CENTER, {0, 250}, {1000, 170});
 	Kit::AddLabel(title, "Quillmoor", 150, TITLE_COLOR);
 	GameObject* back = Kit::Rect("BarBack", page, CENTER, {0, -300}, {700, 44});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
 	GameObject* fill = Kit::Fill("Bar", back);
-	Engine::Image* bar = Kit::AddImage(fill, "", Color::FromRgb(0x9ED27F));
+	Engine::Image* bar = Kit::AddPanel(fill, Color::FromRgb(0x9ED27F));
 	bar->SetType(Engine::Image::Type::Filled);
 	bar->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	bar->SetFillAmount(0);
@@ -325,8 +326,21 @@ void GameScene::Compose(Engine::App& app) {
 	BuildInterface(services);
 	InstallHooks();
 	HookCheck::Report();
+	GuardTheDataFolder();
 	// Last: its creation hook starts the controllers with the scene as built above.
 	services->AddComponent<ServiceLoader>();
+}
+
+void GameScene::GuardTheDataFolder() {
+	Pelkan::SaveManager& saves = Pelkan::SaveManager::Instance();
+	saves.SaveFailed = [] { Pelkan::MsgBox::Toast("Progress cannot be saved"); };
+	if (Engine::Device::LockDataFolder())
+		return;
+	// A second game on the same folder would overwrite the first one's progress when it closes.
+	Pelkan::Log::Error("GameScene", "Another game is running on the data folder " +
+	                                    Engine::Device::PersistentDataPath().string() + "; this one saves nothing");
+	saves.SetFolderHeldElsewhere();
+	Pelkan::InvokeOnMainThread::Action([] { Pelkan::MsgBox::Toast("Already open in another window"); });
 }
 
 void GameScene::InstallFrameWork(Engine::App& app) {
@@ -355,13 +369,11 @@ GameObject* GameScene::BuildServices() {
 	// The catalogue is set before the UI controller starts the registry.
 	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
-	// The shared sprites; the chapter map's first and last level rows of a category keep the plain row
-	// face until the content ships rounded ones.
-	services->AddComponent<FrequencySpriteSource>();
+	// The shared sprites, one source the reward popups read their icons from; the chapter map's first and
+	// last level rows of a category keep the plain row face until the content ships rounded ones.
+	auto* sprites = services->AddComponent<FrequencySpriteSource>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
-	// The reward icons the reward popups show.
-	auto* sprites = services->AddComponent<FrequencySpriteSource>();
 	sprites->coinIcon = sprites->manyCoinsIcon = Engine::Resources::LoadSprite(Kit::Icon("Coin"));
 	sprites->shuffleToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Shuffle"));
 	sprites->lettersHintToolIcon = Engine::Resources::LoadSprite(Kit::Icon("LettersHint"));
@@ -387,7 +399,7 @@ void GameScene::BuildInterface(GameObject* services) {
 	UIController& ui = *services->GetComponent<UIController>();
 
 	GameObject* background = Kit::Fill("Background", canvasObject);
-	ui.backgroundImage = Kit::AddImage(background, "", LOADER_COLOR);
+	ui.backgroundImage = Kit::AddPanel(background, LOADER_COLOR);
 	// The active theme's backdrop lies behind Home and the game screen; the plain colour stays until a theme
 	// gives it a picture, which is drawn untinted.
 	Engine::Image* backdrop = ui.backgroundImage;

@@ -30,6 +30,8 @@ private:
 	static void InstallModesHooks();
 	static void InstallProgressionHooks();
 	static void InstallControllerHooks();
+	// Holds the data folder for this run and tells the player when saving fails or another game holds it.
+	static void GuardTheDataFolder();
 };
 
 } // namespace Gridwell

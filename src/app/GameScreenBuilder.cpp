@@ -5,10 +5,12 @@
 #include "app/QuotesGameBuilder.h"
 #include "modes/quotes/QuotesGame.h"
 #include "app/UIController.h"
+#include "core/controls/RadisProgressBar.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvText.h"
+#include "data/profile/UserInfo.h"
 #include "economy/ads/MobileAdsHelper.h"
 #include "economy/rewards/CoinController.h"
 #include "economy/rewards/RewardItemUI.h"
@@ -34,6 +36,7 @@
 #include "play/view/FreeToolTipPopup.h"
 #include "play/view/GamePage.h"
 #include "play/view/GameViewHooks.h"
+#include "play/view/GameComboControl.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/BonusWordsButton.h"
@@ -142,9 +145,10 @@ std::vector<TileSizeInfo> WordListSizes() {
 	return sizes;
 }
 
-// The target words above the board: a list that lays out its rows inside its own rectangle.
+// The target words above the board: a list that lays out its rows inside its own rectangle, left of the
+// column the cup and map buttons stand in.
 void BuildWordList(CrushGame* view, GameObject* object) {
-	view->wordListContainer = Kit::Rect("WordList", object, TOP, {0, -450}, {1000, 270});
+	view->wordListContainer = Kit::Rect("WordList", object, TOP, {-70, -450}, {900, 270});
 	Kit::AddImage(view->wordListContainer, Kit::Icon("shade"), AREA_COLOR);
 	view->wordListContainer->AddComponent<Engine::CanvasGroup>();
 	auto* list = view->wordListContainer->AddComponent<WordListHandler>();
@@ -156,9 +160,9 @@ void BuildWordList(CrushGame* view, GameObject* object) {
 }
 
 // The preview of the letters being swiped, between the board and the hint line.
-void BuildSelectedWord(CrushGame* view, GameObject* object) {
-	GameObject* holder = Kit::Rect("SelectedWord", object, BOTTOM, {0, 395}, {1000, 70});
-	GameObject* preview = Kit::Rect("Preview", holder, CENTER, {}, {520, 70});
+void BuildSelectedWord(CrushGame* view, GameObject* bottom) {
+	GameObject* holder = Kit::Rect("SelectedWord", bottom, BOTTOM, {0, 300}, {1000, 60});
+	GameObject* preview = Kit::Rect("Preview", holder, CENTER, {}, {520, 60});
 	auto* group = preview->AddComponent<Engine::CanvasGroup>();
 	Kit::AddImage(preview, Kit::Icon("shade"), PREVIEW_COLOR)->SetRaycastTarget(false);
 	Engine::Text* letters = Kit::AddLabel(preview, "", 52, TEXT_COLOR);
@@ -178,13 +182,35 @@ LevelBeginHint* BuildBanner(GameObject* parent) {
 	Kit::AddImage(object, Kit::Icon("panel"), Color::White());
 	auto* banner = object->AddComponent<LevelBeginHint>();
 	banner->beginHintText = Label(object, "BeginHint", CENTER, {}, {800, 580}, "", 160, BANNER_TEXT_COLOR);
+	if (auto* text = banner->beginHintText->gameObject()->GetComponent<Engine::Text>()) {
+		text->SetResizeTextForBestFit(true);
+		text->SetResizeTextMinSize(40);
+	}
 	GameObject* date = Kit::Rect("Date", object, CENTER, {}, {800, 580});
+	banner->dateGroup = date;
 	banner->monthText = Label(date, "Month", CENTER, {0, 130}, {800, 160}, "", 120, BANNER_TEXT_COLOR);
 	banner->dayText = Label(date, "Day", CENTER, {0, -110}, {800, 260}, "", 220, BANNER_TEXT_COLOR);
 	banner->beginHintText->gameObject()->Parent()->SetActive(true);
 	date->SetActive(false);
 	object->SetActive(false);
 	return banner;
+}
+
+// The combo badge with the level's progress ring: initialised with the screen, it follows the combos and
+// found words on its own; nothing shows it, the view's own combo effects are what the player sees.
+GameComboControl* BuildComboControl(GameObject* parent) {
+	GameObject* object = Kit::Rect("GameComboControl", parent, TOP, {0, -420}, {600, 180});
+	auto* combo = object->AddComponent<GameComboControl>();
+	combo->radisProgressBar =
+	    Kit::Rect("RadisProgress", object, {0, 0.5f}, {90, 0}, {160, 160})->AddComponent<Pelkan::RadisProgressBar>();
+	combo->levelText = Kit::AddLabel(Kit::Rect("Level", object, CENTER, {0, 60}, {300, 60}), "", 40, TEXT_COLOR);
+	combo->comboNumContainer = Kit::Rect("ComboNum", object, CENTER, {0, -30}, {200, 90});
+	combo->comboNumText = Kit::AddLabel(combo->comboNumContainer, "", 60, TEXT_COLOR);
+	combo->scoreContainer = Kit::Rect("Score", object, {1, 0.5f}, {-90, 0}, {160, 90});
+	combo->scoreText = Kit::AddLabel(combo->scoreContainer, "", 50, TEXT_COLOR);
+	combo->Initial();
+	object->SetActive(false);
+	return combo;
 }
 
 CrushGame* BuildCrushGame(GameObject* page) {
@@ -200,15 +226,16 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	Kit::AddImage(view->boardPanel, Kit::Icon("shade"), PANEL_COLOR);
 
 	BuildWordList(view, object);
-	BuildSelectedWord(view, object);
-	GameObject* hint = Kit::Rect("HintContainer", object, BOTTOM, {0, 325}, {1000, 70});
-	view->levelHintText = Kit::AddThemedLabel(hint, "", 60, "TitleText")->gameObject()->GetComponent<Engine::Text>();
-	hint->SetActive(false);
 	view->bonusWordsListContainer = Kit::Rect("BonusWordsList", object, CENTER, {0, 100}, {900, 700});
 	view->bonusWordsListContainer->SetActive(false);
 
-	// The tool bar along the bottom.
-	view->bottomCotainer = Kit::Rect("BottomContainer", object, BOTTOM, {0, 170}, {1080, 240});
+	// The tool bar along the bottom, clear of the banner ad's height, with the hint line and the letter
+	// preview above it: they move together when the area is lowered (ads removed) or raised (a tall screen).
+	view->bottomCotainer = Kit::Rect("BottomContainer", object, BOTTOM, {0, 205}, {1080, 210});
+	GameObject* hint = Kit::Rect("HintContainer", view->bottomCotainer, BOTTOM, {0, 235}, {1000, 60});
+	view->levelHintText = Kit::AddThemedLabel(hint, "", 60, "TitleText")->gameObject()->GetComponent<Engine::Text>();
+	hint->SetActive(false);
+	BuildSelectedWord(view, view->bottomCotainer);
 	view->toolButtonsContainer = Kit::Fill("ToolButtons", view->bottomCotainer);
 	view->toolButtonsContainer->AddComponent<Engine::CanvasGroup>();
 	view->watchAdButton = ToolButton<ToolButtonUI>("WatchAd", view->toolButtonsContainer, -420, "Video");
@@ -229,8 +256,9 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->topBarLevelText = Kit::AddThemedLabel(level, "", 64, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 
 	view->levelBeginHintContainer = BuildBanner(board);
+	BuildComboControl(object);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
-	Kit::AddImage(view->hintSelectOverlay, "", Color{0, 0, 0, 0.5f});
+	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.5f});
 	view->hintSelectOverlay->SetActive(false);
 	// The tutorials' finger and spyglass, over the overlay; their grid is made at the first show.
 	view->firstLevelGuid =
@@ -274,12 +302,16 @@ void GameScreenBuilder::BuildScreen(GameObject* screens, Pelkan::ScreenManager& 
 	                                      Kit::Icon("Play"), "", 0);
 	page->crushGame->mapButton = map->gameObject();
 	map->gameObject()->SetActive(false);
+	// In the top row, right of the level number: below it the cup's column and then the board.
 	auto* quest = Kit::MakeButton<QuestButton>("InGameQuestButton", page->crushGame->gameObject(), {1, 1},
-	                                           {-90, -580}, {120, 120}, Kit::Icon("Quest"), "", 0);
+	                                           {-90, -235}, {120, 120}, Kit::Icon("Quest"), "", 0);
 	quest->inGame = true;
 	quest->BuildView();
 	page->crushGame->questButton = quest->gameObject();
 	quest->gameObject()->SetActive(false);
+	// The bonus words' panel covers these buttons too, so its own close button is never under them.
+	if (auto* bonus = page->crushGame->bonusWordButton->GetComponent<BonusWordsButton>(); bonus && bonus->wordsContianer)
+		bonus->wordsContianer->SetAsLastSibling();
 	page->crossGame = Placeholder<CrossGame>(object, "CrossGame");
 	page->connectGame = Placeholder<ConnectGame>(object, "ConnectGame");
 	page->quotesGame = QuotesGameBuilder::Build(object);
@@ -363,6 +395,12 @@ void GameScreenBuilder::InstallHooks() {
 	};
 	GameViewHooks::DailyPuzzleDate = []() -> std::optional<Engine::DateTime> {
 		return CrushGameDailyPuzzleHandler::Instance().CurrentDate();
+	};
+	GameViewHooks::ReInitialDailyPuzzleAfterMerge = [] {
+		CrushGameDailyPuzzleHandler& daily = CrushGameDailyPuzzleHandler::Instance();
+		const std::optional<Engine::DateTime>& net = UserInfo::Instance().NetDate;
+		if (daily.IsInitialized() && net && net->Date() == daily.CurrentDate().Date())
+			daily.ReInitial(*net);
 	};
 	GameViewHooks::SetCoinsText = [](int coins, bool playAnimation) {
 		if (UIController* ui = UIController::Instance())

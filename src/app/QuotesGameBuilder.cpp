@@ -4,6 +4,7 @@
 #include "core/controls/UILine.h"
 #include "core/pages/ViewKit.h"
 #include "core/themes/KvButton.h"
+#include "core/themes/KvText.h"
 #include "modes/quotes/QuoteSentenceHandler.h"
 #include "modes/quotes/QuotesFirstLevelGuide.h"
 #include "modes/quotes/QuotesGame.h"
@@ -142,7 +143,7 @@ void BuildTools(QuotesGame* view, GameObject* object) {
 	view->lettersHintTool = hint->GetComponent<ToolButtonUI>();
 	// Drawn under the tools: the tip mask over the rest of the bar.
 	view->toolContainerMaskLayer = Hidden(Kit::Fill("ToolContainerMaskLayer", view->bottomCotainer));
-	Kit::AddImage(view->toolContainerMaskLayer, "", MASK_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(view->toolContainerMaskLayer, MASK_COLOR)->SetRaycastTarget(false);
 	view->toolContainerMaskLayer->SetAsFirstSibling();
 }
 
@@ -153,7 +154,7 @@ void BuildTop(QuotesGame* view, GameObject* object) {
 	                                             Kit::Icon("Back"), "", 0)
 	                       ->gameObject();
 	GameObject* level = Kit::Rect("LevelText", view->topButtonContainer, CENTER, {}, {600, 100});
-	view->topBarLevelText = Kit::AddLabel(level, "", 64, TEXT_COLOR);
+	view->topBarLevelText = Kit::AddThemedLabel(level, "", 64, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 	view->dictionaryButton = Kit::MakeButton<DictionaryButton>("DictionaryButton", view->topButtonContainer, {1, 0.5f},
 	                                                           {-90, 0}, {120, 120}, Kit::Icon("Dictionary"), "", 0);
 }
@@ -163,7 +164,7 @@ void BuildEffects(QuotesGame* view, GameObject* object) {
 	view->guideMiddleContainer = Kit::Rect("GuideMiddleContainer", object, CENTER, {}, {1000, 200});
 
 	view->fireworkMask = Hidden(Kit::Fill("FireworkMask", object));
-	Kit::AddImage(view->fireworkMask, "", Color{0, 0, 0, 1})->SetRaycastTarget(false);
+	Kit::AddPanel(view->fireworkMask, Color{0, 0, 0, 1})->SetRaycastTarget(false);
 	view->fireworkMask->AddComponent<Engine::CanvasGroup>();
 	auto* fireworks =
 	    Kit::Rect("Fireworks", object, CENTER, {0, 300}, {900, 600})->AddComponent<Engine::ParticleSystem>();
@@ -203,7 +204,7 @@ QuotesGame* QuotesGameBuilder::Build(GameObject* page) {
 	auto* view = object->AddComponent<QuotesGame>();
 	// Under everything else: a tip dims the screen around the board and the wheel it speaks of.
 	view->hintSelectOverlay = Hidden(Kit::Fill("HintSelectOverlay", object));
-	Kit::AddImage(view->hintSelectOverlay, "", MASK_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(view->hintSelectOverlay, MASK_COLOR)->SetRaycastTarget(false);
 	BuildTop(view, object);
 	BuildBoard(view, object);
 	BuildPreview(view, object);

@@ -5,7 +5,9 @@
 #include "app/GameController.h"
 #include "app/SocialAccount.h"
 #include "app/UIController.h"
+#include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
+#include "core/framework/EventManager.h"
 #include "core/framework/ExtensionHelper.h"
 #include "core/framework/Log.h"
 #include "core/framework/SoundManager.h"
@@ -159,6 +161,9 @@ void ServiceLoader::StepServicesAndProfile() {
 	ConfigHelper& config = ConfigHelper::Instance();
 	config.Initial([](const std::string& path) { return Engine::Resources::LoadAudioClip(path); });
 	LoadProfile();
+	// The score counters are built before the profile is read: they take its score now.
+	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::ScoreChanged(),
+	                                           Engine::MakeArgs(UserInfo::Instance().GameScore()));
 	if (Pelkan::SoundManager* sound = Pelkan::SoundManager::Instance()) {
 		sound->Initial(
 		    config.SoundList, [] { return UserInfo::Instance().IsMusicOn(); },

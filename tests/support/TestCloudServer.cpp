@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <stdexcept>
 #include <thread>
 
@@ -87,6 +88,8 @@ struct TestCloudServer::State {
 	int port = 0;
 
 	mutable std::mutex mutex;
+	std::condition_variable behaviourChanged;
+	bool stopping = false;
 	std::map<Service, Behaviour> behaviours;
 	std::vector<Request> requests;
 	std::optional<Engine::RsaKey> trustedKey;
@@ -143,6 +146,13 @@ struct TestCloudServer::State {
 				seen.Query = query;
 			}
 			requests.push_back(std::move(seen));
+			behaviour = behaviours[kind];
+		}
+		if (behaviour.Held) {
+			// Bounded below the clients' 10 s time-out, so a play that never lets go still ends.
+			std::unique_lock lock(mutex);
+			behaviourChanged.wait_for(lock, std::chrono::seconds(8),
+			                          [&] { return stopping || !behaviours[kind].Held; });
 			behaviour = behaviours[kind];
 		}
 		if (behaviour.DelayMilliseconds > 0)
@@ -387,6 +397,11 @@ TestCloudServer::TestCloudServer() : state(std::make_unique<State>()) {
 }
 
 TestCloudServer::~TestCloudServer() {
+	{
+		std::lock_guard lock(state->mutex);
+		state->stopping = true;
+	}
+	state->behaviourChanged.notify_all();
 	state->server.stop();
 	if (state->thread.joinable())
 		state->thread.join();
@@ -397,8 +412,11 @@ std::string TestCloudServer::BaseUrl() const {
 }
 
 void TestCloudServer::SetBehaviour(Service service, Behaviour behaviour) {
-	std::lock_guard lock(state->mutex);
-	state->behaviours[service] = behaviour;
+	{
+		std::lock_guard lock(state->mutex);
+		state->behaviours[service] = behaviour;
+	}
+	state->behaviourChanged.notify_all();
 }
 
 void TestCloudServer::TrustCertificate(const TestCertificate& certificate, const std::string& audience) {

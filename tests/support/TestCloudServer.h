@@ -34,6 +34,7 @@ public:
 	struct Behaviour {
 		int FailStatus = 0;        // answer this status with an error body
 		int DelayMilliseconds = 0; // wait before answering (bounded to 3 s)
+		bool Held = false;         // answer once the service's behaviour is set again (bounded to 8 s)
 		bool Garbage = false;      // a body that is not JSON
 		bool CutShort = false;     // announce a longer body than is sent
 	};

@@ -363,15 +363,17 @@ bool WriteSprites(const std::filesystem::path& folder, Random random, std::vecto
 	    {"Store", MOSS, MOSS_DARK, MOSS_DARK, "$"},
 	    {"Mail", SKY, SKY_DARK, SKY_DARK, "\u2709"},
 	    {"Video", BERRY, BERRY_DARK, BERRY_DARK, "\u25B6"},
-	    {"Heart", BERRY, BERRY_DARK, BERRY_DARK, "\u2665"}};
+	    {"Heart", BERRY, BERRY_DARK, BERRY_DARK, "\u2665"},
+	    {"Loading", SKY, SKY_DARK, SKY_DARK, "\u21BB"}};
 	for (const auto& [name, top, bottom, stroke, glyph] : iconList) {
 		icons.push_back(shape(name, "circle", 128, 128, top, bottom, stroke, glyph, 0xFFFFFF));
 	}
 	for (const auto& [name, top, bottom] :
-	     std::vector<std::tuple<std::string, uint32_t, uint32_t>>{{"button_green", 0x9ED27F, MOSS},
-	                                                              {"button_red", 0xF08A7E, BERRY},
-	                                                              {"button_blue", 0x8CC6F5, SKY},
-	                                                              {"button_gold", 0xFFE27A, GOLD},
+	     // Deep enough that a white caption reads on every button (3:1 for large text at the lightest top).
+	     std::vector<std::tuple<std::string, uint32_t, uint32_t>>{{"button_green", 0x5B8F47, MOSS_DARK},
+	                                                              {"button_red", BERRY, BERRY_DARK},
+	                                                              {"button_blue", 0x4688C8, SKY_DARK},
+	                                                              {"button_gold", 0xC7811A, 0xB06F10},
 	                                                              {"panel", PAPER, PAPER_DARK}}) {
 		icons.push_back(shape(name, "roundrect", 320, 120, top, bottom, name == "panel" ? GOLD_DARK : bottom, "", INK));
 	}

@@ -67,6 +67,9 @@ void ObjPool::ReturnToPool(PoolObject* marker) {
 	} else {
 		object->SetActive(false);
 	}
+	if (!marker->isInPool) {
+		++freeCount;
+	}
 	marker->isInPool = true;
 }
 
@@ -80,21 +83,40 @@ void ObjPool::Show(PoolObject* marker) {
 	} else {
 		marker->gameObject()->SetActive(true);
 	}
+	if (marker->isInPool && freeCount > 0) {
+		--freeCount;
+	}
 	marker->isInPool = false;
 }
 
+namespace {
+
+bool IsDead(const Engine::Ref<ObjPool::PoolObject>& marker) {
+	return !marker || marker->IsDestroyed() || marker->gameObject()->IsDestroyed();
+}
+
+} // namespace
+
 void ObjPool::PruneDead() {
 	// A copy destroyed from outside would otherwise stay first in line and force a new copy every time.
-	std::erase_if(poolObjects, [](const Engine::Ref<PoolObject>& marker) {
-		return !marker || marker->IsDestroyed() || marker->gameObject()->IsDestroyed();
-	});
+	std::erase_if(poolObjects, IsDead);
+	prunedSize = poolObjects.size();
+	freeCount = static_cast<size_t>(std::count_if(poolObjects.begin(), poolObjects.end(),
+	                                              [](const Engine::Ref<PoolObject>& marker) { return marker->isInPool; }));
 }
 
 Engine::GameObject* ObjPool::GetObject(Engine::Transform* target, bool* instantiated) {
-	PruneDead();
-	auto free = std::find_if(poolObjects.begin(), poolObjects.end(),
-	                         [](const Engine::Ref<PoolObject>& marker) { return marker->isInPool; });
-	PoolObject* marker = free != poolObjects.end() ? free->Get() : nullptr;
+	// Pruning on every call made handing out n copies cost n squared; dead copies are pruned when the pool
+	// has doubled, and always before a free copy is looked for.
+	if (freeCount > 0 || poolObjects.size() >= 2 * std::max<size_t>(prunedSize, 8)) {
+		PruneDead();
+	}
+	PoolObject* marker = nullptr;
+	if (freeCount > 0) {
+		auto free = std::find_if(poolObjects.begin(), poolObjects.end(),
+		                         [](const Engine::Ref<PoolObject>& marker) { return marker->isInPool; });
+		marker = free != poolObjects.end() ? free->Get() : nullptr;
+	}
 	const bool made = marker == nullptr;
 	if (made) {
 		marker = CreateObject();

@@ -64,6 +64,12 @@ private:
 	void ReturnToPool(PoolObject* marker);
 	void Show(PoolObject* marker);
 	void PruneDead();
+
+	// Copies marked free, destroyed ones included until a scan finds them: with none, GetObject makes a copy
+	// without walking the pool.
+	size_t freeCount = 0;
+	// The pool's size after the last prune; the next one comes when it has doubled.
+	size_t prunedSize = 0;
 };
 
 } // namespace Pelkan

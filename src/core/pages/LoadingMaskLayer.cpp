@@ -1,6 +1,8 @@
 #include "core/pages/LoadingMaskLayer.h"
 
 #include "core/framework/Log.h"
+#include "core/pages/ViewKit.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Image.h"
@@ -30,10 +32,11 @@ void LoadingMaskLayer::BuildView() {
 	Engine::GameObject* layer = Engine::RectTransform::Create("LoadingMask", gameObject());
 	loadRect = Engine::RectTransform::Of(layer);
 	loadRect->Stretch();
-	layer->AddComponent<Engine::Image>()->SetColor(Engine::Color{0, 0, 0, DIMMED_ALPHA});
+	Gridwell::ViewKit::AddPanel(layer, Engine::Color{0, 0, 0, DIMMED_ALPHA});
 	Engine::GameObject* spinner = Engine::RectTransform::Create("Spinner", layer);
 	Engine::RectTransform::Of(spinner)->SetSizeDelta({160, 160});
 	loadingImage = spinner->AddComponent<Engine::Image>();
+	loadingImage->SetSprite(Engine::Resources::LoadSprite(Gridwell::ViewKit::Icon("Loading")));
 	loadingImage->SetRaycastTarget(false);
 	layer->SetActive(false);
 }

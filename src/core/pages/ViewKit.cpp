@@ -13,6 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
+
 namespace Gridwell::ViewKit {
 
 std::string Icon(const std::string& name) {
@@ -49,6 +51,11 @@ Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, E
 	return image;
 }
 
+Engine::Image* AddPanel(Engine::GameObject* object, Engine::Color color) {
+	object->AddComponent<PlainPanel>();
+	return AddImage(object, "", color);
+}
+
 void SetAlpha(Engine::Graphic* graphic, float alpha) {
 	Engine::Color color = graphic->color();
 	color.a = alpha;
@@ -60,6 +67,10 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 	Engine::GameObject* object = Fill("Text", parent);
 	auto* label = object->AddComponent<Engine::Text>();
 	label->SetFontSize(fontSize);
+	// A caption longer than its box shrinks rather than being cut; it never grows past its size.
+	label->SetResizeTextForBestFit(true);
+	label->SetResizeTextMaxSize(fontSize);
+	label->SetResizeTextMinSize(std::clamp(fontSize / 2, 1, 16));
 	label->SetFontStyle(style);
 	label->SetColor(color);
 	label->SetAlignment(Engine::TextAnchor::MiddleCenter);
@@ -70,7 +81,7 @@ Engine::Text* AddLabel(Engine::GameObject* parent, const std::string& text, int 
 
 Engine::GameObject* PopupMask(Pelkan::Popup* popup, float alpha) {
 	popup->maskLayer = Fill("Mask", popup->gameObject());
-	AddImage(popup->maskLayer, "", Engine::Color{0, 0, 0, alpha});
+	AddPanel(popup->maskLayer, Engine::Color{0, 0, 0, alpha});
 	return popup->maskLayer;
 }
 
@@ -89,7 +100,13 @@ Engine::GameObject* PopupFrame(Pelkan::Popup* popup, Engine::Vector2 offset, Eng
 
 Engine::Text* PanelTitle(Engine::GameObject* panel, Engine::Vector2 offset, Engine::Vector2 size,
                          const std::string& text, int fontSize, Engine::Color color, const std::string& name) {
-	return AddLabel(Rect(name, panel, {0.5f, 1}, offset, size), text, fontSize, color);
+	Engine::GameObject* box = Rect(name, panel, {0.5f, 1}, offset, size);
+	// A dark title stands on the light frame, which a theme may paint dark: it takes the theme's colour for
+	// popup titles then. Light titles stand on panels of their own colour.
+	const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+	if (luminance < 0.5f)
+		return AddThemedLabel(box, text, fontSize, "PopupTitle")->gameObject()->GetComponent<Engine::Text>();
+	return AddLabel(box, text, fontSize, color);
 }
 
 Engine::GameObject* PopupCloseButton(Pelkan::Popup* popup, Engine::GameObject* panel) {
@@ -113,7 +130,7 @@ Engine::VerticalLayoutGroup* Column(Engine::GameObject* object, float spacing) {
 
 Engine::RectTransform* ScrollColumn(Engine::GameObject* scrollRect, float spacing, Engine::RectOffset padding) {
 	// Nearly clear, so drags anywhere in the list's rectangle reach the scroll.
-	AddImage(scrollRect, "", Engine::Color{1, 1, 1, 0.01f});
+	AddPanel(scrollRect, Engine::Color{1, 1, 1, 0.01f});
 	scrollRect->AddComponent<Engine::RectMask2D>();
 	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
 	scroll->horizontal = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Color.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Vector.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITypes.h"
@@ -39,6 +40,11 @@ Engine::GameObject* Rect(const std::string& name, Engine::GameObject* parent, En
 Engine::GameObject* Fill(const std::string& name, Engine::GameObject* parent);
 // A sliced image of a sheet sprite, tinted; an empty sprite draws the colour alone.
 Engine::Image* AddImage(Engine::GameObject* object, const std::string& sprite, Engine::Color color);
+// Marks an image drawn as a plain colour on purpose (a backdrop, a mask, a bar), so a check of the screens
+// can tell it from an icon whose sprite never came.
+class PlainPanel : public Engine::Component {};
+// An image of the colour alone, marked as such.
+Engine::Image* AddPanel(Engine::GameObject* object, Engine::Color color);
 // Keeps a graphic's colour and sets its alpha.
 void SetAlpha(Engine::Graphic* graphic, float alpha);
 // A text over the whole of its parent's rectangle.

@@ -16,7 +16,7 @@ namespace Kit = ViewKit;
 void ConsentPopup::BuildView() {
 	Engine::GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {880, 1200});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);

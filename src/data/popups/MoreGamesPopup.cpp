@@ -21,7 +21,7 @@ std::string MoreGamesPopup::MarketLink() {
 void MoreGamesPopup::BuildView() {
 	Engine::GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {860, 900});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);

@@ -64,7 +64,7 @@ void SettingsPopup::BuildView() {
 	GameObject* self = gameObject();
 	if (!maskLayer) {
 		maskLayer = Kit::Fill("Mask", self);
-		Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+		Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	}
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {860, 1340});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());

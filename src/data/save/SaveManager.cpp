@@ -1,6 +1,7 @@
 #include "data/save/SaveManager.h"
 
 #include "core/framework/EventLog.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "core/framework/JSon.h"
 #include "core/framework/Log.h"
 #include "data/save/FileHelper.h"
@@ -229,6 +230,10 @@ SaveManager::Attempt SaveManager::LoadFromPreferences() {
 }
 
 void SaveManager::Save() {
+	if (folderHeldElsewhere) {
+		Log::Info(_LogTag, "Another game holds the data folder; nothing is saved");
+		return;
+	}
 	if (!enableSave) {
 		EventLog::Instance().ReportException(_LogTag, "禁止保存数据",
 		                                     std::make_exception_ptr(std::runtime_error("初始化错误")));
@@ -286,10 +291,27 @@ void SaveManager::Save() {
 			PreferenceStore::DeleteKey(std::string(NEWER_COPY_KEY));
 		}
 		// The clear copy and its marker reach the disk together, in one atomic write.
-		PreferenceStore::Save();
+		if (!PreferenceStore::Save() && !isFileWritten) {
+			TellSaveFailed();
+		}
 	} catch (...) {
 		Report("保存数据");
+		TellSaveFailed();
 	}
+}
+
+void SaveManager::TellSaveFailed() {
+	Log::Error(_LogTag, "The session could not be saved: the data folder is read-only or full");
+	if (saveFailureTold) {
+		return;
+	}
+	saveFailureTold = true;
+	// Posted, so the notice reaches the main thread from whichever thread wrote.
+	InvokeOnMainThread::Action([this] {
+		if (SaveFailed) {
+			SaveFailed();
+		}
+	});
 }
 
 SaveManager::BackupData SaveManager::LoadImportantData(const std::vector<std::string>& keys) const {
@@ -305,6 +327,9 @@ SaveManager::BackupData SaveManager::LoadImportantData(const std::vector<std::st
 void SaveManager::ResetForTests() {
 	GetDataFun = nullptr;
 	enableSave = true;
+	folderHeldElsewhere = false;
+	saveFailureTold = false;
+	SaveFailed = nullptr;
 	_Saveables.clear();
 	_SaveData = JsonValue();
 	_HasLoad = false;

@@ -26,6 +26,12 @@ public:
 	// Backup keys written at every save, or none; installed by the start-up driver.
 	std::function<std::optional<BackupData>()> GetDataFun;
 
+	// Called once per run, on the main thread, when a save reached neither the file nor the clear copy (a
+	// read-only or full data folder), so the player can be told.
+	std::function<void()> SaveFailed;
+	// Another game holds the data folder: this run writes nothing, whatever EnableSave says.
+	void SetFolderHeldElsewhere() { folderHeldElsewhere = true; }
+
 	// While off, Save writes nothing and reports the attempt.
 	bool EnableSave() const { return enableSave; }
 	void SetEnableSave(bool value) { enableSave = value; }
@@ -72,7 +78,11 @@ private:
 	void KeepDamaged(const Attempt& file, const Attempt& copy);
 	static void RemoveStaleTemporaryFiles();
 
+	void TellSaveFailed();
+
 	bool enableSave = true;
+	bool folderHeldElsewhere = false;
+	bool saveFailureTold = false;
 	std::vector<ISaveable*> _Saveables;
 	nlohmann::ordered_json _SaveData;
 	bool _HasLoad = false;

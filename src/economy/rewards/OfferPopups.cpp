@@ -41,6 +41,8 @@ void LogFeedback(const std::string& module, const std::string& subCategory, cons
 void FreeCoinCollectTipsPage::BuildView() {
 	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 800});
 	Kit::PanelTitle(panel, {0, -120}, {800, 140}, "FREE COINS", 64, TEXT_COLOR);
+	// The offer may always be turned down: the close button leaves without collecting.
+	Kit::PopupCloseButton(this, panel);
 	GameObject* icon = Kit::Rect("CoinIcon", panel, {0.5f, 0.5f}, {0, 60}, {200, 200});
 	Kit::AddImage(icon, Kit::Icon("Coin"), Color::White());
 	GameObject* count = Kit::Rect("Count", panel, {0.5f, 0.5f}, {0, -100}, {500, 110});
@@ -86,6 +88,8 @@ void FreeCoinCollectTipsPage::BeforeHide() {
 void ContinousErrorTipWatchAd::BuildView() {
 	GameObject* panel = Kit::PopupFrame(this, {0, 0}, {860, 900});
 	Kit::PanelTitle(panel, {0, -120}, {800, 160}, "Need a hint?", 64, TEXT_COLOR);
+	// Closed, the offer is cancelled and gives no hint.
+	Kit::PopupCloseButton(this, panel);
 	backGroundLight = Kit::Rect("Light", panel, {0.5f, 0.5f}, {0, 40}, {420, 420});
 	Kit::AddImage(backGroundLight, Kit::Icon("Star"), Color{1, 0.85f, 0.4f, 0.35f})->SetRaycastTarget(false);
 	GameObject* icon = Kit::Rect("ToolIcon", panel, {0.5f, 0.5f}, {0, 40}, {200, 200});

@@ -3,6 +3,7 @@
 #include "core/framework/Log.h"
 #include "core/pages/PopupManager.h"
 #include "core/pages/ViewKit.h"
+#include "core/themes/KvText.h"
 #include "data/hub/CommHelper.h"
 #include "economy/store/PiggyBankManager.h"
 #include "platform/scene/GameObject.h"
@@ -43,7 +44,8 @@ PiggyBankButton* PiggyBankButton::Build(GameObject* parent) {
 	button->fullContainer = Kit::Fill("Full", button->UiContainer);
 	Kit::AddImage(button->fullContainer, Kit::Icon("Coin"), Engine::Color::FromRgb(0xFFD45C));
 	GameObject* count = Kit::Rect("CoinText", button->UiContainer, {0.5f, 0}, {0, -20}, {220, 56});
-	button->coinText = Kit::AddLabel(count, "0", 44, Engine::Color::FromRgb(0xFFF4DC));
+	// Under the button, over the theme's background: the theme's title colour reads there.
+	button->coinText = Kit::AddThemedLabel(count, "0", 44, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 	button->animationContainer = Kit::Rect("AnimationContainer", self, {0.5f, 0.5f}, {}, {10, 10});
 	button->coinTemplate = [](GameObject* into) {
 		GameObject* coin = Kit::Rect("PiggyCoin", into, {0.5f, 0.5f}, {}, {72, 72});

@@ -1,5 +1,6 @@
 #include "economy/store/PiggyBankManager.h"
 
+#include "core/framework/CheckedNumber.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventLog.h"
 #include "core/framework/EventManager.h"
@@ -43,19 +44,19 @@ void ReadFlag(const nlohmann::ordered_json& record, const char* key, bool& field
 
 void ReadCount(const nlohmann::ordered_json& record, const char* key, int& field) {
 	auto found = record.find(key);
-	if (found == record.end())
+	if (found == record.end() || !found->is_string()) {
+		// A number out of range keeps the field and says so.
+		Pelkan::ReadNumber(record, key, field, PiggyBankManager::_LogTag);
 		return;
-	if (found->is_number_integer()) {
-		const int64_t value = found->get<int64_t>();
-		if (value >= INT32_MIN && value <= INT32_MAX)
-			field = static_cast<int>(value);
-	} else if (found->is_string()) {
-		const std::string text = found->get<std::string>();
-		int value = 0;
-		auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-		if (error == std::errc() && end == text.data() + text.size())
-			field = value;
 	}
+	const std::string text = found->get<std::string>();
+	int value = 0;
+	auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+	if (error == std::errc() && end == text.data() + text.size())
+		field = value;
+	else
+		Log::Warn(PiggyBankManager::_LogTag, std::string(key) + " of \"" + text.substr(0, 40) +
+		                                         "\" is not a usable number; kept " + std::to_string(field));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	GameObject* code = Kit::Rect("Currency", object, {1, 0}, {-150, 25}, {240, 36});
 	row->currencyCodeText = Kit::AddLabel(code, "", 24, SOFT, Engine::Text::FontStyle::Normal);
 	row->bottomLine = Kit::Rect("BottomLine", object, {0.5f, 0}, {0, 2}, {width - 60, 3});
-	Kit::AddImage(row->bottomLine, "", SOFT);
+	Kit::AddPanel(row->bottomLine, SOFT);
 }
 
 namespace {

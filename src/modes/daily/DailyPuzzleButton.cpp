@@ -78,7 +78,7 @@ void DailyPuzzleButton::Fill(DailyPuzzleButton* button) {
 		(lit ? button->lightStar : button->grayStar) = star;
 	}
 	GameObject* badge = Kit::Rect("NewIcon", object, {0, 1}, {18, -14}, {40, 40});
-	Kit::AddImage(badge, "", BADGE_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(badge, BADGE_COLOR)->SetRaycastTarget(false);
 	Kit::AddLabel(badge, "!", 30, Color::White())->SetRaycastTarget(false);
 	button->newIcon = badge;
 }

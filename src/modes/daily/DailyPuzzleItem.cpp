@@ -76,7 +76,7 @@ Engine::Image* DailyPuzzleItem::GetImage(int index) const {
 
 GameObject* DailyPuzzleItem::Build(GameObject* parent) {
 	GameObject* cell = Kit::Rect("DailyPuzzleItem", parent, {0.5f, 0.5f}, {}, {116, 116});
-	Kit::AddImage(cell, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(cell, Color{1, 1, 1, 0.01f});
 	auto* item = cell->AddComponent<DailyPuzzleItem>();
 	item->animType = KvButton::AnimType::None;
 	GameObject* content = Kit::Fill("Content", cell);

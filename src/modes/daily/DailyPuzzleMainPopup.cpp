@@ -78,7 +78,7 @@ std::string DailyPuzzleRewardEntity::Name() const {
 void DailyPuzzleMainPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -40}, {980, 1560});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);
@@ -105,7 +105,7 @@ void DailyPuzzleMainPopup::BuildView() {
 	GameObject* bar = Kit::Rect("ProgressBar", panel, {0.5f, 1}, {0, -310}, {BAR_WIDTH, 34});
 	Kit::AddImage(bar, Kit::Icon("shade"), Color::FromRgb(0xC9B893));
 	GameObject* fill = Kit::Fill("Fill", bar);
-	Engine::Image* fillImage = Kit::AddImage(fill, "", Color::FromRgb(0x9ED27F));
+	Engine::Image* fillImage = Kit::AddPanel(fill, Color::FromRgb(0x9ED27F));
 	fillImage->SetType(Engine::Image::Type::Filled);
 	fillImage->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	GameObject* percent = Kit::Rect("Percent", panel, {0.5f, 1}, {BAR_WIDTH / 2 - 60, -250}, {160, 40});

@@ -93,7 +93,7 @@ GameObject* LevelListItem::Build(GameObject* parent) {
 	// A row scaled by the press would overlap its neighbours.
 	button->animType = KvButton::AnimType::None;
 	GameObject* border = Kit::Rect("ActiveBorder", row, {0, 0.5f}, {10, 0}, {20, 120});
-	Kit::AddImage(border, "", Color::FromRgb(0x6FA35A))->SetRaycastTarget(false);
+	Kit::AddPanel(border, Color::FromRgb(0x6FA35A))->SetRaycastTarget(false);
 	GameObject* number = Kit::Rect("Number", row, {0, 0.5f}, {110, 0}, {160, 100});
 	Engine::Text* numberText = Kit::AddLabel(number, "", 52, Color::FromRgb(0x3B2A1A));
 	GameObject* hint = Kit::Rect("Hint", row, {0, 0.5f}, {560, 0}, {700, 100});

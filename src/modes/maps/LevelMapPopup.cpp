@@ -41,7 +41,7 @@ CrushGameNormalHandler& Levels() {
 void LevelMapPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, -60}, {1060, 1700});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);
@@ -53,7 +53,7 @@ void LevelMapPopup::BuildView() {
 	contentContainer = Kit::Rect("Content", panel, {0.5f, 0}, {0, 780}, {1020, 1520});
 	GroupOf(contentContainer);
 	GameObject* view = Kit::Fill("Scroll", contentContainer);
-	Kit::AddImage(view, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(view, Color{1, 1, 1, 0.01f});
 	view->AddComponent<Engine::RectMask2D>();
 	scrollRect = view->AddComponent<Engine::ScrollRect>();
 	scrollRect->horizontal = false;

@@ -73,7 +73,7 @@ CategoryButton* BuildTab(GameObject* parent, int index) {
 	tab->activedContainer = TabLayer("Actived", object, Kit::Icon("button_gold"), Color::White());
 	tab->lockedContainer = TabLayer("Locked", object, "", Color{0.25f, 0.25f, 0.3f, 0.85f});
 	GameObject* selected = Kit::Rect("Selected", object, {0.5f, 0}, {0, -10}, {116, 14});
-	Kit::AddImage(selected, "", Color::FromRgb(0xE0584A))->SetRaycastTarget(false);
+	Kit::AddPanel(selected, Color::FromRgb(0xE0584A))->SetRaycastTarget(false);
 	tab->selectedContainer = selected;
 	GameObject* caption = Kit::Rect("Range", object, {0.5f, 0.5f}, {0, 0}, {124, 60});
 	Kit::AddLabel(caption, "", 30, TEXT_COLOR);

@@ -70,7 +70,7 @@ QuotesLevelItemUI* QuotesLevelItemUI::Build(GameObject* parent, const std::strin
 	slot->giftImageBox = Kit::Rect("Box", gift, {0.5f, 0.5f}, {0, -15}, {130, 110});
 	Kit::AddImage(slot->giftImageBox, Kit::Icon("Gift"), Color::White())->SetRaycastTarget(false);
 	slot->giftImageLid = Kit::Rect("Lid", gift, {0.5f, 0.5f}, {0, 50}, {150, 36});
-	Kit::AddImage(slot->giftImageLid, "", Color::FromRgb(0xE0A030))->SetRaycastTarget(false);
+	Kit::AddPanel(slot->giftImageLid, Color::FromRgb(0xE0A030))->SetRaycastTarget(false);
 	slot->giftImageOpened = Kit::Rect("GiftOpened", root, {0.5f, 0.5f}, {0, 10}, {150, 150});
 	Kit::AddImage(slot->giftImageOpened, Kit::Icon("Chest"), Color::White())->SetRaycastTarget(false);
 	slot->giftImageEdgeLight = Kit::Rect("GiftEdgeLight", root, {0.5f, 0.5f}, {0, 10}, {200, 200});

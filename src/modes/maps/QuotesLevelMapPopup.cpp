@@ -66,9 +66,9 @@ int QuotesLevelMapPopup::_LastLevelNum() const {
 
 void QuotesLevelMapPopup::BuildView() {
 	GameObject* self = gameObject();
-	Kit::AddImage(Kit::Fill("Background", self), "", Color::FromRgb(0x23344F));
+	Kit::AddPanel(Kit::Fill("Background", self), Color::FromRgb(0x23344F));
 	GameObject* view = Kit::Fill("LevelMap", self);
-	Kit::AddImage(view, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(view, Color{1, 1, 1, 0.01f});
 	view->AddComponent<Engine::RectMask2D>();
 	scrollRect = view->AddComponent<Engine::LoopVerticalScrollRect>();
 	scrollRect->reverseDirection = true;
@@ -83,7 +83,7 @@ void QuotesLevelMapPopup::BuildView() {
 		quotesLevelItemUIs.push_back([i](GameObject* parent) { return QuotesLevelMapUI::BuildTemplate(i, parent); });
 
 	guideMask = Kit::Fill("GuideMask", self);
-	Kit::AddImage(guideMask, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(guideMask, Color{0, 0, 0, 0.6f});
 	guideMask->SetActive(false);
 	guideFinger = Kit::Rect("GuideFinger", self, {0.5f, 0.5f}, {}, {110, 110});
 	Kit::AddImage(guideFinger, Kit::Icon("Play"), Color::White())->SetRaycastTarget(false);

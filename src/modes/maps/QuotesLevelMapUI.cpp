@@ -43,7 +43,7 @@ Engine::Vector2 RestOf(size_t i) {
 GameObject* QuotesLevelMapUI::BuildTemplate(int index, GameObject* parent) {
 	const Look& look = LOOKS[static_cast<size_t>(index) % std::size(LOOKS)];
 	GameObject* root = Kit::Rect(look.mapId, parent, {0.5f, 0.5f}, {}, {1080, HEIGHT});
-	Kit::AddImage(root, "", Color::FromRgb(look.ground))->SetRaycastTarget(false);
+	Kit::AddPanel(root, Color::FromRgb(look.ground))->SetRaycastTarget(false);
 	auto* map = root->AddComponent<QuotesLevelMapUI>();
 	map->mapId = look.mapId;
 	map->levelCount = static_cast<int>(posArr.size());

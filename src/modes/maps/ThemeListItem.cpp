@@ -66,12 +66,12 @@ GameObject* ThemeListItem::Build(GameObject* parent) {
 	// The active theme's mark: a green edge along the left and a check at the right.
 	GameObject* selected = Kit::Rect("SelectedBorder", row, {0.5f, 0.5f}, {0, 0}, {820, 220});
 	GameObject* edge = Kit::Rect("Edge", selected, {0, 0.5f}, {8, 0}, {16, 200});
-	Kit::AddImage(edge, "", SELECTED_COLOR)->SetRaycastTarget(false);
+	Kit::AddPanel(edge, SELECTED_COLOR)->SetRaycastTarget(false);
 	GameObject* check = Kit::Rect("Check", selected, {1, 0.5f}, {-80, 0}, {100, 100});
 	Kit::AddImage(check, Kit::Icon("Check"), Color::White())->SetRaycastTarget(false);
 	GameObject* thumb = Kit::Rect("Thumbnail", row, {0, 0.5f}, {120, 0}, {180, 180});
 	GameObject* border = Kit::Rect("Border", thumb, {0.5f, 0.5f}, {0, 0}, {192, 192});
-	Engine::Image* borderImage = Kit::AddImage(border, "", Color::FromRgb(0xD9982A));
+	Engine::Image* borderImage = Kit::AddPanel(border, Color::FromRgb(0xD9982A));
 	borderImage->SetRaycastTarget(false);
 	GameObject* picture = Kit::Rect("Picture", thumb, {0.5f, 0.5f}, {0, 0}, {180, 180});
 	Engine::Image* image = Kit::AddImage(picture, "", Color::White());
@@ -81,7 +81,7 @@ GameObject* ThemeListItem::Build(GameObject* parent) {
 	nameText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 
 	GameObject* locked = Kit::Rect("Locked", row, {0.5f, 0.5f}, {0, 0}, {820, 220});
-	Kit::AddImage(locked, "", Color{0.1f, 0.1f, 0.15f, 0.55f})->SetRaycastTarget(false);
+	Kit::AddPanel(locked, Color{0.1f, 0.1f, 0.15f, 0.55f})->SetRaycastTarget(false);
 	GameObject* lockIcon = Kit::Rect("Lock", locked, {1, 0.5f}, {-80, 40}, {90, 90});
 	Kit::AddImage(lockIcon, Kit::Icon("Lock"), Color::White())->SetRaycastTarget(false);
 	GameObject* tip = Kit::Rect("LockTip", locked, {0, 0.5f}, {470, -12}, {460, 50});
@@ -91,7 +91,7 @@ GameObject* ThemeListItem::Build(GameObject* parent) {
 	GameObject* bar = Kit::Rect("Progress", row, {0, 0.5f}, {420, -70}, {360, 30});
 	Kit::AddImage(bar, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
 	GameObject* fill = Kit::Fill("Fill", bar);
-	Engine::Image* fillImage = Kit::AddImage(fill, "", Color::FromRgb(0x9ED27F));
+	Engine::Image* fillImage = Kit::AddPanel(fill, Color::FromRgb(0x9ED27F));
 	fillImage->SetType(Engine::Image::Type::Filled);
 	fillImage->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	GameObject* percent = Kit::Rect("Percent", bar, {1, 0.5f}, {80, 0}, {130, 50});

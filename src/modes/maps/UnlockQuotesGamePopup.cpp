@@ -19,7 +19,7 @@ namespace Kit = ViewKit;
 void UnlockQuotesGamePopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.7f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.7f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1100});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);

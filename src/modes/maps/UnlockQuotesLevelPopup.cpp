@@ -31,7 +31,7 @@ Engine::CanvasGroup* GroupOf(GameObject* object) {
 void UnlockQuotesLevelPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.7f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.7f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1100});
 	// The title and the remark fade in white, so the panel is dark.
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::FromRgb(0x2F4B6E));

@@ -108,12 +108,8 @@ float QuoteSentenceHandler::RowWidth() {
 }
 
 float QuoteSentenceHandler::ScaleFactor() const {
-	const auto& context = Pelkan::Model::GameContext::Instance();
-	const bool heightControls = context.AspectMode() == Pelkan::Model::AspectMode::HeightControlsWidth;
-	if (heightControls || (context.XScale() < 1 && context.YScale() < 1)) {
-		const float smaller = std::min(context.XScale(), context.YScale());
-		return smaller > 0 ? 1 / smaller : 1;
-	}
+	// Text::preferredWidth measures in canvas units already, whatever the window's size, so the widths need
+	// no compensation for a screen smaller than the reference.
 	return 1;
 }
 

@@ -155,9 +155,7 @@ void QuotesGame::EntryAnim() {
 		rect->SetAnchoredPosition({left ? -SIDE_OFFSET : SIDE_OFFSET, rect->anchoredPosition().y});
 		Engine::UiTweens::AnchorPosX(rect, 0, 1);
 	}
-	if (watchAd) {
-		watchAd->SetActive(false, true);
-	}
+	HideWatchAdButton();
 	if (letterWheelContainer) {
 		letterWheelContainer->GetTransform()->SetLocalScale({0, 0, 1});
 		GroupOf(letterWheelContainer)->alpha = 1;
@@ -185,9 +183,7 @@ void QuotesGame::ExitAnim() {
 	if (Engine::CanvasGroup* banner = completedBanner ? GroupOf(completedBanner) : nullptr) {
 		Engine::UiTweens::Fade(banner, 0, 0.3)->SetEase(Engine::Ease::Linear);
 	}
-	if (watchAd) {
-		watchAd->SetActive(false, true);
-	}
+	HideWatchAdButton();
 	for (ToolButtonUI* button : _QuotesToolButtons) {
 		if (Engine::RectTransform* rect = HolderOf(button)) {
 			const bool left = button == watchAd || button == bonusWordsButton;

@@ -172,8 +172,8 @@ std::shared_ptr<ActiveLevel> QuotesGameHandler::GetActiveLevel(const std::shared
 	if (!level->IsCompleted() && BackupLevelData && BackupLevelData->LevelNumber == number &&
 	    BackupLevelData->LevelDatailData) {
 		Log::Info(_LogTag, Fill("有当前关卡{0}的备份数据,恢复数据", number));
+		// The backup stays (it shares the state object) until the level is played or replaced.
 		level->levelSaveData = BackupLevelData->LevelDatailData;
-		BackupLevelData.reset();
 		// A kept state with every word found is completed before the view shows its sentence.
 		if (ExtensionMethod::CheckCompleted(*level) && gameView) {
 			gameView->CompleteLevel(level, false);
@@ -187,6 +187,7 @@ void QuotesGameHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& level) {
 	if (!level) {
 		return;
 	}
+	Kit::DropBackupOnPlay(BackupLevelData, *level);
 	if (currentActiveLevel && level->CurrentLevelNumber() < currentActiveLevel->CurrentLevelNumber()) {
 		BackupMaxLevelPlayData();
 	}

@@ -59,7 +59,7 @@ Engine::GameObject* SentenceTile::Create(Engine::GameObject* parent) {
 	tile->answerDefaultContainer =
 	    ViewKit::Rect("answerDefaultContainer", tile->answerContainer, {0.5f, 0}, {0, 6}, {0, 8});
 	Underline(tile->answerDefaultContainer);
-	ViewKit::AddImage(tile->answerDefaultContainer, "", SLOT);
+	ViewKit::AddPanel(tile->answerDefaultContainer, SLOT);
 	tile->foundContainer = ViewKit::Fill("foundContainer", tile->answerContainer);
 	tile->foundText = Label(tile->foundContainer, FOUND_INK);
 	tile->selectedContainer = ViewKit::Fill("selectedContainer", tile->answerContainer);
@@ -67,7 +67,7 @@ Engine::GameObject* SentenceTile::Create(Engine::GameObject* parent) {
 	ViewKit::AddImage(tile->selectedBackground, ViewKit::Icon("panel"), FOCUS);
 	tile->selectedUnderLine = ViewKit::Rect("selectedUnderLine", tile->selectedContainer, {0.5f, 0}, {0, 6}, {0, 8});
 	Underline(tile->selectedUnderLine);
-	ViewKit::AddImage(tile->selectedUnderLine, "", FOCUS);
+	ViewKit::AddPanel(tile->selectedUnderLine, FOCUS);
 	tile->selectedText = Label(tile->selectedContainer, INK);
 	return root;
 }

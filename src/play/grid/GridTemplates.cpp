@@ -68,7 +68,7 @@ Engine::GameObject* MakeGridTile(Engine::GameObject* parent) {
 	letterImage->SetRaycastTarget(false);
 	Engine::Text* label = ViewKit::AddLabel(body, "", 84, LETTER_COLOR);
 	Engine::GameObject* maskObject = ViewKit::Fill("mask", body);
-	Engine::Image* mask = ViewKit::AddImage(maskObject, "", MASK_COLOR);
+	Engine::Image* mask = ViewKit::AddPanel(maskObject, MASK_COLOR);
 	maskObject->SetActive(false);
 
 	auto* tile = root->AddComponent<GridLetterTile>();
@@ -105,7 +105,7 @@ Engine::GameObject* MakeGridTile(Engine::GameObject* parent) {
 Engine::GameObject* MakeShadow(Engine::GameObject* parent) {
 	Engine::GameObject* root =
 	    Root("GridTileShadow", parent, {TileTunables::GRID_TILE_WIDTH, TileTunables::SHADOW_HEIGHT});
-	ViewKit::AddImage(root, "", SHADOW_COLOR)->SetRaycastTarget(false);
+	ViewKit::AddPanel(root, SHADOW_COLOR)->SetRaycastTarget(false);
 	root->AddComponent<Engine::CanvasGroup>();
 	return root;
 }
@@ -114,7 +114,7 @@ Engine::GameObject* MakeWordTile(Engine::GameObject* parent) {
 	Engine::GameObject* root =
 	    Root("WordLetterTile", parent, {TileTunables::WORD_TILE_SIZE, TileTunables::WORD_TILE_SIZE});
 	Engine::GameObject* blank = ViewKit::Fill("blank", root);
-	ViewKit::AddImage(blank, "", Engine::Color{1, 1, 1, 0.35f});
+	ViewKit::AddPanel(blank, Engine::Color{1, 1, 1, 0.35f});
 	Engine::GameObject* body = ViewKit::Fill("tile", root);
 	Engine::Image* background = ThemedBackground(body, TileTunables::WORD_BKG_THEME_ID);
 	Engine::Text* label = ViewKit::AddLabel(body, "", 40, LETTER_COLOR);

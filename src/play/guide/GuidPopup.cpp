@@ -63,7 +63,7 @@ void CoverControl(GameObject* placeholder, GameObject* control) {
 void GuidPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.7f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.7f});
 	GameObject* pages = Kit::Fill("Pages", self);
 	animContainer = Engine::RectTransform::Of(pages);
 	questContainer =

@@ -26,7 +26,7 @@ constexpr const char* HOW_TO_PLAY =
 void PlayHelpPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, {900, 1100});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);

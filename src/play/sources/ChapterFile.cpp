@@ -1,5 +1,7 @@
 #include "play/sources/ChapterFile.h"
 
+#include "core/framework/Log.h"
+#include "play/board/BoardData.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/resources/Resources.h"
 
@@ -37,6 +39,35 @@ std::string TextMember(const simdjson::dom::object& record, std::string_view key
 	return std::string(text);
 }
 
+// Why a level word cannot go on a board, or nothing when it can. Level files come from downloads too: a
+// word of thousands of letters would stall the board and the word list for minutes.
+std::optional<std::string> Unplayable(std::string_view word) {
+	// A letter takes at most four bytes: a longer text is refused before it is decoded.
+	if (word.size() > 4 * static_cast<size_t>(ChapterFile::MAX_WORD_LETTERS)) {
+		return "it is longer than any board holds";
+	}
+	const std::u16string letters = BoardData::ToBoardWord(word);
+	if (letters.size() > static_cast<size_t>(ChapterFile::MAX_WORD_LETTERS)) {
+		return "it is longer than any board holds";
+	}
+	if (letters.empty() || letters.find(u'\uFFFD') != std::u16string::npos) {
+		return "a board cell cannot hold one of its characters";
+	}
+	return std::nullopt;
+}
+
+std::string Shown(std::string_view word) {
+	constexpr size_t SHOWN = 24;
+	if (word.size() <= SHOWN) {
+		return std::string(word);
+	}
+	size_t cut = SHOWN;
+	while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0u) == 0x80u) {
+		--cut;
+	}
+	return std::string(word.substr(0, cut)) + "...";
+}
+
 DestionEntity2 ReadLevel(element value) {
 	simdjson::dom::object record;
 	if (value.get(record) != simdjson::SUCCESS) {
@@ -62,6 +93,12 @@ DestionEntity2 ReadLevel(element value) {
 		std::string_view text;
 		if (word.get(text) != simdjson::SUCCESS) {
 			throw ChapterFileError("level " + std::to_string(level.m) + " has a word that is not a text");
+		}
+		if (std::optional<std::string> reason = Unplayable(text)) {
+			Pelkan::Log::Warn("ChapterFile", "Level " + std::to_string(level.m) + ": the word \"" + Shown(text) +
+			                                     "\" (" + std::to_string(text.size()) + " bytes) is left out: " +
+			                                     *reason + ".");
+			continue;
 		}
 		level.r.emplace_back(text);
 	}

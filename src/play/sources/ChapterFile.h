@@ -21,6 +21,10 @@ public:
 // {"a": name, "l": [{"m": id, "q": hint, "r": [words]}]}; other keys are not read. Any thread.
 class ChapterFile {
 public:
+	// The longest level word kept; a longer one, or one with a character a board cell cannot hold (outside
+	// the basic plane, or not UTF-8), is left out of its level with a warning.
+	static constexpr int MAX_WORD_LETTERS = 20;
+
 	// Empty for JSON null or an empty array. Throws ChapterFileError for malformed text, a record
 	// of the wrong shape or a category without levels, so one bad chapter is refused whole.
 	static std::vector<LevelFileInfo> Parse(std::string_view text);

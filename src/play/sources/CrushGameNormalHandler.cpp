@@ -263,7 +263,8 @@ std::shared_ptr<ActiveLevel> CrushGameNormalHandler::GetActiveLevel(const std::s
 				Log::Info(_LogTag, Fill("有当前关卡{0}的备份数据,恢复数据", number));
 				level->levelSaveData = saved;
 				Log::Info(_LogTag, Fill("恢复的{0}*{1}", saved->boardData->rows, saved->boardData->cols));
-				_BackupLevelData.reset();
+				// The backup stays (it shares the state object) until the level is played or replaced: a
+				// save made before the player opens it again still writes it.
 			}
 		}
 	}
@@ -275,6 +276,7 @@ void CrushGameNormalHandler::BeforePlay(const std::shared_ptr<ActiveLevel>& leve
 	if (!level) {
 		return;
 	}
+	Kit::DropBackupOnPlay(_BackupLevelData, *level);
 	if (currentActiveLevel && level->CurrentLevelNumber() < currentActiveLevel->CurrentLevelNumber()) {
 		BackupMaxLevelPlayData();
 	}

@@ -134,6 +134,12 @@ bool BackUpCurrent(const std::shared_ptr<ActiveLevel>& current, std::optional<Ga
 	return true;
 }
 
+void DropBackupOnPlay(std::optional<GameBackupData>& backup, const ActiveLevel& started) {
+	if (backup && backup->LevelNumber == started.CurrentLevelNumber()) {
+		backup.reset();
+	}
+}
+
 void SetFurthest(const char* logTag, std::shared_ptr<ActiveLevel>& kept, const std::shared_ptr<ActiveLevel>& furthest) {
 	if (furthest == kept) {
 		return;

@@ -94,6 +94,8 @@ std::shared_ptr<ActiveLevel> LevelToResume(const char* logTag, const std::shared
 // Makes the level in play the backup, its very state object, unless a backup of a further level stands;
 // whether it did.
 bool BackUpCurrent(const std::shared_ptr<ActiveLevel>& current, std::optional<GameBackupData>& backup);
+// Drops the backup when the level started is the backed-up one: from then on it is saved as the level played.
+void DropBackupOnPlay(std::optional<GameBackupData>& backup, const ActiveLevel& started);
 // Makes furthest the furthest level played, with a line when it changes.
 void SetFurthest(const char* logTag, std::shared_ptr<ActiveLevel>& kept, const std::shared_ptr<ActiveLevel>& furthest);
 // The level whose state is saved when both the level in play and the furthest level are known: the one

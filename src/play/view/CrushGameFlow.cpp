@@ -53,8 +53,7 @@ Engine::CanvasGroup* GroupOf(Engine::GameObject* object) {
 } // namespace
 
 void CrushGame::GameToolsExitAnimShow() {
-	if (watchAd)
-		watchAd->SetActive(false, true);
+	HideWatchAdButton();
 	if (Engine::CanvasGroup* group = GroupOf(toolButtonsContainer)) {
 		group->alpha = 0;
 		group->blocksRaycasts = false;
@@ -119,6 +118,9 @@ void CrushGame::AfterCreateLayout() {
 	// The bonus button's visibility is set first, so the level-1 tutorial can hide it.
 	if (bonusWordsButton)
 		bonusWordsButton->gameObject()->SetActive(UserInfo::Instance().GuidContext().HasFoundExtraWords);
+	// The tools follow the progress first: a tutorial then shows its own tool or hides them all, and the
+	// others never show before they are taught, as they would from the scene's first build.
+	SetToolButtonsVisible();
 	StartTutorial(level, tutorial);
 	if (tutorial == Tutorial::None) {
 		CurrentGameMode = GameMode::Normal;
@@ -128,8 +130,6 @@ void CrushGame::AfterCreateLayout() {
 	for (Engine::GameObject* button : {watchAdButton, shuffleButton, searchButton, lettersHintButton, bonusWordButton})
 		if (button)
 			button->GetTransform()->SetLocalScale({1, 1, 1});
-	if (tutorial == Tutorial::None)
-		SetToolButtonsVisible();
 	GameToolsInAnimShow();
 	const bool completed = (level && level->IsCompleted()) || CurrentPlayMode == PlayMode::DailyChallenge;
 	if (bonusWordsButton) {
@@ -343,6 +343,8 @@ void CrushGame::AfterSynachronizedData() {
 	} else {
 		normal->SetNextLevelIndices();
 	}
+	if (GameViewHooks::ReInitialDailyPuzzleAfterMerge)
+		GameViewHooks::ReInitialDailyPuzzleAfterMerge();
 }
 
 void CrushGame::AfterBack() {

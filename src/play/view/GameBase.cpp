@@ -297,8 +297,7 @@ void GameBase::BeforeHide() {
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	StopCountdown(level.get(), false);
 	DelaySceneChange = false;
-	if (watchAd)
-		watchAd->SetActive(false, true);
+	HideWatchAdButton();
 	if (bonusWordsButton)
 		bonusWordsButton->SetParticleDown();
 	if (IGamePlay* play = GamePlay())

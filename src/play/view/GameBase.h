@@ -119,6 +119,8 @@ public:
 	virtual void ClearGuid();
 	// Offers the watch-ad button where the view allows it and a rewarded ad may be shown, else hides it.
 	void ShowWatchAdButton();
+	// Hides the button and stops its particles.
+	void HideWatchAdButton();
 	virtual void FirstCloseIntertistialAd() {}
 	// Taken when a level is shown, after _InterstitialAdLevel counted it.
 	bool EnableShowIntertistialAd();

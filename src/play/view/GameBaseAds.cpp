@@ -80,11 +80,7 @@ void GameBase::ShowWatchAdButton() {
 	const bool may = screens && screens->CurrentScreenId() == "Game" && EnableShowWatchAdButton() &&
 	                 CommHelper::EnabledShowRewardAd();
 	if (!may) {
-		if (revealing)
-			StopCoroutine(revealing);
-		revealing = {};
-		if (watchAd->ActiveSelf())
-			watchAd->SetActive(false, true);
+		HideWatchAdButton();
 		return;
 	}
 	if (watchAd->ActiveSelf())
@@ -101,6 +97,17 @@ void GameBase::ShowWatchAdButton() {
 		_HasFeedbackShowWatchAdButton = true;
 		LogAnalytics(Pelkan::EventCategory::Feedback, "ShowWatchAdButton", "Game", "展示激励视频入口", {});
 	}
+}
+
+void GameBase::HideWatchAdButton() {
+	if (revealing)
+		StopCoroutine(revealing);
+	revealing = {};
+	// The reveal's particles loop; they go with the button.
+	if (watchAdButtonPartical)
+		watchAdButtonPartical->Stop(true);
+	if (watchAd && watchAd->ActiveSelf())
+		watchAd->SetActive(false, true);
 }
 
 Engine::Routine GameBase::RevealWatchAdButton() {

@@ -29,6 +29,8 @@ struct GameViewHooks {
 	static inline std::function<std::shared_ptr<ActiveLevel>()> CurrentActiveLevel;
 	// The day of the daily puzzle being played; none when unset.
 	static inline std::function<std::optional<Engine::DateTime>()> DailyPuzzleDate;
+	// After a cloud merge: the daily source, when set up for today's internet date, reads the merged profile again.
+	static inline std::function<void()> ReInitialDailyPuzzleAfterMerge;
 	// Names the source in play for the rest of the game.
 	static inline std::function<void(IGamePlay*)> SetGamePlay;
 	// The coin counter of the top bar; counts up from the number shown when asked to animate.

@@ -88,16 +88,18 @@ void LevelBeginHint::SetActive(bool show) {
 	if (level->PlayMode != PlayMode::Normal) {
 		const std::optional<Engine::DateTime> date =
 		    GameViewHooks::DailyPuzzleDate ? GameViewHooks::DailyPuzzleDate() : std::nullopt;
-		if (monthText && dayText && date) {
+		if (dateGroup && monthText && dayText && date) {
 			monthText->SetText(CommHelper::GetMonthShortName(date->Month()));
 			dayText->SetText(std::to_string(date->Day()));
-			shown = monthText->gameObject()->Parent();
+			shown = dateGroup;
 		}
 	} else if (beginHintText) {
 		const std::string& hint = level->levelData->Hint;
 		const std::vector<float>& row = textProperty.at(FontRow(hint));
 		if (auto* text = beginHintText->gameObject()->GetComponent<Engine::Text>()) {
 			text->SetFontSize(static_cast<int>(row.at(0)));
+			// Under best fit the row's size is the largest, so a word too wide for the banner shrinks.
+			text->SetResizeTextMaxSize(static_cast<int>(row.at(0)));
 			text->SetLineSpacing(row.at(1));
 		}
 		beginHintText->SetText(LinePerWord(hint));
@@ -129,8 +131,8 @@ void LevelBeginHint::Reset() {
 			text->SetText("");
 	if (beginHintText)
 		beginHintText->gameObject()->SetActive(false);
-	if (monthText && monthText->gameObject()->Parent())
-		monthText->gameObject()->Parent()->SetActive(false);
+	if (dateGroup)
+		dateGroup->SetActive(false);
 	gameObject()->SetActive(false);
 	auto* group = gameObject()->GetComponent<Engine::CanvasGroup>();
 	if (group) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class GameObject;
+} // namespace Engine
+
 namespace Gridwell {
 
 class KvText;
@@ -15,7 +19,8 @@ class KvText;
 // still running and starts afresh. Needs a canvas group on its object. Main thread only.
 class LevelBeginHint : public Pelkan::BaseBehaviour {
 public:
-	// Scene references; the month's parent is the date group.
+	// Scene references; the date group holds the month and the day.
+	Engine::GameObject* dateGroup = nullptr;
 	KvText* monthText = nullptr;
 	KvText* dayText = nullptr;
 	KvText* beginHintText = nullptr;

@@ -25,7 +25,9 @@ Engine::GameObject* LetterUI::Create(Engine::GameObject* parent) {
 	letter->selectedIndicator = ViewKit::AddImage(indicator, ViewKit::Icon("panel"), Engine::Color::White());
 	letter->selectedIndicator->SetRaycastTarget(false);
 	letter->letterText = ViewKit::AddLabel(root, "", 250, Engine::Color::Black());
-	letter->letterText->SetRaycastTarget(false);
+	// The letters stand on the wheel's rim, half outside its rectangle: a press on any part of a letter
+	// must reach the wheel, or the whole drag goes to whatever lies behind it.
+	letter->letterText->SetRaycastTarget(true);
 	indicator->SetActive(false);
 	return root;
 }

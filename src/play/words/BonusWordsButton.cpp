@@ -27,6 +27,8 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/GameViewHooks.h"
 
+#include <algorithm>
+
 namespace Gridwell {
 
 using Engine::Color;
@@ -76,8 +78,12 @@ void BonusWordsButton::BuildView(GameObject* panelParent) {
 
 	wordsContianer = Kit::Fill("BonusWordsPanel", panelParent);
 	buttonMask = Kit::Fill("Mask", wordsContianer);
-	Kit::AddImage(buttonMask, "", Color{0, 0, 0, 0.6f});
-	Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	Kit::AddPanel(buttonMask, Color{0, 0, 0, 0.6f});
+	// The tap-anywhere-to-close area: clear over the dimming, which it fills.
+	KvButton* maskButton = Kit::MakeButton<KvButton>("MaskButton", buttonMask, CENTER, {}, {1080, 1920}, "", "", 0);
+	Engine::RectTransform::Of(maskButton->gameObject())->Stretch();
+	maskButton->gameObject()->GetComponent<Engine::Image>()->SetColor(Color{1, 1, 1, 0.01f});
+	maskButton->gameObject()->AddComponent<Kit::PlainPanel>();
 	uiContainer = Kit::Rect("Body", wordsContianer, CENTER, {0, 80}, {900, 1000});
 	Kit::AddImage(uiContainer, Kit::Icon("panel"), Color::FromRgb(0x243356));
 	popupHeader = Kit::Rect("Header", uiContainer, {0.5f, 1}, {0, -128}, {900, PROGRESS_HEADER_HEIGHT});
@@ -85,7 +91,7 @@ void BonusWordsButton::BuildView(GameObject* panelParent) {
 	heightContainer = Kit::Rect("Progress", popupHeader, CENTER, {0, -20}, {800, 60});
 	GameObject* back = Kit::Rect("Bar", heightContainer, CENTER, {-60, 0}, {600, 44});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0x0E1528));
-	Engine::Image* fill = Kit::AddImage(Kit::Fill("Fill", back), "", Color::FromRgb(0x9ED27F));
+	Engine::Image* fill = Kit::AddPanel(Kit::Fill("Fill", back), Color::FromRgb(0x9ED27F));
 	fill->SetType(Engine::Image::Type::Filled);
 	fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	progressBar = back->AddComponent<Pelkan::ProgressBar>();
@@ -299,13 +305,16 @@ void BonusWordsButton::Show(const std::vector<std::string>& words, bool levelCom
 	if (itemPool) {
 		itemPool->ReturnAllObjectsToPool();
 		float y = -50;
-		for (const std::string& word : words) {
+		std::vector<std::string> sorted = words;
+		std::sort(sorted.begin(), sorted.end());
+		for (const std::string& word : sorted) {
 			GameObject* row = itemPool->GetObject(bounsWordsContainer->GetTransform());
 			if (!row)
 				continue;
 			Engine::RectTransform::Of(row)->SetAnchoredPosition({0, y});
 			y -= 90;
-			if (auto* text = row->GetComponentInChildren<Engine::Text>())
+			// The panel is still hidden here: the lookup must see inactive rows.
+			if (auto* text = row->GetComponentInChildren<Engine::Text>(true))
 				text->SetText(word);
 		}
 	}

@@ -58,7 +58,7 @@ GameObject* BuildDot(GameObject* parent) {
 void DictionaryPopup::BuildView() {
 	GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {0, 0}, PANEL_SIZE);
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);
@@ -71,7 +71,7 @@ void DictionaryPopup::BuildView() {
 	GameObject* body = Kit::Fill("Body", panel);
 	Engine::RectTransform::Of(body)->SetOffsetMax({0, -170});
 	GameObject* view = Kit::Fill("PageView", body);
-	Kit::AddImage(view, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(view, Color{1, 1, 1, 0.01f});
 	view->AddComponent<Engine::RectMask2D>();
 	pageView = view->AddComponent<Pelkan::PageView>();
 	pageView->vertical = false;
@@ -141,8 +141,11 @@ void DictionaryPopup::BeforeShow(const Engine::Args& inData) {
 void DictionaryPopup::SetCoverAlpha(float alpha) {
 	if (auto running = coverFade.lock())
 		running->Kill();
-	if (_CanvasGroup)
+	if (_CanvasGroup) {
 		_CanvasGroup->alpha = alpha;
+		// A faded cover must let the swipes through to the pages under it.
+		_CanvasGroup->blocksRaycasts = alpha > 0;
+	}
 }
 
 Engine::Routine DictionaryPopup::Display(std::vector<std::string> words) {
@@ -210,6 +213,7 @@ Engine::Routine DictionaryPopup::Display(std::vector<std::string> words) {
 		auto tween = Engine::Tweens::To<float>(
 		    [group] { return group->alpha; }, [group](float value) { group->alpha = value; }, 0.0f, COVER_FADE_SECONDS);
 		tween->SetTarget(this).SetLink([alive] { return !alive.expired(); });
+		tween->OnComplete([group] { group->blocksRaycasts = false; });
 		coverFade = tween;
 	}
 }

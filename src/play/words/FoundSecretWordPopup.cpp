@@ -23,7 +23,7 @@ using Engine::Color;
 void FoundSecretWordPopup::BuildView(IRewardItemUI* row, Engine::GameObject* rowObject) {
 	Engine::GameObject* self = gameObject();
 	maskLayer = Kit::Fill("Mask", self);
-	Kit::AddImage(maskLayer, "", Color{0, 0, 0, 0.6f});
+	Kit::AddPanel(maskLayer, Color{0, 0, 0, 0.6f});
 	Engine::GameObject* panel = Kit::Rect("Panel", self, {0.5f, 0.5f}, {}, {960, 820});
 	Kit::AddImage(panel, Kit::Icon("panel"), Color::White());
 	animContainer = Engine::RectTransform::Of(panel);

@@ -36,7 +36,7 @@ Engine::GameObject* WordContainer::MakeTemplate(Engine::GameObject* parent) {
 	Engine::GameObject* root = Engine::RectTransform::Create("WordContainer", parent);
 	Engine::RectTransform::Of(root)->SetSizeDelta({100, 66});
 	// Presses anywhere on the slot reach the button.
-	ViewKit::AddImage(root, "", Engine::Color{1, 1, 1, 0});
+	ViewKit::AddPanel(root, Engine::Color{1, 1, 1, 0});
 
 	Engine::GameObject* letters = ViewKit::Fill("letters", root);
 	letters->AddComponent<Engine::CanvasGroup>();

@@ -31,7 +31,7 @@ GameObject* WordDictionaryItemUI::Build(GameObject* parent) {
 	Engine::RectTransform::Of(view)->SetOffsetMin({40, 0});
 	Engine::RectTransform::Of(view)->SetOffsetMax({-40, 0});
 	// A nearly clear backdrop, so drags anywhere on the page reach the scroll view.
-	Kit::AddImage(view, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(view, Color{1, 1, 1, 0.01f});
 	view->AddComponent<Engine::RectMask2D>();
 	item->scrollRect = view->AddComponent<Pelkan::VHScrollRect>();
 	item->scrollRect->horizontal = false;

@@ -93,6 +93,47 @@ TileSizeInfo WordListHandler::GetSize(const LevelData& level) const {
 	return ordered.front();
 }
 
+int WordListHandler::RowsNeeded(const LevelData& level, const TileSizeInfo& size, float available) {
+	int rows = 1;
+	float used = 0;
+	for (size_t i = 0; i < level.Words.size(); ++i) {
+		const int length = static_cast<int>(BoardData::ToBoardWord(level.Words[i]).size());
+		const float wordWidth =
+		    static_cast<float>(length * size.tileSizeToUse + size.letterspace * std::max(0, length - 1));
+		const float need =
+		    wordWidth + (i == 0 ? 0.0f : static_cast<float>(size.letterspace + size.spaceBetweenWords));
+		if (used + need > available && i > 0) {
+			++rows;
+			used = 0;
+		}
+		used += need;
+	}
+	return rows;
+}
+
+TileSizeInfo WordListHandler::FittingSize(const LevelData& level, TileSizeInfo size, float available) const {
+	// The class the letter count picks, or a smaller one when its rows would run out of the list's height
+	// onto the board.
+	const float height = RectT()->rect().height;
+	auto fits = [&](const TileSizeInfo& candidate) {
+		const int rows = RowsNeeded(level, candidate, available);
+		return rows * (candidate.tileSizeToUse + 2) + (rows - 1) * candidate.verticalSapce <= height + 0.01f;
+	};
+	if (height <= 0 || fits(size))
+		return size;
+	std::vector<TileSizeInfo> smaller;
+	for (const TileSizeInfo& candidate : tileSizes)
+		if (candidate.tileSizeToUse < size.tileSizeToUse)
+			smaller.push_back(candidate);
+	std::stable_sort(smaller.begin(), smaller.end(), [](const TileSizeInfo& a, const TileSizeInfo& b) {
+		return a.tileSizeToUse > b.tileSizeToUse;
+	});
+	for (const TileSizeInfo& candidate : smaller)
+		if (fits(candidate))
+			return candidate;
+	return smaller.empty() ? size : smaller.back();
+}
+
 void WordListHandler::Setup(const ActiveLevel& level) {
 	Clear();
 	if (!level.levelData || !lettersPool) {
@@ -100,14 +141,14 @@ void WordListHandler::Setup(const ActiveLevel& level) {
 		return;
 	}
 	const LevelData& data = *level.levelData;
-	const TileSizeInfo size = GetSize(data);
+	const float available = std::min(RectT()->rect().width, maxWidth);
+	const TileSizeInfo size = FittingSize(data, GetSize(data), available);
 	_VerticalLayoutGroup->SetSpacing(static_cast<float>(size.verticalSapce));
 	Pelkan::Log::DebugLog(_LogTag,
 	                      Fill("关卡:{0},字母圆圈大小:{1},垂直间距:{2},单词间距:{3},字母间距:{4}", data.GameLevelNumber,
 	                           size.tileSizeToUse, size.verticalSapce, size.spaceBetweenWords, size.letterspace));
 	const float wordSpacing = static_cast<float>(size.spaceBetweenWords);
 	Engine::Transform* row = TakeRow(wordSpacing);
-	const float available = std::min(RectT()->rect().width, maxWidth);
 	float used = 0;
 	for (size_t i = 0; i < data.Words.size(); ++i) {
 		const std::string& word = data.Words[i];

@@ -93,6 +93,9 @@ protected:
 	void Awake() override;
 
 private:
+	// The rows the words take at a size class in the given width.
+	static int RowsNeeded(const LevelData& level, const TileSizeInfo& size, float available);
+	TileSizeInfo FittingSize(const LevelData& level, TileSizeInfo size, float available) const;
 	Engine::Transform* TakeRow(float spacing);
 	void LayOutWord(const std::string& word, const TileSizeInfo& size, bool found, int hintedUpTo,
 	                Engine::Transform* row, float width);

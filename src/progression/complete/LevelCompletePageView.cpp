@@ -42,7 +42,7 @@ Pelkan::ProgressBar* Bar(GameObject* container, Color fillColor) {
 	GameObject* back = Kit::Rect("Bar", container, CENTER, {-60, 0}, {640, 56});
 	Kit::AddImage(back, Kit::Icon("shade"), BAR_BACK_COLOR);
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddImage(fill, "", fillColor);
+	Engine::Image* image = Kit::AddPanel(fill, fillColor);
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);
@@ -60,17 +60,18 @@ void LevelCompletePage::BuildView() {
 	CanvasGroup();
 
 	fireWorkMask = Kit::Fill("FireWorkMask", self);
-	Kit::AddImage(fireWorkMask, "", Color{0, 0, 0, 1})->SetRaycastTarget(false);
+	Kit::AddPanel(fireWorkMask, Color{0, 0, 0, 1})->SetRaycastTarget(false);
 	fireWorkMask->AddComponent<Engine::CanvasGroup>()->alpha = 0;
 
 	completedAnimContainer = Kit::Rect("CompletedAnim", self, TOP, {0, -420}, {1000, 200});
 	Effect("Confetti", completedAnimContainer, {-380, 0}, 180)->SetActive(true);
 	Effect("Confetti", completedAnimContainer, {380, 0}, 180)->SetActive(true);
-	Kit::AddLabel(completedAnimContainer, "WELL DONE!", 110, TEXT_COLOR);
+	// The texts over the theme's background take the theme's title colour, so they read on light and dark themes.
+	Kit::AddThemedLabel(completedAnimContainer, "WELL DONE!", 110, "TitleText");
 	completedAnimContainer->SetActive(false);
 
 	GameObject* title = Kit::Rect("LevelTitle", self, TOP, {0, -870}, {900, 120});
-	levelTitle = Kit::AddLabel(title, "", 80, TEXT_COLOR);
+	levelTitle = Kit::AddThemedLabel(title, "", 80, "TitleText")->gameObject()->GetComponent<Engine::Text>();
 
 	// The copies of the game view's hint and word list land beside the background, in the same places, and
 	// then move down under "WELL DONE!": the title and the bars sit below where they end.
@@ -117,7 +118,7 @@ void LevelCompletePage::BuildView() {
 	dailyPuzzleLightStar = Kit::Rect("LightStar", dailyPuzzleDateContainer, {1, 1}, {-30, -30}, {110, 110});
 	Kit::AddImage(dailyPuzzleLightStar, Kit::Icon("Star"), Color::White());
 	dailyPuzzleRemarkContainer = Kit::Rect("DailyRemark", self, CENTER, {0, -520}, {900, 90});
-	Kit::AddLabel(dailyPuzzleRemarkContainer, "Daily puzzle solved!", 56, TEXT_COLOR);
+	Kit::AddThemedLabel(dailyPuzzleRemarkContainer, "Daily puzzle solved!", 56, "TitleText");
 	for (GameObject* part : {dailyPuzzleDateContainer, dailyPuzzleRemarkContainer, dailyPuzzleLightStar}) {
 		part->AddComponent<Engine::CanvasGroup>();
 		part->SetActive(false);

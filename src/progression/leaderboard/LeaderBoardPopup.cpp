@@ -55,7 +55,7 @@ LeaderboardButtonUI* Tab(GameObject* parent, const std::string& name, float x, c
 	if (auto* image = tab->gameObject()->GetComponent<Engine::Image>())
 		image->SetColor(Color::FromRgb(0x2E3B55));
 	GameObject* line = Kit::Rect("Line", tab->gameObject(), {0.5f, 0}, {0, 6}, {240, 10});
-	Kit::AddImage(line, "", Color::FromRgb(0xF2B722));
+	Kit::AddPanel(line, Color::FromRgb(0xF2B722));
 	tab->line = line;
 	return tab;
 }
@@ -185,7 +185,7 @@ void LeaderBoardPopup::BuildView() {
 	bottomContianer = Kit::MakeButton<KvButton>("EditProfile", panel, {0.5f, 0}, {0, 100}, {480, 110},
 	                                            Kit::Icon("button_blue"), "EDIT PROFILE", 44);
 	firstTimeTipMsgContainer = Kit::Rect("FirstTimeTip", panel, {0.5f, 0}, {0, 370}, {760, 90});
-	Kit::AddImage(firstTimeTipMsgContainer, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(firstTimeTipMsgContainer, Color::FromRgb(0x2E3B55));
 	Kit::AddLabel(firstTimeTipMsgContainer, "Set your name and avatar here!", 38, Color::White(),
 	              Engine::Text::FontStyle::Normal);
 	firstTimeTipMsgContainer->SetActive(false);

@@ -50,7 +50,7 @@ void EditProfilePopup::BuildView() {
 	GameObject* nameCaption = Kit::Rect("NameCaption", panel, {0.5f, 1}, {0, -200}, {820, 60});
 	Kit::AddLabel(nameCaption, "Nickname", 40, INK, Engine::Text::FontStyle::Normal);
 	GameObject* field = Kit::Rect("InputText", panel, {0.5f, 1}, {0, -290}, {820, 110});
-	Kit::AddImage(field, "", Color::FromRgb(0xF4E9D2));
+	Kit::AddPanel(field, Color::FromRgb(0xF4E9D2));
 	GameObject* hint = Kit::Rect("Placeholder", field, {0.5f, 0.5f}, {0, 0}, {780, 100});
 	Engine::Text* placeholder =
 	    Kit::AddLabel(hint, "Type your name", 44, Color{0.23f, 0.16f, 0.1f, 0.4f}, Engine::Text::FontStyle::Normal);
@@ -63,7 +63,7 @@ void EditProfilePopup::BuildView() {
 	GameObject* avatarCaption = Kit::Rect("AvatarCaption", panel, {0.5f, 1}, {0, -400}, {820, 60});
 	Kit::AddLabel(avatarCaption, "Avatar", 40, INK, Engine::Text::FontStyle::Normal);
 	scrollRect = Kit::Rect("Scroll", panel, {0.5f, 1}, {0, -700}, {860, 520});
-	Kit::AddImage(scrollRect, "", Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(scrollRect, Color{1, 1, 1, 0.01f});
 	scrollRect->AddComponent<Engine::RectMask2D>();
 	auto* scroll = scrollRect->AddComponent<Engine::ScrollRect>();
 	scroll->horizontal = false;

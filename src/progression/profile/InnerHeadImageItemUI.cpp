@@ -12,14 +12,14 @@ namespace Kit = ViewKit;
 Engine::GameObject* InnerHeadImageItemUI::Build(Engine::GameObject* parent) {
 	Engine::GameObject* root = Kit::Rect("InnerHeadImageItem", parent, {0.5f, 0.5f}, {0, 0}, {170, 170});
 	Engine::GameObject* selected = Kit::Fill("Selected", root);
-	Kit::AddImage(selected, "", Engine::Color::FromRgb(0xF2B722));
+	Kit::AddPanel(selected, Engine::Color::FromRgb(0xF2B722));
 	Engine::GameObject* head = Kit::Rect("Head", root, {0.5f, 0.5f}, {0, 0}, {150, 150});
 	auto* item = root->AddComponent<InnerHeadImageItemUI>();
 	item->selectedBackground = selected;
 	item->headImage = Kit::AddImage(head, "", Engine::Color::White());
 	item->headImage->SetRaycastTarget(false);
 	// The frame takes the taps.
-	Kit::AddImage(root, "", Engine::Color{1, 1, 1, 0.01f});
+	Kit::AddPanel(root, Engine::Color{1, 1, 1, 0.01f});
 	selected->SetActive(false);
 	return root;
 }

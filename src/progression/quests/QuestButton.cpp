@@ -26,7 +26,7 @@ QuestsManager& Manager() {
 
 Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 	GameObject* box = Kit::Rect(name, parent, {0.5f, 0.5f}, {x, 0}, {56, 40});
-	Kit::AddImage(box, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(box, Color::FromRgb(0x2E3B55));
 	return Kit::AddLabel(box, "00", 26, Color::White());
 }
 
@@ -61,7 +61,7 @@ void QuestButton::BuildView() {
 	completedIcon = Kit::Rect("CompletedIcon", self, {1, 1}, {-18, -18}, {44, 44});
 	Kit::AddImage(completedIcon, Kit::Icon("Star"), Color::FromRgb(0xE0584A))->SetRaycastTarget(false);
 	completedIcon->SetActive(false);
-	GameObject* countdown = Kit::Rect("CountDown", self, {0.5f, 0}, {0, inGame ? -26.0f : -70.0f}, {190, 40});
+	GameObject* countdown = Kit::Rect("CountDown", self, {0.5f, 0}, {0, inGame ? -26.0f : -80.0f}, {190, 40});
 	countDownControl = countdown->AddComponent<Pelkan::CountDownControl>();
 	countDownControl->hourText = CountField(countdown, "Hours", -62);
 	countDownControl->minuteText = CountField(countdown, "Minutes", 0);

@@ -42,7 +42,7 @@ Engine::Text* Label(GameObject* parent, const std::string& name, Engine::Vector2
 
 Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 	GameObject* box = Kit::Rect(name, parent, {0.5f, 0.5f}, {x, 0}, {56, 40});
-	Kit::AddImage(box, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(box, Color::FromRgb(0x2E3B55));
 	return Kit::AddLabel(box, "00", 26, Color::White());
 }
 
@@ -74,7 +74,7 @@ GameObject* QuestsItemUI::Build(GameObject* parent) {
 	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddImage(fill, "", Color::FromRgb(0x6FA35A));
+	Engine::Image* image = Kit::AddPanel(fill, Color::FromRgb(0x6FA35A));
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);
@@ -185,7 +185,7 @@ GameObject* QuestsCompletedItemUI::Build(GameObject* parent) {
 	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
 	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddImage(fill, "", Color::FromRgb(0x6FA35A));
+	Engine::Image* image = Kit::AddPanel(fill, Color::FromRgb(0x6FA35A));
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);

@@ -179,6 +179,14 @@ void QuestsManager::ReadContext() {
 	if (!saved.is_object() || saved.empty())
 		return;
 	Context.LastTime = Pelkan::ExtensionHelper::Parse(saved, "LastTime", Engine::DateTime::MinValue());
+	// A run with the clock set far ahead would hold back every daily quest until then; a day's slack
+	// allows for time zones and clocks a little out.
+	const Engine::DateTime now = CommHelper::Now();
+	if (Context.LastTime > now.AddDays(1)) {
+		Log::Warn(_LogTag, "The saved quest time " + Engine::Format::DateTimeText(Context.LastTime) +
+		                       " is ahead of now; counted as now");
+		Context.LastTime = now;
+	}
 	Context.LastIndex = Pelkan::ExtensionHelper::Parse(saved, "LastIndex", -1);
 }
 

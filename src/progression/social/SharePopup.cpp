@@ -44,7 +44,7 @@ void SharePopup::BuildView() {
 	helpButton = Kit::MakeButton<KvButton>("Help", panel, {0, 1}, {70, -70}, {100, 100}, Kit::Icon("Search"), "", 0);
 
 	GameObject* card = Kit::Rect("ShareRect", panel, {0.5f, 1}, {0, -540}, {760, 760});
-	Kit::AddImage(card, "", CARD_COLOR);
+	Kit::AddPanel(card, CARD_COLOR);
 	shareRect = Engine::RectTransform::Of(card);
 	GameObject* name = Kit::Rect("Name", card, {0.5f, 1}, {0, -90}, {700, 110});
 	Kit::AddLabel(name, "QUILLMOOR", 72, INK);

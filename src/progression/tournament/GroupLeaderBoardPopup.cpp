@@ -53,7 +53,7 @@ GroupLeaderboardManager& Group() {
 
 Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 	GameObject* field = Kit::Rect(name, parent, {0.5f, 0.5f}, {x, 0}, {90, 70});
-	Kit::AddImage(field, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(field, Color::FromRgb(0x2E3B55));
 	return Kit::AddLabel(field, "00", 44, Color::White());
 }
 
@@ -84,7 +84,7 @@ GameObject* GroupLeaderBoardItemUI::Build(GameObject* parent) {
 	auto* item = row->AddComponent<GroupLeaderBoardItemUI>();
 	item->background = Kit::AddImage(row, "", Color::White());
 	GameObject* right = Kit::Rect("RightBackground", row, {1, 0.5f}, {-6, 0}, {12, 110});
-	Kit::AddImage(right, "", Color::FromRgb(0xF2B722))->SetRaycastTarget(false);
+	Kit::AddPanel(right, Color::FromRgb(0xF2B722))->SetRaycastTarget(false);
 	item->rightBackground = right;
 	GameObject* rankNumber = Kit::Rect("RankNum", row, {0, 0.5f}, {60, 0}, {100, 90});
 	item->rankNumText = PlainLabel(rankNumber, 46, Engine::TextAnchor::MiddleCenter);
@@ -360,8 +360,16 @@ void GroupLeaderBoardPopup::ModifyMyProfile() {
 			             return;
 		             InitialMyInfo();
 		             Log::Info(_LogTag, "刷新界面");
-		             for (auto* item : _Items)
-			             item->UpdateUI();
+		             // The rows draw copies of their data: they are filled again, so the player's row takes
+		             // the new name and picture.
+		             std::vector<GroupLeaderBoardEntity>& rows = Group().GetData();
+		             if (rows.size() == _Items.size()) {
+			             for (size_t i = 0; i < rows.size(); ++i)
+				             InitialEntity(_Items[i], rows[i]);
+		             } else {
+			             for (auto* item : _Items)
+				             item->UpdateUI();
+		             }
 	             },
 	             {});
 }

@@ -50,6 +50,7 @@ public:
 	             std::shared_ptr<const Engine::Sprite> rewardSprite, int rank);
 	void UpdateUI();
 	const std::string& DataId() const { return dataId; }
+	const std::string& DataImage() const { return dataImage; }
 
 	static constexpr size_t MAX_NAME_LENGTH = 45;
 	// The first count characters (code points) of a UTF-8 text; "1,234,567" for 1234567.

@@ -26,7 +26,7 @@ constexpr Color INK = Color::FromRgb(0x3B2A1A);
 
 Engine::Text* CountField(GameObject* parent, const std::string& name, float x) {
 	GameObject* field = Kit::Rect(name, parent, {0.5f, 0.5f}, {x, 0}, {110, 90});
-	Kit::AddImage(field, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(field, Color::FromRgb(0x2E3B55));
 	return Kit::AddLabel(field, "00", 54, Color::White());
 }
 

@@ -37,14 +37,17 @@ Pelkan::PopupManager* Popups() {
 	return Pelkan::PopupManager::Instance();
 }
 
+// The rank and score badges share the button's width, so they never reach over the buttons beside it.
+constexpr float BADGE_WIDTH = 74;
+
 Engine::Text* Badge(GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 offset,
                     const std::string& icon) {
-	GameObject* badge = Kit::Rect(name, parent, anchor, offset, {120, 48});
-	Kit::AddImage(badge, "", Color::FromRgb(0x2E3B55));
-	GameObject* mark = Kit::Rect("Icon", badge, {0, 0.5f}, {20, 0}, {40, 40});
+	GameObject* badge = Kit::Rect(name, parent, anchor, offset, {BADGE_WIDTH, 44});
+	Kit::AddPanel(badge, Color::FromRgb(0x2E3B55));
+	GameObject* mark = Kit::Rect("Icon", badge, {0, 0.5f}, {18, 0}, {32, 32});
 	Kit::AddImage(mark, Kit::Icon(icon), Color::White())->SetRaycastTarget(false);
-	GameObject* label = Kit::Rect("Text", badge, {0.5f, 0.5f}, {18, 0}, {80, 48});
-	return Kit::AddLabel(label, "", 32, Color::White());
+	GameObject* label = Kit::Rect("Text", badge, {0.5f, 0.5f}, {16, 0}, {BADGE_WIDTH - 36, 44});
+	return Kit::AddLabel(label, "", 30, Color::White());
 }
 
 } // namespace
@@ -66,18 +69,19 @@ void GroupLeaderboardButton::OnDestroy() {
 
 void GroupLeaderboardButton::BuildView() {
 	GameObject* self = gameObject();
-	rankText = Badge(self, "Rank", {0, 1}, {10, 0}, "Cup");
-	scoreText = Badge(self, "Score", {1, 1}, {-10, 0}, "Star");
-	GameObject* countdown = Kit::Rect("CountDown", self, {0.5f, 0}, {0, -80}, {240, 44});
+	rankText = Badge(self, "Rank", {0, 1}, {BADGE_WIDTH / 2, 0}, "Cup");
+	scoreText = Badge(self, "Score", {1, 1}, {-BADGE_WIDTH / 2, 0}, "Star");
+	// Below the caption and no wider than the row's step, clear of the neighbours' countdowns.
+	GameObject* countdown = Kit::Rect("CountDown", self, {0.5f, 0}, {0, -80}, {188, 44});
 	countDownControl = countdown->AddComponent<Pelkan::CountDownControl>();
 	auto field = [&](const std::string& name, float x) {
-		GameObject* box = Kit::Rect(name, countdown, {0.5f, 0.5f}, {x, 0}, {70, 44});
-		Kit::AddImage(box, "", Color::FromRgb(0x2E3B55));
+		GameObject* box = Kit::Rect(name, countdown, {0.5f, 0.5f}, {x, 0}, {60, 44});
+		Kit::AddPanel(box, Color::FromRgb(0x2E3B55));
 		return Kit::AddLabel(box, "00", 28, Color::White());
 	};
-	countDownControl->hourText = field("Hours", -78);
+	countDownControl->hourText = field("Hours", -64);
 	countDownControl->minuteText = field("Minutes", 0);
-	countDownControl->secondText = field("Seconds", 78);
+	countDownControl->secondText = field("Seconds", 64);
 	countdown->SetActive(false);
 }
 
@@ -177,10 +181,10 @@ void GroupLeaderboardCupButton::BuildView() {
 	GameObject* self = gameObject();
 	cupIcon = self;
 	GameObject* score = Kit::Rect("Score", self, {0.5f, 0}, {0, -24}, {150, 48});
-	Kit::AddImage(score, "", Color::FromRgb(0x2E3B55));
+	Kit::AddPanel(score, Color::FromRgb(0x2E3B55));
 	scoreText = Kit::AddLabel(score, "0", 32, Color::White());
 	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {0, 0}, {64, 64});
-	Kit::AddImage(rank, "", Color::FromRgb(0xD9982A));
+	Kit::AddPanel(rank, Color::FromRgb(0xD9982A));
 	rankText = Kit::AddLabel(rank, "", 30, Color::White());
 	GameObject* tip = Kit::Rect("RankTip", self, {0.5f, 1}, {0, 50}, {140, 60});
 	animRankTip = tip->AddComponent<Engine::CanvasGroup>();

@@ -4,6 +4,9 @@
 #include "platform/base/Console.h"
 #include "platform/device/SafePath.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using namespace Engine;
@@ -36,6 +39,35 @@ TEST_F(AtomicFile, FailedWriteLogsKeepsWhatWasThereAndLeavesNoTemporary) {
 		++entries;
 	}
 	EXPECT_EQ(entries, 1u);
+}
+
+// The event logs are appended to for the whole life of a profile: a full disk must not leave half a record
+// that the next one is glued onto.
+TEST_F(AtomicFile, AnAppendedLineIsWholeOrNotThereAndNeverGluedOntoACutOne) {
+	const std::filesystem::path log = folder / "events.jsonl";
+	ASSERT_TRUE(WriteFileAtomic(log, "{\"a\":1}\n"));
+	{
+		// A file size limit stands in for a full disk: the write stops partway.
+		rlimit saved{};
+		ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+		auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+		rlimit small = saved;
+		small.rlim_cur = 16;
+		ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+		Console::Capture capture;
+		const bool appended = AppendLine(log, "{\"long\":\"" + std::string(40, 'x') + "\"}");
+		::setrlimit(RLIMIT_FSIZE, &saved);
+		std::signal(SIGXFSZ, previous);
+		EXPECT_FALSE(appended);
+		EXPECT_TRUE(capture.Contains("Cannot append to"));
+	}
+	EXPECT_EQ(ReadFile(log), "{\"a\":1}\n");
+	ASSERT_TRUE(AppendLine(log, "{\"b\":2}"));
+	EXPECT_EQ(ReadFile(log), "{\"a\":1}\n{\"b\":2}\n");
+	// A line cut by an earlier build or a crash stays apart from the next record.
+	ASSERT_TRUE(WriteFileAtomic(log, "{\"a\":1}\n{\"cu"));
+	ASSERT_TRUE(AppendLine(log, "{\"b\":2}"));
+	EXPECT_EQ(ReadFile(log), "{\"a\":1}\n{\"cu\n{\"b\":2}\n");
 }
 
 TEST(SafePath, KeepsNamesFromOutsideInsideTheFolder) {

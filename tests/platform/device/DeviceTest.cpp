@@ -2,8 +2,14 @@
 #include "platform/base/Console.h"
 #include "platform/base/Guid.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +129,38 @@ TEST_F(DeviceTest, ReachabilityCanBeDecidedByATest) {
 	Device::SetNetworkReachableForTests(true);
 	EXPECT_TRUE(Device::IsNetworkReachable());
 	Device::SetNetworkReachableForTests(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Where this program's data folder is, written to the file its caller names (run as a child only).
+TEST(DataFolderOfATestProgram, Report) {
+	const char* report = std::getenv("QUILL_REPORT_DATA_FOLDER");
+	if (!report)
+		GTEST_SKIP() << "run by the test below";
+	std::ofstream(report) << Engine::Device::PersistentDataPath().string();
+}
+
+// The program run directly, as a developer runs it, over a user whose data folder is set.
+TEST(DataFolderOfATestProgram, RunOutsideCTestItIsAFolderOfItsOwnNotTheUsersOne) {
+	const std::filesystem::path user = std::filesystem::temp_directory_path() / ("quill-user-" + std::to_string(::getpid()));
+	const std::filesystem::path report = user.string() + ".txt";
+	std::filesystem::remove_all(user);
+	std::error_code error;
+	const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+	const std::string command = "env -u QUILL_TEST_DATA_HOME XDG_DATA_HOME='" + user.string() + "' HOME='" +
+	                            user.string() + "' QUILL_REPORT_DATA_FOLDER='" + report.string() + "' '" + program +
+	                            "' --gtest_filter=DataFolderOfATestProgram.Report > /dev/null 2>&1";
+	ASSERT_EQ(std::system(command.c_str()), 0);
+	std::ifstream in(report);
+	const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::filesystem::remove(report);
+	EXPECT_FALSE(folder.empty());
+	EXPECT_NE(folder.rfind(user.string(), 0), 0u) << folder << " lies in the user's folder";
+	EXPECT_FALSE(std::filesystem::exists(user)) << "nothing is written under the user's folder";
+	std::filesystem::remove_all(user);
 }
 
 } // namespace

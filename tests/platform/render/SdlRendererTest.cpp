@@ -111,5 +111,98 @@ TEST_P(SdlRendererTest, ScreenshotToAnUnwritablePlaceFailsWithALogLine) {
 	EXPECT_TRUE(capture.Contains("not written"));
 }
 
+// A frame equal to the one shown is not drawn again; any change (a moved or recoloured vertex, another
+// texture at a freed one's address, an uncovered window) is, and reading an unchanged frame still gives it.
+TEST_P(SdlRendererTest, OnlyAFrameThatDiffersFromTheOneShownIsDrawn) {
+	auto renderer = Make();
+	std::vector<uint8_t> white(8 * 8 * 4, 255);
+	auto texture = renderer->CreateTexture(8, 8, white.data());
+	auto frame = [&](float x, uint32_t rgb, const Texture* image) {
+		renderer->Clear(Color::FromRgb(0x0000FF));
+		renderer->FillRect({x, 8, 20, 12}, Color::FromRgb(rgb));
+		renderer->PushClip({0, 0, 32, 48});
+		renderer->DrawTexture(*image, {0, 30, 8, 8});
+		renderer->PopClip();
+	};
+	struct Step {
+		const char* what;
+		float x;
+		uint32_t rgb;
+		bool invalidate;
+		bool newTexture;
+		bool drawn;
+	} steps[] = {
+	    {"first", 10, 0xFF0000, false, false, true},      {"same", 10, 0xFF0000, false, false, false},
+	    {"same again", 10, 0xFF0000, false, false, false}, {"moved", 11, 0xFF0000, false, false, true},
+	    {"recoloured", 11, 0x00FF00, false, false, true}, {"uncovered", 11, 0x00FF00, true, false, true},
+	    {"new texture", 11, 0x00FF00, false, true, true}, {"settled", 11, 0x00FF00, false, false, false},
+	};
+	for (const Step& step : steps) {
+		if (step.newTexture) {
+			texture.reset();
+			texture = renderer->CreateTexture(8, 8, white.data());
+		}
+		if (step.invalidate) {
+			renderer->Invalidate();
+		}
+		frame(step.x, step.rgb, texture.get());
+		renderer->Present();
+		EXPECT_EQ(renderer->LastFrameDrawn(), step.drawn) << step.what;
+	}
+	frame(11, 0x00FF00, texture.get());
+	std::vector<uint8_t> pixels = renderer->ReadPixels();
+	ASSERT_FALSE(pixels.empty());
+	EXPECT_EQ(PixelAt(pixels, 64, 15, 12), GREEN);
+	EXPECT_EQ(PixelAt(pixels, 64, 40, 40), BLUE);
+	renderer->Present();
+	EXPECT_TRUE(renderer->LastFrameDrawn());
+}
+
+// A frame that changed in one place is drawn there only; what it leaves is what a whole frame draws.
+TEST_P(SdlRendererTest, AFrameChangedInOnePlaceEndsAsTheWholeFrameWould) {
+	auto renderer = Make();
+	auto frame = [&](float redX, uint32_t greenRgb) {
+		renderer->Clear(Color::FromRgb(0x0000FF));
+		renderer->FillRect({40, 30, 20, 12}, Color::FromRgb(greenRgb));
+		renderer->PushClip({0, 0, 30, 48});
+		renderer->FillRect({redX, 8, 10, 10}, Color::FromRgb(0xFF0000));
+		renderer->PopClip();
+	};
+	frame(2, 0x00FF00);
+	renderer->Present();
+	frame(14, 0x00FF00);
+	renderer->Present();
+	frame(24, 0x00FE00);
+	renderer->Present();
+	EXPECT_TRUE(renderer->LastFrameDrawn());
+	// Read between frames: the pixels left by the partial draws.
+	const std::vector<uint8_t> pixels = renderer->ReadPixels();
+	ASSERT_FALSE(pixels.empty());
+	struct Case {
+		int x, y;
+		Rgba seen;
+	} cases[] = {{4, 12, BLUE},  {16, 12, BLUE}, {25, 12, RED},  {29, 12, RED},
+	             {31, 12, BLUE}, {45, 35, Rgba{0, 254, 0, 255}}, {5, 40, BLUE}};
+	for (const Case& c : cases) {
+		EXPECT_EQ(PixelAt(pixels, 64, c.x, c.y), c.seen) << c.x << "," << c.y;
+	}
+}
+
+// A texture freed between its draw and the present (a text dropped from its cache) is still drawn.
+TEST_P(SdlRendererTest, ATextureFreedBeforeThePresentIsDrawnFirst) {
+	auto renderer = Make();
+	std::vector<uint8_t> green;
+	for (int i = 0; i < 8 * 8; ++i) {
+		green.insert(green.end(), {0, 255, 0, 255});
+	}
+	auto texture = renderer->CreateTexture(8, 8, green.data());
+	renderer->Clear(Color::Black());
+	renderer->DrawTexture(*texture, {0, 0, 64, 48});
+	texture.reset();
+	std::vector<uint8_t> pixels = renderer->ReadPixels();
+	ASSERT_FALSE(pixels.empty());
+	EXPECT_EQ(PixelAt(pixels, 64, 20, 20), GREEN);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, testing::Values(Path{"offscreen", false}, Path{"software", true}),
                          [](const auto& info) { return std::string(info.param.name); });

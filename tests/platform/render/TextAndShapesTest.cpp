@@ -3,7 +3,14 @@
 #include "platform/render/Shapes.h"
 #include "platform/render/TextCache.h"
 
+#include "platform/base/Console.h"
+
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
 
 using namespace Engine;
 
@@ -46,6 +53,59 @@ TEST(TextCache, UnchangedTextIsRasterisedOnceAndUnusedTextGoes) {
 		cache.EndFrame(1);
 	}
 	EXPECT_EQ(cache.Size(), 0u);
+}
+
+namespace {
+// Descriptors this process holds on files of the font's folder.
+int OpenFontFiles() {
+	int count = 0;
+	std::error_code error;
+	for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+		std::error_code unreadable;
+		const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
+		count += !unreadable && target.parent_path() == Font::DefaultFile().parent_path();
+	}
+	return count;
+}
+} // namespace
+
+// Every size is set on one face per file: a size used again measures as it did, and the files stay open once.
+TEST(Font, ManySizesShareOneFacePerFileAndMeasureAlike) {
+	std::shared_ptr<Font> font = Font::Default();
+	ASSERT_TRUE(font);
+	std::map<std::pair<int, bool>, std::array<int, 3>> first;
+	for (int round = 0; round < 2; ++round) {
+		for (int size = 8; size <= 120; size += 4) {
+			for (bool bold : {false, true}) {
+				const std::array<int, 3> seen = {font->Measure("Quill", size, bold),
+				                                 font->LineHeight(size), font->Ascent(size)};
+				if (round == 0) {
+					first[{size, bold}] = seen;
+				} else {
+					EXPECT_EQ(seen, (first[{size, bold}])) << size << (bold ? " bold" : "");
+				}
+				TTF_Font* face = font->At(size, bold);
+				ASSERT_TRUE(face);
+				int width = 0, height = 0;
+				TTF_SizeUTF8(face, "Moor", &width, &height);
+				EXPECT_GT(width, size) << size;
+			}
+		}
+	}
+	EXPECT_LT(font->Measure("Quill", 12, false), font->Measure("Quill", 48, false));
+	EXPECT_LE(font->Measure("Quill", 30, false), font->Measure("Quill", 30, true));
+	EXPECT_EQ(font->OpenFaces(), 2);
+	EXPECT_LE(OpenFontFiles(), 2);
+}
+
+TEST(Font, AMissingGameFontIsAClearError) {
+	const std::filesystem::path missing = std::filesystem::temp_directory_path() / "quill-no-fonts-here";
+	Console::Capture capture;
+	Font::SetFolder(missing);
+	EXPECT_EQ(Font::Default(), nullptr);
+	Font::SetFolder({});
+	EXPECT_TRUE(capture.Contains("is missing: no text can be drawn"));
+	EXPECT_TRUE(Font::Default());
 }
 
 TEST(Shapes, RoundedRectanglesCirclesAndLinesCoverTheirPixels) {

@@ -154,6 +154,27 @@ TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 	EXPECT_EQ(Resources::LoadAllSprites("Images/Icons").size(), 4u);
 }
 
+// Screens ask for their sprites every time they are built: one that cannot be made says why once.
+TEST_F(ResourcesTest, ASpriteThatCannotBeMadeSaysWhyOnceHoweverOftenItIsAskedFor) {
+	Write("Images/Torn.json", R"({"sprites": [{"name":"Star","shape":"circle"})");
+	Write("Images/Icons.json", R"({"sprites": [{"name":"Star","image":"Icons/Gone.png"}]})");
+	Write("Images/Junk.jpg", "not an image");
+	const struct {
+		const char* path;
+		const char* warning;
+	} cases[] = {
+	    {"Images/Torn/Star", "is not a sheet"},
+	    {"Images/Icons/Star", "Gone.png\" not loaded"},
+	    {"Images/Junk", "Junk.jpg\" not loaded"},
+	};
+	for (const auto& c : cases) {
+		Console::Capture capture;
+		for (int ask = 0; ask < 200; ++ask)
+			EXPECT_FALSE(Resources::LoadSprite(c.path));
+		EXPECT_EQ(capture.Count(c.warning), 1u) << c.path;
+	}
+}
+
 TEST_F(ResourcesTest, TemplatesBuildObjectTreesByPathAndByFolder) {
 	Scene scene;
 	Resources::RegisterTemplate("Prefabs/Row", [](GameObject* parent) {

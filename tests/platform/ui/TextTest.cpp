@@ -49,12 +49,10 @@ TEST_F(UiFixture, TextWrapsAtItsWidthAndReportsPreferredSizes) {
 	EXPECT_FLOAT_EQ(text->preferredHeight(), std::ceil(lineHeight * 2) * 2);
 	text->SetText("a\nb\n\nc");
 	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"a", "b", "", "c"}));
-	// A word longer than the line breaks between letters.
-	text->SetText("abcdefghijklmnopqrstuvwxyz");
+	// A word longer than the line is never split: it stands whole on a line of its own.
+	text->SetText("to abcdefghijklmnopqrstuvwxyz it");
 	text->rectTransform()->SetSizeDelta({100, 1000});
-	for (const std::string& line : text->Lines()) {
-		EXPECT_LE(text->font()->Measure(line, 40, false), 100) << line;
-	}
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"to", "abcdefghijklmnopqrstuvwxyz", "it"}));
 	// Rich markup takes no room.
 	text->SetText("<b>x</b>");
 	text->SetFontStyle(Text::FontStyle::Bold);
@@ -93,4 +91,10 @@ TEST_F(UiFixture, BestFitShrinksTheSizeUntilTheTextFits) {
 	}
 	EXPECT_LE(widest, 300);
 	EXPECT_LE(text->Lines().size() * text->font()->LineHeight(small), 60);
+	// A word wider than the box shrinks the text rather than being split between letters.
+	text->rectTransform()->SetSizeDelta({300, 400});
+	text->SetText("GRANDPARENTS");
+	const int fitted = text->ActualFontSize();
+	EXPECT_EQ(text->Lines(), (std::vector<std::string>{"GRANDPARENTS"}));
+	EXPECT_LE(text->font()->Measure("GRANDPARENTS", fitted, false), 300);
 }

@@ -4,10 +4,14 @@
 #include "ScriptedBoardScheduler.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
+#include "core/controls/RadisProgressBar.h"
+#include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
 #include "data/levels/GameDataHelper.h"
+#include "economy/gifts/DailyRewardButton.h"
+#include "economy/gifts/DailyRewardPopup.h"
 #include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
@@ -23,6 +27,7 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/sources/CrushGameNormalHandler.h"
 #include "play/view/CrushGame.h"
+#include "play/view/GameComboControl.h"
 #include "play/view/GamePage.h"
 #include "play/words/WordListHandler.h"
 #include "progression/complete/LevelCompletePage.h"
@@ -52,9 +57,10 @@ protected:
 	CrushPlayTest() : LaunchTest("quill-crushplay-") {}
 
 	// Level 1 passed, one free use of each tool, coins for one paid use of each, no ads.
-	void SeedProfile() {
+	void SeedProfile() { SeedProfile(folder); }
+	void SeedProfile(const std::filesystem::path& data) {
 		Json seeded = InChild([&] {
-			Launch launch(folder);
+			Launch launch(data);
 			launch.RunUntilHome();
 			UserInfo& user = UserInfo::Instance();
 			user.SetPassedLevel(1);
@@ -177,6 +183,11 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		             {view->shuffleButton->ActiveInHierarchy(), view->lettersHintButton->ActiveInHierarchy(),
 		              view->searchButton->ActiveInHierarchy()}}};
 		Json order = Json::array();
+		int lastCombo = 0;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    Pelkan::EventId::ShowComboEffects(),
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
+		        [&lastCombo](const Engine::Args& data) { lastCombo = *Engine::ArgAt<int>(data, 0); })));
 		for (const char* id : {"FoundLevelWord", "LevelCompelted"})
 			Pelkan::EventManager::Instance().RegisterEventHandler(
 			    id, Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>(
@@ -245,6 +256,12 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 				launch.Settle(1.2);
 		}
 		result["passed"] = user.PassedLevel();
+		// The screen's combo badge followed the words: the level's ring full, the last combo's count.
+		Engine::GameObject* comboObject = view->gameObject()->Find("GameComboControl");
+		if (auto* combo = comboObject ? comboObject->GetComponent<GameComboControl>() : nullptr)
+			result["comboControl"] = {combo->radisProgressBar->CurrentProgressValue(), combo->_ComboNum,
+			                          combo->comboNumText->text()};
+		result["lastCombo"] = lastCombo;
 		for (const Json& event : launch.Events())
 			if (event["category"] == 5)
 				result["endPlay"] = event["parameters"];
@@ -320,6 +337,10 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 	EXPECT_EQ(seen["order"][seen["order"].size() - 2], "FoundLevelWord");
 	EXPECT_EQ(seen["order"].back(), "LevelCompelted");
 	EXPECT_EQ(seen["passed"], 2);
+	ASSERT_TRUE(seen.contains("comboControl")) << "the game screen carries the combo badge";
+	EXPECT_GE(seen["lastCombo"].get<int>(), 2) << "the level's words were swiped one after the other";
+	EXPECT_EQ(seen["comboControl"], Json::array({1.0, seen["lastCombo"],
+	                                              "X" + std::to_string(seen["lastCombo"].get<int>())}));
 	EXPECT_EQ(seen["endPlay"]["Level"], "2");
 	EXPECT_EQ(seen["endPlay"]["IsFirstPllay"], "True");
 	EXPECT_EQ(seen["endPlay"]["BounsWordsCount"], "1");
@@ -335,9 +356,9 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 	EXPECT_EQ(relaunched["passed"], 2);
 }
 
-TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
-	SeedProfile();
-	Json left = InChild([&] {
+// Level 2 played halfway from Home: a level word, a bonus word and one paid hint of each kind; the state seen.
+Json LeaveLevelTwoMidway(const std::filesystem::path& folder, bool chestDue) {
+	return InChild([&] {
 		Launch launch(folder);
 		launch.RunUntilHome();
 		launch.Settle(1.5);
@@ -354,10 +375,16 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 		launch.Settle(1.5);
 		Json result = LevelState(state);
 		result["shot"] = Shoot(launch, folder / "crush-mid-level.png");
+		if (chestDue)
+			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime(2000, 1, 1));
 		launch.Pause();
 		return result;
 	});
-	Json back = InChild([&] {
+}
+
+// The level Home's play button opens, with its state.
+Json ReopenFromHome(const std::filesystem::path& folder) {
+	return InChild([&] {
 		Launch launch(folder);
 		launch.RunUntilHome();
 		launch.Settle(1.0);
@@ -368,15 +395,57 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 		state["grid"] = view->gridHandler->Rows() == level->levelSaveData->boardData->rows;
 		return state;
 	});
+}
+
+void ExpectSameLevelTwo(const Json& back, const Json& left) {
+	EXPECT_EQ(back["level"], 2) << back.dump();
+	EXPECT_TRUE(back["grid"]);
+	for (const char* key : {"found", "bonus", "letterHints", "tileHints", "board"})
+		EXPECT_EQ(back[key], left[key]) << key;
+}
+
+TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
+	SeedProfile();
+	Json left = LeaveLevelTwoMidway(folder, false);
+	Json back = ReopenFromHome(folder);
 	ASSERT_FALSE(left.contains("died")) << left.dump();
 	EXPECT_EQ(left["found"], Json({"HEAD"}));
 	EXPECT_TRUE(left["shot"]);
 	EXPECT_EQ(left["letterHints"].size(), 1u);
 	EXPECT_EQ(left["tileHints"].size(), 1u);
-	EXPECT_EQ(back["level"], 2) << back.dump();
-	EXPECT_TRUE(back["grid"]);
-	for (const char* key : {"found", "bonus", "letterHints", "tileHints", "board"})
-		EXPECT_EQ(back[key], left[key]) << key;
+	ExpectSameLevelTwo(back, left);
+}
+
+// Launches that save without opening the level keep it: one that only shows Home, and one that collects the
+// daily chest there.
+TEST_F(CrushPlayTest, ALevelLeftMidwaySurvivesSavesOfLaunchesThatDoNotOpenIt) {
+	for (const bool chest : {false, true}) {
+		SCOPED_TRACE(chest ? "daily chest" : "Home only");
+		const std::filesystem::path data = folder / (chest ? "chest" : "home");
+		SeedProfile(data);
+		Json left = LeaveLevelTwoMidway(data, chest);
+		Json between = InChild([&] {
+			Launch launch(data);
+			launch.RunUntilHome();
+			launch.Settle(2.0);
+			Json seen{{"chest", false}};
+			if (chest) {
+				auto* chests = static_cast<DailyRewardPopup*>(QuillTest::ShownPopup("DailyRewardPopup"));
+				if (chests) {
+					launch.Tap(chests->box2Button->gameObject());
+					launch.Settle(2.0);
+					seen["chest"] = UserInfo::Instance().LastGetDailyRewardDate()->Year() > 2000;
+				}
+			}
+			launch.Pause();
+			return seen;
+		});
+		Json back = ReopenFromHome(data);
+		ASSERT_FALSE(left.contains("died")) << left.dump();
+		ASSERT_EQ(left["letterHints"].size(), 1u) << left.dump();
+		EXPECT_EQ(between["chest"], chest) << between.dump();
+		ExpectSameLevelTwo(back, left);
+	}
 }
 
 } // namespace

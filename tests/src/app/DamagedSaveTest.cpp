@@ -90,6 +90,9 @@ TEST_F(DamagedSaveTest, EveryDamagedSaveIsKeptAndSaidAndAReadableCopyIsNeverRese
 	    {"quests nested deep",
 	     [&] { return Enciphered(replaced("\"Quests\":\"[]\"", "\"Quests\":\"" + deep(90000) + "\"")); }, Copy::None,
 	     true, "解析任务数据"},
+	    {"piggy bank coins out of range",
+	     [&] { return Enciphered(replaced("\"CurrentCoin\":", "\"CurrentCoin\":1e12,\"WasCoin\":")); }, Copy::None, true,
+	     "[PiggyBankManager] CurrentCoin of"},
 	};
 	for (const Case& c : cases) {
 		std::string damaged;
@@ -124,7 +127,9 @@ TEST_F(DamagedSaveTest, EveryDamagedSaveIsKeptAndSaidAndAReadableCopyIsNeverRese
 		} else {
 			EXPECT_EQ(seen["level"], 0) << seen.dump();
 		}
-		const bool fileDamaged = damaged != enciphered && std::string(c.name) != "quests nested deep";
+		// A record's bad value is refused on its own; the file itself is read.
+		const bool fileDamaged = damaged != enciphered && std::string(c.name) != "quests nested deep" &&
+		                         std::string(c.name) != "piggy bank coins out of range";
 		const std::optional<std::string> kept = Engine::ReadFile(folder / "save.unreadable");
 		EXPECT_EQ(kept.has_value(), fileDamaged);
 		if (fileDamaged && kept) {

@@ -14,6 +14,8 @@
 #include "play/words/FounWordButton.h"
 #include "play/words/WordDictionaryItemUI.h"
 
+#include "tests/support/HeadlessUi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,8 +120,21 @@ TEST_F(DictionaryPlayTest, PagesTheKnownWordsWithDotsTurnsPagesAndAReopenWinsOve
 			launch.App().RequestScreenshot((std::filesystem::path(dir) / "dictionary.png").string());
 			launch.Frame();
 		}
-		popup->pageView->ChangePage(1, true);
-		settle(0.5);
+		// The player swipes the page to the left.
+		{
+			Engine::Vector3 corners[4];
+			Engine::RectTransform::Of(popup->pageView->gameObject())->GetWorldCorners(corners);
+			const Engine::Vector2 from{(corners[0].x + corners[2].x) / 2 + 250, (corners[0].y + corners[2].y) / 2};
+			QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, from);
+			launch.Frame();
+			for (int step = 1; step <= 8; ++step) {
+				QuillTest::FeedMouse(SDL_MOUSEMOTION, from + Engine::Vector2{-60.0f * step, 0});
+				launch.Frame();
+			}
+			QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, from + Engine::Vector2{-480, 0});
+			launch.Frame();
+		}
+		settle(0.8);
 		Json turned = Shown();
 		popup->CloseButtonClick();
 		settle(0.5);

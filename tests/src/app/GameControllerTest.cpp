@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -288,12 +289,21 @@ public:
 	std::optional<LevelFiles> ReadLevelFiles() override {
 		return hasFiles ? std::optional<LevelFiles>(LevelFiles{{"x", "[]"}}) : std::nullopt;
 	}
+	// Called on a worker first, so the record is handed over under a lock.
 	bool LoadLevelData(const LevelFiles&) override {
+		std::lock_guard guard(lock);
 		calls.push_back(std::this_thread::get_id());
 		return calls.size() > failures;
 	}
+	std::vector<std::thread::id> Calls() const {
+		std::lock_guard guard(lock);
+		return calls;
+	}
 	bool hasFiles = true;
 	size_t failures = 1;
+
+private:
+	mutable std::mutex lock;
 	std::vector<std::thread::id> calls;
 };
 
@@ -320,15 +330,16 @@ TEST_F(GameControllerTest, StartUpParsesOnWorkersAndRetriesAFailureOnTheMainThre
 	EXPECT_TRUE(capture.Contains("[ERROR][GameController] 读取[Connect-Normal]关卡数据失败"));
 	EXPECT_TRUE(capture.Contains("正在加载[Crush-Normal]关卡数据..."));
 	ASSERT_TRUE(
-	    StepUntil([&] { return normal.LoadLevelsCompleted() && fails.calls.size() == 2 && !startUp.IsRunning(); }));
+	    StepUntil([&] { return normal.LoadLevelsCompleted() && fails.Calls().size() == 2 && !startUp.IsRunning(); }));
 	Engine::Task::WaitAllForTests();
 	app.Step(0.016);
 
 	EXPECT_TRUE(uiDone);
-	ASSERT_EQ(recovers.calls.size(), 2u);
-	EXPECT_NE(recovers.calls[0], std::this_thread::get_id());
-	EXPECT_EQ(recovers.calls[1], std::this_thread::get_id());
-	EXPECT_TRUE(empty.calls.empty());
+	const std::vector<std::thread::id> recovered = recovers.Calls();
+	ASSERT_EQ(recovered.size(), 2u);
+	EXPECT_NE(recovered[0], std::this_thread::get_id());
+	EXPECT_EQ(recovered[1], std::this_thread::get_id());
+	EXPECT_TRUE(empty.Calls().empty());
 	EXPECT_NE(std::find(events.begin(), events.end(),
 	                    "LoadLevelDataSuccess|Connect-Normal|非UI线程加载数据失败但是UI线程加载成功"),
 	          events.end());

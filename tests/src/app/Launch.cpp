@@ -258,6 +258,10 @@ bool Launch::RunUntilHome(double maxSeconds) {
 	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
 		if (CurrentScreen() == "Home")
 			return true;
+		// The start-up parses on pool threads; waiting for them keeps the frame count the same on a busy
+		// machine.
+		if (frame % 10 == 0)
+			Engine::Task::WaitAllForTests();
 		Frame();
 	}
 	return CurrentScreen() == "Home";

@@ -67,7 +67,8 @@ public:
 
 	Engine::App& App() { return *app; }
 	void Frame();
-	// Runs frames of 1/60 s until Home is the current screen or the time is up; false when it never came.
+	// Runs frames of 1/60 s, letting pool tasks finish, until Home is the current screen or the time is up;
+	// false when it never came.
 	bool RunUntilHome(double maxSeconds = 10);
 	// Lets pool tasks finish and the frames deliver their results, for about the given seconds.
 	void Settle(double seconds);

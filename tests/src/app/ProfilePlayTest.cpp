@@ -299,9 +299,9 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		};
 
 		// Opened on Weekly while the cloud is slow; the player moves to Global before Weekly answers: only
-		// Global shows, and the mask stays until it has loaded. The longest delay the server allows, so
-		// the frames before the tap end before Weekly answers even on a crowded machine.
-		server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 3000});
+		// Global shows, and the mask stays until it has loaded. The cloud holds its answers until the tap
+		// is made, however slow the machine.
+		server.SetBehaviour(TestCloudServer::Service::Database, {.Held = true});
 		Pelkan::PopupManager::Instance()->Show("LeaderboardPopup");
 		launch->Frame();
 		auto* popup = Shown<LeaderBoardPopup>("LeaderboardPopup");
@@ -319,8 +319,8 @@ TEST_F(ProfilePlayTest, TheBoardsOpenByTheirIdLoadUnderTheirTabsAndAFailedReadIs
 		for (int frame = 0; frame < 18; ++frame)
 			launch->Frame();
 		result["maskUntilGlobal"] = masked() && !popup->ListShown();
-		launch->Settle(3.5);
 		server.SetBehaviour(TestCloudServer::Service::Database, {});
+		launch->Settle(3.5);
 		// Names stay plain text and long ones are cut.
 		result["globalRows"] = Names(*popup);
 		result["globalMask"] = masked();

@@ -1,10 +1,12 @@
 #include "CloudPlay.h"
 #include "PlayKit.h"
+#include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "app/SocialAccount.h"
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
 #include "core/themes/KvButton.h"
 #include "data/popups/SettingsPopup.h"
@@ -47,15 +49,11 @@ Engine::SocialPanels* Panels() {
 class SocialPlayTest : public QuillTest::CloudLaunchTest {
 protected:
 	SocialPlayTest() : CloudLaunchTest("quill-socialplay-") {}
-};
 
-TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy) {
-	const auto shot = Shot("login-panel.png");
-	Json seen = InChild([&] {
-		TestCloudServer server;
+	// A launch wired to the test cloud and its social graph, with Ann signed in on the SDK stand-in.
+	Launch::Options SignedInOptions(TestCloudServer& server) {
 		QuillTest::TrustPackagedCertificate(server, Package());
 		server.SetGraph("me", {{"id", "A1"}, {"name", "Ann Social"}, {"picture", {{"data", {{"url", ""}}}}}});
-		server.SetNode("UserInfo/fb_B2", {{"Name", "Bo"}, {"PassedLevel", 12}, {"Coins", 640}});
 		Launch::Options options;
 		options.packageFolder = Package().string();
 		options.beforeCompose = [&server] {
@@ -65,17 +63,32 @@ TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy
 			config.SocialGraphUrl = server.GraphUrl();
 			SocialSdk::Instance().SetAccount("A1", "Ann Social");
 		};
+		return options;
+	}
+};
+
+// Holds the profile at passed level 9 with ads removed, Home's own tips and the daily reward seen, until
+// the save has been read over it; then runs to Home.
+void ReachHomeAtLevelNine(Launch& launch) {
+	for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != 9; ++frame) {
+		UserInfo::Instance().SetPassedLevel(9);
+		UserInfo::Instance().SetRemoveAds(true);
+		auto& guide = UserInfo::Instance().GuidContext();
+		guide.HasTipPlayQuotes = guide.HasTipPlayDailupuzzle = guide.HasTipChangeTheme = true;
+		UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::UtcNow());
+		launch.Frame();
+	}
+	launch.RunUntilHome();
+}
+
+TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy) {
+	const auto shot = Shot("login-panel.png");
+	Json seen = InChild([&] {
+		TestCloudServer server;
+		Launch::Options options = SignedInOptions(server);
+		server.SetNode("UserInfo/fb_B2", {{"Name", "Bo"}, {"PassedLevel", 12}, {"Coins", 640}});
 		Launch launch(folder, options);
-		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() != 9; ++frame) {
-			UserInfo::Instance().SetPassedLevel(9);
-			UserInfo::Instance().SetRemoveAds(true);
-			// Home's own tips and the daily reward have been seen.
-			auto& guide = UserInfo::Instance().GuidContext();
-			guide.HasTipPlayQuotes = guide.HasTipPlayDailupuzzle = guide.HasTipChangeTheme = true;
-			UserInfo::Instance().SetLastGetDailyRewardDate(Engine::DateTime::UtcNow());
-			launch.Frame();
-		}
-		launch.RunUntilHome();
+		ReachHomeAtLevelNine(launch);
 		launch.Settle(2);
 		UserInfo& user = UserInfo::Instance();
 		Json result;
@@ -190,6 +203,45 @@ TEST_F(SocialPlayTest, LinkingPaysOnceAnotherAccountResetsFirstAndFailuresSayWhy
 		EXPECT_TRUE(expected) << text;
 	}
 	EXPECT_TRUE(fs::exists(shot));
+}
+
+// Linked once, the player is not asked again at the next launches: the SDK keeps its session, and Home
+// offers no CONNECT.
+TEST_F(SocialPlayTest, ALinkedPlayerIsNotAskedToLogInAgainAtTheNextLaunch) {
+	auto launchOnce = [&](bool link) {
+		return InChild([&] {
+			TestCloudServer server;
+			Launch launch(folder, SignedInOptions(server));
+			ReachHomeAtLevelNine(launch);
+			launch.Settle(3);
+			Json result{{"panelAtStart", Panels() && Panels()->Panel() && Panels()->Panel()->ActiveSelf()}};
+			if (link) {
+				auto* settings = Engine::Scene::Active()->FindObjectOfType<SettingButton>();
+				launch.Tap(settings->gameObject());
+				launch.Settle(0.5);
+				auto* popup = static_cast<SettingsPopup*>(ShownPopup("SettingPopup"));
+				if (popup)
+					launch.Tap(popup->facebookButton->gameObject());
+				launch.Settle(0.3);
+				if (Engine::GameObject* accept = Panels() ? Panels()->AcceptButton() : nullptr)
+					launch.Tap(accept);
+				launch.Settle(3);
+			}
+			auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+			result["linked"] = UserInfo::Instance().FacebookId();
+			result["sdkLoggedIn"] = SocialSdk::Instance().IsLoggedIn();
+			result["connectShown"] = home->facebookLogin && home->facebookLogin->gameObject()->ActiveInHierarchy();
+			launch.Pause();
+			return result;
+		});
+	};
+	const Json first = launchOnce(true);
+	ASSERT_EQ(first["linked"], "A1") << first.dump();
+	for (int again = 0; again < 2; ++again) {
+		const Json next = launchOnce(false);
+		EXPECT_EQ(next, (Json{{"panelAtStart", false}, {"linked", "A1"}, {"sdkLoggedIn", true}, {"connectShown", false}}))
+		    << "launch " << again + 2;
+	}
 }
 
 } // namespace

@@ -79,11 +79,14 @@ void Answer(Launch& launch, double seconds = 0.5) {
 	launch.Settle(seconds);
 }
 
-// Home, ads off (interstitials follow the wall clock), the sounds on the silent mixer.
+// Home, ads off (interstitials follow the wall clock), the sounds on the silent mixer, and the store's
+// answers to the connection (prices, waiting orders) delivered: the store thread takes its own time.
 void Start(Launch& launch) {
 	setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
 	launch.RunUntilHome();
-	launch.Settle(1);
+	for (int frame = 0; frame < 600 && !Pelkan::IAP::IAPManager::Instance().IAPStore; ++frame)
+		launch.Frame();
+	Answer(launch);
 	UserInfo::Instance().SetRemoveAds(true);
 }
 

@@ -9,6 +9,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/themes/KvButton.h"
 #include "data/profile/UserInfo.h"
+#include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "online/cloud/FireBaseManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
@@ -136,6 +137,9 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			                    {"cloudCoins", Highlighted(popup->cloudItem->coinNum)},
 			                    {"localCoins", Highlighted(popup->localItem->coinNum)},
 			                    {"cloudLevelText", popup->cloudItem->levelNum->text()}};
+			const bool dailyReady = CrushGameDailyPuzzleHandler::Instance().IsInitialized() && user.NetDate &&
+			                        user.NetDate->Date() == CrushGameDailyPuzzleHandler::Instance().CurrentDate().Date();
+			const size_t linesBefore = launch.Lines().size();
 			server.ClearRequests();
 			std::string question;
 			for (const std::string& name : c.taps) {
@@ -146,7 +150,13 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 			}
 			launch.Settle(2);
 			const int uploads = QuillTest::DatabasePatches(server, "/UserInfo/player-1.json");
+			int dailyReadAgain = 0;
+			const std::vector<std::string> lines = launch.Lines();
+			for (size_t i = linesBefore; i < lines.size(); ++i)
+				dailyReadAgain += lines[i].find("重新初始化") != std::string::npos;
 			return Json{{"offered", offered},
+			            {"dailyReady", dailyReady},
+			            {"dailyReadAgain", dailyReadAgain},
 			            {"pendingBefore", pendingBefore},
 			            {"cards", cards},
 			            {"question", question},
@@ -177,6 +187,9 @@ TEST_F(SynchronizePopupTest, TheConfirmedChoiceIsAppliedAndUploaded) {
 		EXPECT_EQ(seen["uploads"], 1) << c.name;
 		EXPECT_EQ(seen["cloudLevel"], c.cloudKept ? 120 : 80) << c.name;
 		EXPECT_EQ(seen["toast"], c.cloudKept) << c.name;
+		// The cloud's record merged, today's daily puzzle is read again from it.
+		ASSERT_TRUE(seen["dailyReady"].get<bool>()) << c.name;
+		EXPECT_EQ(seen["dailyReadAgain"], c.cloudKept ? 1 : 0) << c.name;
 		// A first launch checks no chapter files at start-up; the cloud's progress asks for the check.
 		EXPECT_EQ(seen["levelFilesChecked"], c.cloudKept) << c.name;
 	}

@@ -20,13 +20,18 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/threading/Task.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "play/grid/GridHandler.h"
 #include "play/guide/GuidPopup.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
+#include "progression/profile/EditProfilePopup.h"
+#include "progression/profile/InnerHeadImageItemUI.h"
 #include "progression/tournament/GroupLeaderBoardPopup.h"
 #include "progression/tournament/GroupLeaderboardBeginPopup.h"
 #include "progression/tournament/GroupLeaderboardButton.h"
@@ -138,6 +143,16 @@ protected:
 		level->levelSaveData = std::make_shared<LevelSaveData>(nlohmann::ordered_json::object());
 		Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::LevelCompelted(), Engine::MakeArgs(level, true));
 		launch.Settle(1);
+	}
+
+	// A player past level 22 reaches Home, closes the tournament's begin popup and starts the ranking.
+	static void RankFromHome(Launch& launch) {
+		StartAt(launch, 22);
+		launch.RunUntilHome();
+		launch.Settle(2);
+		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
+			launch.Tap(begin->closeButton);
+		BeginRanking(launch);
 	}
 
 	static HomePage* Home() { return static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home")); }
@@ -385,12 +400,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		TestCloudServer server;
 		Serve(server);
 		Launch launch(folder, Options(server));
-		StartAt(launch, 22);
-		launch.RunUntilHome();
-		launch.Settle(2);
-		if (auto* begin = CloseUntil(launch, "GroupLeaderboardBeginPopup"))
-			launch.Tap(begin->closeButton);
-		BeginRanking(launch);
+		RankFromHome(launch);
 		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
 		group.Context.Score = 5000;
 		group.Context.HasPopup = true;
@@ -412,7 +422,7 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		TestCloudServer server;
 		Serve(server);
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
-		server.SetBehaviour(TestCloudServer::Service::Time, {.DelayMilliseconds = 2500});
+		server.SetBehaviour(TestCloudServer::Service::Time, {.Held = true});
 		Launch launch(folder, Options(server));
 		for (int frame = 0; frame < 600 && !launch.Logged("正在获取网络时间检测排行榜是否结束"); ++frame)
 			launch.Frame();
@@ -432,8 +442,13 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
 		Launch launch(folder, Options(server));
 		GroupLeaderboardManager& group = GroupLeaderboardManager::Instance();
-		for (int frame = 0; frame < 600 && group.Context.Status != GroupLeaderBoardStatus::Over; ++frame)
+		// The end waits on the network time, asked on a pool thread: its answer comes within frames counted
+		// after the pool has run, however slow the machine.
+		for (int frame = 0; frame < 600 && group.Context.Status != GroupLeaderBoardStatus::Over; ++frame) {
+			if (frame % 10 == 0)
+				Engine::Task::WaitAllForTests();
 			launch.Frame();
+		}
 		if (group.Context.Status == GroupLeaderBoardStatus::Over) {
 			Engine::WriteFileAtomic(folder / "paid.json", Json{{"coins", UserInfo::Instance().Coins()}}.dump());
 			std::raise(SIGKILL);
@@ -550,10 +565,9 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 			rows.resize(std::min(rows.size(), kept));
 			group.Context.LasRenewTime = START.AddHours(-1);
 			// The member list is held back until the opening has been looked at.
-			server.SetBehaviour(TestCloudServer::Service::Database, {.DelayMilliseconds = 2500});
+			server.SetBehaviour(TestCloudServer::Service::Database, {.Held = true});
 			launch.Tap(Home()->groupLeaderboardButton->gameObject());
 			launch.Frame();
-			server.SetBehaviour(TestCloudServer::Service::Database, {});
 			board = static_cast<GroupLeaderBoardPopup*>(ShownPopup("GroupLeaderboardPopup"));
 			if (!board)
 				return result;
@@ -561,6 +575,7 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 			result["loading" + key] = {{"small", board->SmallMaskShown()}, {"full", board->FullMaskShown()}};
 			if (kept == 10)
 				result["loading" + key]["list"] = board->ListShown() ? board->Items().size() : 0;
+			server.SetBehaviour(TestCloudServer::Service::Database, {});
 			launch.Settle(3);
 			result["loaded" + key] = {{"small", board->SmallMaskShown()},
 			                          {"full", board->FullMaskShown()},
@@ -614,6 +629,61 @@ TEST_F(TournamentPlayTest, TheBoardPopupShowsWhatTheCloudHasAndFollowsTheRunToIt
 	EXPECT_EQ(seen["overCoins"], 2000);
 	EXPECT_TRUE(seen["prizeShown"].get<bool>());
 	EXPECT_EQ(seen["problems"], Json::array());
+}
+
+// The player changes the picture from the board: the player's row of the board shows the new one at once.
+TEST_F(TournamentPlayTest, APictureChangedFromTheBoardShowsInThePlayersRow) {
+	Json seen = InChild([&] {
+		HoldTheWallClock();
+		TestCloudServer server;
+		Serve(server);
+		Launch launch(folder, Options(server));
+		RankFromHome(launch);
+		GroupLeaderBoardPopup* board = OpenBoard(launch);
+		launch.Settle(2);
+		if (!board)
+			return Json{{"error", "no board"}};
+		const std::string key = UserInfoEx::GetKey(UserInfo::Instance());
+		auto myRow = [&]() -> Json {
+			for (GroupLeaderBoardItemUI* row : board->Items())
+				if (row->DataId() == key)
+					return row->DataImage();
+			return nullptr;
+		};
+		Json result{{"before", myRow()}};
+		launch.Tap(board->myImage->gameObject());
+		launch.Settle(0.8);
+		auto* editor = static_cast<EditProfilePopup*>(ShownPopup("EditProfilePopup"));
+		if (!editor)
+			return Json{{"error", "no editor"}, {"seen", result}};
+		for (const auto& [name, item] : editor->Images())
+			if (result["before"].is_string() && result["before"].get<std::string>().find(name) == std::string::npos) {
+				launch.Tap(item->gameObject());
+				break;
+			}
+		launch.Settle(0.3);
+		// The editor takes a picture only with a name.
+		launch.Tap(editor->inputText->gameObject());
+		for (char c : std::string("Quill")) {
+			SDL_Event event{};
+			event.type = SDL_TEXTINPUT;
+			event.text.text[0] = c;
+			Engine::Input::FeedSdlEvent(event);
+		}
+		launch.Frame();
+		launch.Tap(editor->confirmButton->gameObject());
+		launch.Settle(1.5);
+		result["editorClosed"] = ShownPopup("EditProfilePopup") == nullptr;
+		result["chosen"] = UserInfo::Instance().HeadImage();
+		result["after"] = myRow();
+		result["mine"] = board->mine->DataImage();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_TRUE(seen["editorClosed"].get<bool>()) << seen.dump();
+	EXPECT_NE(seen["chosen"], seen["before"]) << seen.dump();
+	EXPECT_EQ(seen["after"], seen["chosen"]) << seen.dump();
+	EXPECT_EQ(seen["mine"], seen["chosen"]) << seen.dump();
 }
 
 } // namespace

@@ -409,6 +409,39 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 	    << replay.dump();
 }
 
+// Level 3 started right after a launch teaches the shuffle alone: the tools taught later stay away.
+TEST_F(TutorialPlayTest, LevelThreeRightAfterALaunchShowsOnlyTheShuffleItTeaches) {
+	Json seeded = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		UserInfo::Instance().SetPassedLevel(2);
+		UserInfo::Instance().SetRemoveAds(true);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
+		Pelkan::SaveManager::Instance().Save();
+		return Json{{"passed", UserInfo::Instance().PassedLevel()}};
+	});
+	ASSERT_EQ(seeded["passed"], 2) << seeded.dump();
+	Json seen = InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		launch.Settle(1.5);
+		launch.Tap(Home()->playButton->gameObject());
+		QuillTest::RunUntil(launch, 10, [] { return View() && View()->CurrentLevel(); });
+		launch.Settle(3.5);
+		CrushGame* view = View();
+		return Json{{"level", view->CurrentLevel()->CurrentLevelNumber()},
+		            {"tip", GuidUI::Instance()->Shown()},
+		            {"tools",
+		             {{"shuffle", view->shuffleButton->ActiveSelf()},
+		              {"lettersHint", view->lettersHintButton->ActiveSelf()},
+		              {"search", view->searchButton->ActiveSelf()}}}};
+	});
+	EXPECT_EQ(seen["level"], 3) << seen.dump();
+	EXPECT_EQ(seen["tip"], "ShuffleTool") << seen.dump();
+	EXPECT_EQ(seen["tools"], (Json{{"shuffle", true}, {"lettersHint", false}, {"search", false}})) << seen.dump();
+}
+
 TEST_F(TutorialPlayTest, TheFirstDailyPuzzleTeachesBonusWordsAndTheirCluesWithUseAndQuip) {
 	Json seeded = InChild([&] {
 		TimeSite site;

@@ -17,6 +17,7 @@ protected:
 		banner = object->AddComponent<LevelBeginHint>();
 		banner->beginHintText = Text("Hint", object);
 		Engine::GameObject* date = Engine::RectTransform::Create("Date", object);
+		banner->dateGroup = date;
 		banner->monthText = Text("Month", date);
 		banner->dayText = Text("Day", date);
 		object->SetActive(false);

@@ -148,9 +148,10 @@ protected:
 		return value ? Pelkan::EventValueText(*value) : std::string("<none>");
 	}
 
+	// Declared before the app: the app's scene goes first, and a view unhooks itself from its source then.
+	FakeSource source;
 	Engine::App app{QuillTest::HeadlessOptions(1080, 1920)};
 	Engine::GameObject* canvas = nullptr;
-	FakeSource source;
 	std::vector<std::shared_ptr<Pelkan::EventEntity>> events;
 	uint64_t eventToken = 0;
 };

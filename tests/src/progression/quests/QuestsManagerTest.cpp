@@ -196,6 +196,37 @@ TEST_F(QuestsManagerTest, ANewDailyQuestWaitsForTheRenewIntervalAndGoesOnWithThe
 	EXPECT_EQ(Daily().ValidTime, 2);
 }
 
+// A run with the clock far ahead saved its time then; back on a true clock, a saved time beyond a day ahead
+// counts as now, while one a few hours ahead stands.
+TEST_F(QuestsManagerTest, ASavedQuestTimeFarAheadCountsAsNow) {
+	const struct {
+		double hoursAhead;
+		double hoursToNextQuest;
+		bool said;
+	} cases[] = {{24.0 * 365, 48, true}, {12, 60, false}};
+	const auto dailies = [] {
+		return std::count_if(UserInfo::Instance().Quests.begin(), UserInfo::Instance().Quests.end(),
+		                     [](const QuestEntity& quest) { return quest.QuestType == QuestType::Daily; });
+	};
+	for (const auto& c : cases) {
+		StartWithDaily(1);
+		// That run's daily quest is done and gone, its time saved ahead.
+		std::erase_if(UserInfo::Instance().Quests,
+		              [](const QuestEntity& quest) { return quest.QuestType == QuestType::Daily; });
+		Quests().Context.LastTime = DateTime(now.load(), Engine::DateTimeKind::Utc).AddHours(c.hoursAhead);
+		Pelkan::SaveManager::Instance().Register(&Quests());
+		Engine::Console::Capture capture;
+		Restart();
+		EXPECT_EQ(capture.Contains("is ahead of now; counted as now"), c.said) << c.hoursAhead;
+		Advance(c.hoursToNextQuest - 1);
+		Restart();
+		EXPECT_EQ(dailies(), 0) << c.hoursAhead;
+		Advance(1);
+		Restart();
+		EXPECT_EQ(dailies(), 1) << c.hoursAhead;
+	}
+}
+
 TEST_F(QuestsManagerTest, WhileTheTournamentRunsNoDailyQuestIsIssuedAndTheLoginQuestStillWorks) {
 	Engine::Console::Capture capture;
 	Quests().Initial({false, 48, 40});

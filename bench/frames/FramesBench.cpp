@@ -1,0 +1,226 @@
+#include "app/GameController.h"
+#include "app/HomePage.h"
+#include "bench/support/BenchSupport.h"
+#include "bench/support/ComposedGame.h"
+#include "core/controls/EdgeLightButton.h"
+#include "core/pages/Popup.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "data/levels/LevelData.h"
+#include "data/profile/UserInfo.h"
+#include "platform/app/App.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "play/game/GameRecords.h"
+#include "play/grid/GridHandler.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "play/view/GamePage.h"
+#include "progression/complete/LevelCompletePage.h"
+#include "tests/support/HeadlessUi.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The composed game on a 1080 x 1920 headless screen over the shipped content, played by its own triggers:
+// Home idle, then 30 levels, each started by Next from the one before (the first by Home's LEVEL button),
+// every word swiped. Each frame is timed whole (the renderer's present waits for the GL driver to finish)
+// and as the game's own work (the frame less the renderer's present). Reports the median, p99 and worst of
+// each moment, the share of frames drawn at Home idle, and resident memory after 10 and 30 levels.
+
+namespace {
+
+namespace fs = std::filesystem;
+using QuillBench::Clock;
+using QuillBench::Ms;
+using namespace Gridwell;
+
+constexpr double DT = 1.0 / 60.0;
+
+struct Moment {
+	std::vector<double> frame;
+	std::vector<double> game;
+	int drawn = 0;
+};
+
+double ResidentMiB() {
+	std::ifstream statm("/proc/self/statm");
+	long pages = 0, resident = 0;
+	statm >> pages >> resident;
+	return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class Player {
+public:
+	explicit Player(Engine::App& app) : app(app), renderer(dynamic_cast<Engine::SdlRenderer*>(&app.GetRenderer())) {}
+
+	void Step(Moment* into) {
+		const auto start = Clock::now();
+		app.Step(DT);
+		const double total = Ms(start, Clock::now());
+		if (!into)
+			return;
+		const double present = renderer ? renderer->LastPresentMilliseconds() : 0;
+		into->frame.push_back(total);
+		into->game.push_back(std::max(0.0, total - present));
+		into->drawn += renderer && renderer->LastFrameDrawn();
+	}
+	void Steps(int count, Moment* into) {
+		for (int i = 0; i < count; ++i)
+			Step(into);
+	}
+	// Presses the middle of an object and lets go a frame later, through the pointer path.
+	void Tap(Engine::GameObject* object, Moment* into) {
+		Engine::RectTransform* rect = Engine::RectTransform::Of(object);
+		const Engine::RectF local = rect->rect();
+		const Engine::Vector2 at = rect->LocalToScreenPoint({local.x + local.width / 2, local.y + local.height / 2});
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at);
+		Step(into);
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at);
+		Step(into);
+	}
+	void Swipe(GridHandler& grid, const SelectableWord& word, Moment* into) {
+		const int n = static_cast<int>(word.word.size());
+		auto at = [&](int k) {
+			const int offset = word.isReversed ? n - 1 - k : k;
+			const int row = word.isVertical ? word.startRow + offset : word.startRow;
+			const int col = word.isVertical ? word.startCol : word.startCol + offset;
+			return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(row, col));
+		};
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(0));
+		Step(into);
+		for (int k = 1; k < n; ++k)
+			for (int step = 1; step <= 3; ++step) {
+				QuillTest::FeedMouse(SDL_MOUSEMOTION, at(k - 1) + (at(k) - at(k - 1)) * (step / 3.0f));
+				Step(into);
+			}
+		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(n - 1));
+	}
+
+	Engine::App& app;
+	Engine::SdlRenderer* renderer;
+};
+
+CrushGame* Board() {
+	auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
+	return page ? page->crushGame : nullptr;
+}
+
+std::shared_ptr<ActiveLevel> Playing() {
+	return GameController::Instance()->CurrentActiveLevel();
+}
+
+bool OnBoard() {
+	auto level = Playing();
+	return Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("Game") && level && Board() &&
+	       !level->IsCompleted() && !level->levelSaveData->SelectableWords.empty();
+}
+
+// A popup in the way of the play (a reward, a rating request) is closed as its close button does.
+bool ClosePopupInTheWay(std::map<std::string, int>& met) {
+	Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+	if (!top)
+		return false;
+	++met[top->Id()];
+	top->CloseButtonClick();
+	return true;
+}
+
+void Report(benchmark::State& state, const Moment& moment, const std::string& name) {
+	QuillBench::ReportPercentiles(state, moment.frame, name + "_frame_");
+	QuillBench::ReportPercentiles(state, moment.game, name + "_game_");
+}
+
+void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
+	for (auto _ : state) {
+		const fs::path data = fs::temp_directory_path() / ("quill-bench-frames-" + std::to_string(::getpid()));
+		fs::remove_all(data);
+		Engine::App* app = QuillBench::ComposedAtHome(data, 0);
+		UserInfo::Instance().SetRemoveAds(true);
+		Player player(*app);
+		std::map<std::string, Moment> moments;
+		// The first second after Home, then ten seconds of Home with nothing touched.
+		player.Steps(60, &moments["home_first_second"]);
+		player.Steps(600, &moments["home_idle"]);
+		state.counters["home_idle_drawn_share"] =
+		    static_cast<double>(moments["home_idle"].drawn) / static_cast<double>(moments["home_idle"].frame.size());
+		state.counters["rss_home_mib"] = ResidentMiB();
+
+		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
+		if (home && home->playButton)
+			player.Tap(home->playButton->gameObject(), &moments["level_start"]);
+		int levels = 0, stuck = 0;
+		std::map<std::string, int> popups;
+		for (int level = 0; level < 30 && stuck < 3; ++level) {
+			for (int frame = 0; frame < 900 && !OnBoard(); ++frame) {
+				if (frame % 120 == 119)
+					ClosePopupInTheWay(popups);
+				player.Step(&moments["level_start"]);
+			}
+			if (!OnBoard()) {
+				std::fprintf(stderr, "frames bench: no board after level %d on screen %s\n", levels,
+				             Pelkan::ScreenManager::Instance()->CurrentScreenId().c_str());
+				++stuck;
+				continue;
+			}
+			player.Steps(30, &moments["level_start"]);
+			auto active = Playing();
+			for (int guard = 0; guard < 40 && !active->IsCompleted(); ++guard) {
+				const auto& words = active->levelSaveData->SelectableWords;
+				if (words.empty()) {
+					player.Steps(30, nullptr);
+					continue;
+				}
+				const bool last = active->levelSaveData->foundLevelWords.size() + 1 == active->levelData->Words.size();
+				player.Swipe(*Board()->gridHandler, words.front(), nullptr);
+				player.Steps(last ? 1 : 60, &moments[last ? "level_end" : "found_word"]);
+			}
+			// The last word's crush and the level-complete page until Next takes presses.
+			LevelCompletePage* page = nullptr;
+			for (int frame = 0; frame < 900; ++frame) {
+				page = static_cast<LevelCompletePage*>(
+				    Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
+				const bool ready = Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage") &&
+				                   page && page->playNextButton && page->playNextButton->gameObject()->ActiveInHierarchy();
+				if (ready && frame > 240 && !Pelkan::PopupManager::Instance()->GetTop())
+					break;
+				if (frame % 120 == 119 && frame > 240)
+					ClosePopupInTheWay(popups);
+				player.Step(&moments["level_end"]);
+			}
+			++levels;
+			if (levels == 10)
+				state.counters["rss_after_10_levels_mib"] = ResidentMiB();
+			// Next (again until it takes presses), then on to the following board.
+			for (int tries = 0; tries < 20 && page && page->playNextButton &&
+			                    Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage");
+			     ++tries) {
+				player.Tap(page->playNextButton->gameObject(), &moments["next"]);
+				player.Steps(30, &moments["next"]);
+			}
+			player.Steps(90, &moments["next"]);
+		}
+		state.counters["levels"] = levels;
+		for (const auto& [id, count] : popups)
+			std::fprintf(stderr, "frames bench: closed popup %s %d times\n", id.c_str(), count);
+		state.counters["rss_after_30_levels_mib"] = ResidentMiB();
+		state.counters["rss_growth_10_to_30_mib"] =
+		    state.counters["rss_after_30_levels_mib"] - state.counters["rss_after_10_levels_mib"];
+		for (const auto& [name, moment] : moments)
+			Report(state, moment, name);
+		state.counters["gl"] = app->GetRenderer().BackendName().find("opengl") != std::string::npos;
+		fs::remove_all(data);
+	}
+}
+BENCHMARK(BM_HomeIdleAndThirtyLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

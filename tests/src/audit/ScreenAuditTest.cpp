@@ -1,0 +1,463 @@
+#include "GridPlay.h"
+#include "Launch.h"
+#include "PlayKit.h"
+#include "ScreenCheck.h"
+#include "app/HomePage.h"
+#include "core/pages/PopupManager.h"
+#include "core/pages/ScreenManager.h"
+#include "core/themes/ThemeManager.h"
+#include "data/levels/LevelSaveData.h"
+#include "data/profile/UserInfo.h"
+#include "modes/daily/DailyPuzzleButton.h"
+#include "modes/daily/ComplexDailyPuzzleButton.h"
+#include "modes/daily/DailyPuzzleMainPopup.h"
+#include "modes/maps/QuotesButton.h"
+#include "modes/quotes/QuotesGameHandler.h"
+#include "modes/maps/QuotesLevelItemUI.h"
+#include "modes/maps/QuotesLevelMapPopup.h"
+#include "modes/maps/QuotesLevelMapUI.h"
+#include "play/grid/GridHandler.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
+#include "data/save/SaveManager.h"
+#include "data/popups/SettingsPopup.h"
+#include "app/UIController.h"
+#include "economy/store/StoreButton.h"
+#include "economy/store/StoreItemUI.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdPanels.h"
+#include "platform/sdk/SocialPanels.h"
+#include "platform/sdk/StorePanels.h"
+#include "play/view/ToolButtonUI.h"
+#include "progression/social/SharePopup.h"
+#include "core/themes/KvButton.h"
+#include "economy/rewards/IRewardCollection.h"
+#include "economy/rewards/OfferPopups.h"
+#include "economy/rewards/RewardRecords.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "tests/support/HeadlessUi.h"
+#include "platform/scene/GameObject.h"
+#include "platform/sdk/AdSdk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Gridwell {
+namespace {
+
+using Json = nlohmann::json;
+using QuillTest::InChild;
+using QuillTest::Launch;
+
+struct Window {
+	int width;
+	int height;
+};
+
+std::string NameOf(const Window& window) {
+	return std::to_string(window.width) + "x" + std::to_string(window.height);
+}
+
+const char* const THEMES[] = {"Meadow", "Harbour", "Ember", "Lilac"};
+
+// A profile as the game saves it; the first launch plays the loading and writes it.
+struct Profile {
+	int passed = 0;
+	bool removeAds = false;
+};
+
+// Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
+// shipped theme; the findings of a state are printed at most eight at a time.
+class ScreenAudit : public QuillTest::LaunchTest, public testing::WithParamInterface<Window> {
+protected:
+	ScreenAudit() : LaunchTest("quill-audit-") {}
+
+	void Seed(const Profile& profile) {
+		Json seeded = InChild([&] {
+			Launch launch(folder, Launch::Options{.width = 540, .height = 960});
+			QuillTest::RunUntilProfileLoaded(launch);
+			UserInfo& user = UserInfo::Instance();
+			for (int frame = 0; frame < 60 && user.PassedLevel() != profile.passed; ++frame) {
+				user.SetPassedLevel(profile.passed);
+				launch.Frame();
+			}
+			user.SetRemoveAds(profile.removeAds);
+			QuillTest::SkipHomeGuides();
+			QuillTest::SkipDailyChests();
+			launch.RunUntilHome();
+			Pelkan::SaveManager::Instance().Save();
+			return Json{{"passed", user.PassedLevel()}};
+		});
+		ASSERT_EQ(seeded["passed"], profile.passed) << seeded.dump();
+	}
+
+	// Runs a launch at the window in the theme, hands it to the body to reach and check states, and
+	// reports what the body found: {"state": findings}.
+	void Audit(const Window& window, const std::string& theme,
+	           const std::function<void(Launch&, Json&)>& body) {
+		Json seen = InChild([&] {
+			Launch::Options options{.width = window.width, .height = window.height};
+			options.beforeCompose = [this] {
+				Engine::AdSdk::Instance().UseManualClock(true);
+				if (!tournament)
+					QuillTest::WithoutTournament();
+			};
+			Launch launch(folder, options);
+			launch.RunUntilHome();
+			QuillTest::AdvanceAds(launch, 0.2);
+			QuillTest::AdvanceAds(launch, 2);
+			if (theme != THEMES[0])
+				ThemeManager::Instance()->SetActiveTheme(theme, false);
+			launch.Settle(1);
+			Json states = Json::object();
+			body(launch, states);
+			return Json{{"states", states}};
+		});
+		const std::string where = NameOf(window) + " " + theme;
+		ASSERT_FALSE(seen.contains("died")) << where << " " << seen.dump();
+		for (const auto& [state, findings] : seen["states"].items()) {
+			if (findings.empty())
+				continue;
+			std::string shown;
+			for (size_t i = 0; i < findings.size() && i < 8; ++i)
+				shown += "\n  " + findings[i]["check"].get<std::string>() + " | " +
+				         findings[i]["path"].get<std::string>() + " | " + findings[i]["figure"].get<std::string>();
+			ADD_FAILURE() << state << " at " << where << ": " << findings.size() << " findings" << shown;
+		}
+	}
+
+	// Whether the group tournament may open over Home; the plays of other screens keep it shut.
+	bool tournament = false;
+
+	// In the window's run and, at 540x960, in every other theme.
+	void AuditThemed(const std::function<void(Launch&, Json&)>& body) {
+		Audit(GetParam(), THEMES[0], body);
+		if (GetParam().width == 540 && GetParam().height == 960)
+			for (size_t i = 1; i < std::size(THEMES); ++i)
+				Audit(GetParam(), THEMES[i], body);
+	}
+};
+
+// The findings of what shows now; with $QUILL_SHOT_DIR set, a screenshot of it is kept there too.
+void Check(Launch& launch, Json& states, const std::string& state) {
+	states[state] = QuillTest::CheckScreen(launch);
+	if (std::getenv("QUILL_SHOT_DIR")) {
+		const auto& options = launch.App().GetOptions();
+		std::string name = state + "-" + std::to_string(options.windowWidth) + "x" +
+		                   std::to_string(options.windowHeight) + "-" + ThemeManager::Instance()->ActiveThemeId + ".png";
+		std::replace(name.begin(), name.end(), ' ', '-');
+		QuillTest::Shoot(launch, std::filesystem::temp_directory_path() / name);
+	}
+}
+
+TEST_P(ScreenAudit, HomeOnAFreshProfile) {
+	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home fresh"); });
+}
+
+TEST_P(ScreenAudit, HomeOnAMidProfile) {
+	tournament = true;
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home mid"); });
+}
+
+TEST_P(ScreenAudit, HomeOnALateProfile) {
+	Seed({.passed = 2484});
+	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home late"); });
+}
+
+// The game screen of the level Home's play button opens, once the board's entry is over.
+void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
+	launch.Tap(QuillTest::Home()->playButton->gameObject());
+	launch.Settle(3.5);
+	Check(launch, states, state);
+}
+
+TEST_P(ScreenAudit, TheTutorialLevel) {
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game level 1"); });
+}
+
+TEST_P(ScreenAudit, ALevelWithTheBanner) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game with banner"); });
+}
+
+TEST_P(ScreenAudit, ATenByTenBoard) {
+	Seed({.passed = 2484, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game 10x10"); });
+}
+
+// The level swiped to its end, and the level-complete page checked as its sequence runs.
+TEST_P(ScreenAudit, ALevelWithAdsRemovedAndItsCompletePage) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		PlayFromHome(launch, states, "game without ads");
+		CrushGame* view = QuillTest::View();
+		std::shared_ptr<ActiveLevel> level = view ? view->CurrentLevel() : nullptr;
+		if (!level)
+			return;
+		LevelSaveData& saved = *level->levelSaveData;
+		for (int guard = 0; guard < 20 && !level->IsCompleted(); ++guard) {
+			if (saved.SelectableWords.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(saved.SelectableWords.front()));
+			launch.Settle(1.2);
+		}
+		QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; });
+		for (int step = 1; step <= 4; ++step) {
+			launch.Settle(1.5);
+			Check(launch, states, "level complete " + std::to_string(step));
+		}
+	});
+}
+
+TEST_P(ScreenAudit, TheDailyPuzzle) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		launch.Tap(QuillTest::Home()->dailyPuzzleButton->gameObject());
+		launch.Settle(6);
+		Check(launch, states, "daily calendar");
+		auto* calendar = static_cast<DailyPuzzleMainPopup*>(QuillTest::ShownPopup("DailyPuzzleMainPopup"));
+		if (!calendar)
+			return;
+		Engine::GameObject* play = calendar->playButton->gameObject()->ActiveInHierarchy()
+		                               ? calendar->playButton->gameObject()
+		                               : calendar->playDailyPuzzleButton->gameObject();
+		launch.Tap(play);
+		launch.Settle(0.6);
+		Check(launch, states, "daily level begins");
+		launch.Settle(3);
+		Check(launch, states, "daily game");
+	});
+}
+
+TEST_P(ScreenAudit, AQuotesLevel) {
+	Seed({.passed = 40, .removeAds = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		launch.Tap(QuillTest::Home()->quotesButton->gameObject());
+		launch.Settle(2);
+		Check(launch, states, "quotes map");
+		auto* map = static_cast<QuotesLevelMapPopup*>(QuillTest::ShownPopup("QuotesLevelMapPopup"));
+		if (!map)
+			return;
+		const int current = QuotesGameHandler::Instance().GetCurrentLevel();
+		for (QuotesLevelMapUI* sub : map->SubMapsInContent())
+			for (QuotesLevelItemUI* slot : sub->slots)
+				if (slot->Data && slot->Data->GameLevelNumber == current && !slot->_GiftFlag) {
+					launch.Tap(slot->gameObject());
+					launch.Settle(3);
+					Check(launch, states, "quotes game");
+					return;
+				}
+	});
+}
+
+// A representative input for the popups that show nothing without one.
+Engine::Args InputFor(const std::string& id) {
+	if (id == "SingleRewardPopup") {
+		auto reward = std::make_shared<RewardEntity>();
+		reward->Title = "Daily Quest";
+		reward->RewardType = "Shuffle";
+		reward->RewardQuantity = 2;
+		return Engine::MakeArgs(reward);
+	}
+	if (id == "CollectSingleRewardPopup") {
+		auto reward = std::make_shared<SingRewardEntity>();
+		reward->Title = "Quotes";
+		reward->RewardType = "Coin";
+		reward->RewardQuantity = 50;
+		return Engine::MakeArgs(reward);
+	}
+	if (id == "CollectRewardPopup" || id == "ComboRewardPopup") {
+		auto bundle = std::make_shared<MultiRewardEntity>();
+		bundle->Title = "Starter Bundle";
+		bundle->Rewards = RewardBundle{{"Coin", 500}, {"Shuffle", 2}, {"LettersHint", 2}, {"Search", 2}};
+		return Engine::MakeArgs(bundle);
+	}
+	if (id == "DictionaryPopup")
+		return Engine::MakeArgs(std::vector<std::string>{"CART"});
+	if (id == "RatePopup")
+		return Engine::MakeArgs(false);
+	if (id == "ConsentPopup")
+		return Engine::MakeArgs(std::string("We keep your progress on this device."));
+	return {};
+}
+
+// What a button asks of the player: buttons that play an ad or take money are no way out.
+bool CostsThePlayer(Engine::GameObject* button) {
+	std::string said = button->Name();
+	if (Engine::Text* text = button->GetComponentInChildren<Engine::Text>())
+		said += " " + text->text();
+	for (const char* word : {"Ad", "Watch", "WATCH", "Video", "Buy", "BUY", "$", "Price", "Purchase", "FREE"})
+		if (said.find(word) != std::string::npos)
+			return true;
+	return false;
+}
+
+// Closes the shown popup as a player would without watching or paying: its close button, the back key,
+// a tap on the dimmed edge, then each other button. Empty when one of them closed it.
+std::string WayOut(Launch& launch, const std::string& id) {
+	Pelkan::Popup* popup = QuillTest::ShownPopup(id);
+	auto closed = [&](double seconds) {
+		launch.Settle(seconds);
+		return !QuillTest::ShownPopup(id);
+	};
+	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
+		launch.Tap(popup->closeButton);
+		if (closed(0.6))
+			return "";
+	}
+	launch.PressBack();
+	if (closed(0.6))
+		return "";
+	const float height = static_cast<float>(launch.App().GetOptions().windowHeight);
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	launch.Frame();
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, QuillTest::SCREEN_HEIGHT - height + 4});
+	if (closed(0.6))
+		return "";
+	std::vector<Engine::Button*> buttons;
+	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
+		if (auto* button = object->GetComponent<Engine::Button>())
+			buttons.push_back(button);
+		for (Engine::GameObject* child : object->Children())
+			collect(child);
+	};
+	collect(popup->gameObject());
+	for (Engine::Button* button : buttons) {
+		if (!button->IsActiveAndEnabled() || !button->IsInteractable() || CostsThePlayer(button->gameObject()))
+			continue;
+		launch.Tap(button->gameObject());
+		// A claim closes once its reward's flight is over.
+		if (closed(2.5))
+			return "";
+	}
+	return "no way out without an ad or a purchase";
+}
+
+// Every popup the manager registers, opened over Home with a representative input, checked, and left.
+TEST_P(ScreenAudit, EveryPopup) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) {
+		std::vector<std::string> ids;
+		for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
+			ids.push_back(id);
+		for (const std::string& id : ids) {
+			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+			launch.Settle(0.7);
+			if (!QuillTest::ShownPopup(id)) {
+				states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
+				continue;
+			}
+			Check(launch, states, id);
+			// The way out is the same in every theme.
+			const std::string stuck =
+			    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
+			if (!stuck.empty())
+				states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
+			// Whatever the exits opened, back to Home alone.
+			while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+				Pelkan::PopupManager::Instance()->Hide(top->Id());
+				launch.Settle(0.5);
+				if (Pelkan::PopupManager::Instance()->GetTop() == top)
+					break;
+			}
+			if (launch.CurrentScreen() != "Home") {
+				Pelkan::ScreenManager::Instance()->Show("Home");
+				launch.Settle(1);
+			}
+		}
+	});
+}
+
+// The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,
+// the purchase confirmation from a store row, the login from Home's CONNECT and the share sheet from the
+// share card.
+TEST_P(ScreenAudit, TheStandInPanels) {
+	Seed({.passed = 40});
+	Audit(GetParam(), THEMES[0], [](Launch& launch, Json& states) {
+		Engine::Scene* scene = Engine::Scene::Active();
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		for (StoreItemUI* row : scene->FindObjectsOfType<StoreItemUI>())
+			if (row->purchaseButton && row->purchaseButton->gameObject()->ActiveInHierarchy()) {
+				launch.Tap(row->purchaseButton->gameObject());
+				launch.Settle(0.5);
+				break;
+			}
+		auto* store = scene->FindObjectOfType<Engine::StorePanels>();
+		if (store && store->CancelButton()) {
+			Check(launch, states, "purchase panel");
+			launch.Tap(store->CancelButton());
+		} else {
+			states["purchase panel"] = Json::array({{{"check", "not shown"}, {"path", "StorePanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		// The login asked from the settings' link button, accepted, so the share card shares.
+		auto* social = scene->FindObjectOfType<Engine::SocialPanels>();
+		if (auto* settings = scene->FindObjectOfType<SettingButton>())
+			launch.Tap(settings->gameObject());
+		launch.Settle(0.5);
+		if (auto* popup = static_cast<SettingsPopup*>(QuillTest::ShownPopup("SettingPopup")))
+			launch.Tap(popup->facebookButton->gameObject());
+		launch.Settle(0.3);
+		if (social && social->AcceptButton()) {
+			Check(launch, states, "login panel");
+			launch.Tap(social->AcceptButton());
+		} else {
+			states["login panel"] = Json::array({{{"check", "not shown"}, {"path", "SocialPanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1.5);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		Pelkan::PopupManager::Instance()->Show("SharePopup");
+		launch.Settle(1);
+		if (auto* share = static_cast<SharePopup*>(QuillTest::ShownPopup("SharePopup"))) {
+			launch.Tap(share->shareButton->gameObject());
+			launch.Settle(0.5);
+		}
+		if (social && social->CancelButton()) {
+			Check(launch, states, "share panel");
+			launch.Tap(social->CancelButton());
+		} else {
+			states["share panel"] = Json::array({{{"check", "not shown"}, {"path", "SocialPanels"}, {"figure", ""}}});
+		}
+		launch.Settle(1);
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+		}
+		// The rewarded ad from the free-coin offer's WATCH.
+		Pelkan::PopupManager::Instance()->Show("FreeCoinCollectTipsPopup");
+		launch.Settle(1);
+		if (auto* offer = static_cast<FreeCoinCollectTipsPage*>(QuillTest::ShownPopup("FreeCoinCollectTipsPopup"))) {
+			launch.Tap(offer->collectButton->gameObject());
+			QuillTest::AdvanceAds(launch, 0);
+		}
+		Engine::AdPanels* ads = QuillTest::AdPanels();
+		if (ads && ads->CloseButton()) {
+			Check(launch, states, "ad panel");
+			launch.Tap(ads->CloseButton());
+		} else {
+			states["ad panel"] = Json::array({{{"check", "not shown"}, {"path", "AdPanels"}, {"figure", ""}}});
+		}
+	});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenAudit,
+                         testing::Values(Window{540, 960}, Window{540, 1200}, Window{1080, 1920}, Window{800, 600},
+                                         Window{960, 540}),
+                         [](const testing::TestParamInfo<Window>& info) { return "w" + NameOf(info.param); });
+
+} // namespace
+} // namespace Gridwell
