@@ -5,6 +5,8 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
+#include "core/themes/KvButton.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
@@ -90,6 +92,32 @@ nlohmann::json SavedRecord(const std::string& id) {
 Pelkan::Popup* ShownPopup(const std::string& id) {
 	Pelkan::Popup* popup = Pelkan::PopupManager::Instance()->GetPopupById(id);
 	return popup && popup->gameObject()->ActiveInHierarchy() ? popup : nullptr;
+}
+
+bool ClaimRewardCard(Launch& launch) {
+	auto* card = static_cast<Gridwell::CollectSingleRewardPopup*>(ShownPopup("CollectSingleRewardPopup"));
+	if (!card || !card->IsActive)
+		return false;
+	// A reward that an ad could double offers the plain claim below the ad's button, a moment later.
+	for (Gridwell::KvButton* claim : {card->claimButton, card->directClaimButton})
+		if (claim->gameObject()->ActiveInHierarchy()) {
+			launch.Tap(claim->gameObject());
+			launch.Settle(1.0);
+			return true;
+		}
+	return false;
+}
+
+bool CloseRatePrompt(Launch& launch) {
+	auto* popups = Pelkan::PopupManager::Instance();
+	if (!popups->CheckPopupIsActive("RatePopup"))
+		return false;
+	// The prompt's opening demo takes no taps: the close is tapped again until the prompt is gone.
+	for (int tries = 0; tries < 12 && popups->CheckPopupIsActive("RatePopup"); ++tries) {
+		launch.Tap(popups->GetPopupById("RatePopup")->closeButton);
+		launch.Settle(0.5);
+	}
+	return true;
 }
 
 std::string TakeToast() {

@@ -52,6 +52,11 @@ Gridwell::LevelCompletePage* CompletePage();
 nlohmann::json SavedRecord(const std::string& id);
 // The popup when it is open in the scene; null otherwise.
 Pelkan::Popup* ShownPopup(const std::string& id);
+// Claims a reward card (a finished category's, a theme's) when its claim is up, without the ad that would
+// double it, then runs a second of frames; false when no card was waiting.
+bool ClaimRewardCard(Launch& launch);
+// Closes the rating prompt a level start may bring, as a player who does not rate; false when none was up.
+bool CloseRatePrompt(Launch& launch);
 // The last toast's text, emptied so that the next read sees only a new toast.
 std::string TakeToast();
 // Renders the next frame to the file, kept in $QUILL_SHOT_DIR too when that is set; false when nothing was

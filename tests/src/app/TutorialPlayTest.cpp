@@ -15,7 +15,6 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
-#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "platform/base/Format.h"
@@ -135,34 +134,25 @@ void PlayOut(Launch& launch, ActiveLevel& level) {
 	}
 }
 
-// Claims the reward of a finished category when its card is up.
-void ClaimCategoryReward(Launch& launch) {
-	auto* card = static_cast<CollectSingleRewardPopup*>(
-	    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
-	if (card && Pelkan::PopupManager::Instance()->CheckPopupIsActive("CollectSingleRewardPopup") &&
-	    card->claimButton->gameObject()->ActiveInHierarchy()) {
-		launch.Tap(card->claimButton->gameObject());
-		launch.Settle(1.0);
-	}
-}
-
 // From the level-complete page to the next level, as soon as Next takes presses.
 void Next(Launch& launch) {
 	for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
 		launch.Frame();
 	EdgeLightButton* next = CompletePage()->playNextButton;
 	for (int frame = 0; frame < 900 && !(next->ActiveSelf() && next->Interactable()); ++frame) {
-		ClaimCategoryReward(launch);
+		QuillTest::ClaimRewardCard(launch);
 		launch.Frame();
 	}
 	launch.Tap(next->gameObject());
 	for (int i = 0; i < 40 && !(launch.CurrentScreen() == "Game" && View()->CurrentLevel() &&
 	                            View()->CurrentLevel()->StartTimes() > 0);
 	     ++i) {
-		ClaimCategoryReward(launch);
+		QuillTest::ClaimRewardCard(launch);
 		launch.Settle(0.2);
 	}
 	launch.Settle(3.0);
+	// The first level of an odd category past the second asks for a rating once its board is in.
+	QuillTest::CloseRatePrompt(launch);
 }
 
 TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevelsThreeSixAndNine) {
