@@ -848,20 +848,20 @@ protected:
 };
 
 // The tenth levels the quotes notice rule sorts, read from the game's own level data: the first in an odd
-// category past the second once the quotes are open ("open"), the first before they open ("locked"), the
-// first in an even category ("even"); 0 when the catalogue has none.
+// category past the second once the quotes are open ("open") and the first in an even category ("even"); 0
+// when the catalogue has none.
 Json TenthLevels(const fs::path& folder) {
 	return InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		launch.RunUntilHome();
 		const int quotesOpen = ConfigHelper::Instance().UnlockQuotesLevel;
-		Json found{{"open", 0}, {"locked", 0}, {"even", 0}};
+		Json found{{"open", 0}, {"even", 0}};
 		for (int level = 10;; level += 10) {
 			std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(level);
 			if (!data)
 				break;
 			const int category = data->CategoryNumber;
-			const char* kind = category % 2 == 0 ? "even" : category < 3 ? "" : level >= quotesOpen ? "open" : "locked";
+			const char* kind = category % 2 == 0 ? "even" : category > 2 && level >= quotesOpen ? "open" : "";
 			if (*kind && found[kind] == 0)
 				found[kind] = level;
 		}
@@ -881,13 +881,10 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 	ASSERT_FALSE(tenth.contains("died")) << tenth.dump();
 	ASSERT_GT(tenth["open"].get<int>(), 0) << tenth.dump();
 	ASSERT_GT(tenth["even"].get<int>(), 0) << tenth.dump();
-	std::vector<Case> cases = {{11, "UnlockQuotesGamePopup"},
-	                           {22, "GroupLeaderboardBeginPopup"},
-	                           {tenth["even"].get<int>(), ""},
-	                           {tenth["open"].get<int>(), "UnlockQuotesLevelPopup"}};
-	// A tenth level of such a category before the quotes open announces no quote levels.
-	if (tenth["locked"].get<int>() > 0)
-		cases.push_back({tenth["locked"].get<int>(), ""});
+	const Case cases[] = {{11, "UnlockQuotesGamePopup"},
+	                      {22, "GroupLeaderboardBeginPopup"},
+	                      {tenth["even"].get<int>(), ""},
+	                      {tenth["open"].get<int>(), "UnlockQuotesLevelPopup"}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.level);
 		if (!QuillTest::InChildProcess()) {

@@ -287,6 +287,23 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 				entry["tileHints"] = level->levelSaveData->tileHints.size();
 			PlayOut(launch, *level);
 			entry["completed"] = level->IsCompleted();
+			if (number == 10) {
+				// Level 10 comes before the quotes mode opens: its page announces no quote levels.
+				auto* popups = Pelkan::PopupManager::Instance();
+				EdgeLightButton* next = CompletePage()->playNextButton;
+				bool notice = false;
+				auto look = [&] {
+					notice = notice || popups->CheckPopupIsActive("UnlockQuotesLevelPopup");
+					return notice;
+				};
+				QuillTest::RunUntil(launch, 15, [&] {
+					QuillTest::ClaimRewardCard(launch);
+					return look() || (launch.CurrentScreen() == "LevelCompletePage" && next->ActiveSelf() &&
+					                  next->Interactable());
+				});
+				QuillTest::RunUntil(launch, 1.5, look);
+				entry["quotesNotice"] = notice;
+			}
 			if (number == 2) {
 				// The level-complete page opens the found words' dictionary pages.
 				for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
@@ -374,6 +391,7 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 	EXPECT_EQ(levels[0]["comboAfter"], false);
 	EXPECT_EQ(levels[4]["letterHints"], 1);
 	EXPECT_EQ(levels[7]["tileHints"], 1);
+	EXPECT_EQ(levels[8]["quotesNotice"], false);
 	EXPECT_EQ(seen["passed"], 10);
 	EXPECT_EQ(seen["tutorials"], 4);
 	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump();
