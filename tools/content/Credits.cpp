@@ -48,6 +48,22 @@ Spoken word frequencies: SUBTLEXus word counts (npm package subtlex-word-frequen
   The counts come from the SUBTLEXus corpus of American film subtitles (Brysbaert and New, 2009). The
   derived rank list is tools/content/data/spoken-frequency.txt in the source tree.
 
+Offensive words kept out of levels and quotes: npm package leo-profanity 1.9.0, MIT licence
+  Copyright (c) 2017 Nathachai Thongniran
+  Permission is hereby granted, free of charge, to any person obtaining a copy of this software and
+  associated documentation files (the "Software"), to deal in the Software without restriction,
+  including without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense,
+  and/or sell copies of the Software, and to permit persons to whom the Software is furnished to do so,
+  subject to the following conditions:
+  The above copyright notice and this permission notice shall be included in all copies or substantial
+  portions of the Software.
+  THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT
+  LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN
+  NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY,
+  WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE
+  SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
+  Its English list is tools/content/data/offensive-words.txt in the source tree.
+
 Quotations: the fortune cookie files (Debian package fortunes), BSD licence
   Copyright (c) 1991 The Regents of the University of California. All rights reserved.
   Redistribution and use in source and binary forms, with or without modification, are permitted
@@ -56,6 +72,33 @@ Quotations: the fortune cookie files (Debian package fortunes), BSD licence
   derived from this software without specific prior written permission.
   THIS SOFTWARE IS PROVIDED BY THE REGENTS AND CONTRIBUTORS "AS IS" AND ANY EXPRESS OR IMPLIED
   WARRANTIES ARE DISCLAIMED.
+
+Font: DejaVu Sans and DejaVu Sans Bold 2.37 (Debian package fonts-dejavu-core), in Fonts/, unchanged
+  Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark of Bitstream, Inc.
+  DejaVu changes are in public domain.
+  Permission is hereby granted, free of charge, to any person obtaining a copy of the fonts accompanying
+  this license ("Fonts") and associated documentation files (the "Font Software"), to reproduce and
+  distribute the Font Software, including without limitation the rights to use, copy, merge, publish,
+  distribute, and/or sell copies of the Font Software, and to permit persons to whom the Font Software is
+  furnished to do so, subject to the following conditions:
+  The above copyright and trademark notices and this permission notice shall be included in all copies of
+  one or more of the Font Software typefaces.
+  The Font Software may be modified, altered, or added to, and in particular the designs of glyphs or
+  characters in the Fonts may be modified and additional glyphs or characters may be added to the Fonts,
+  only if the fonts are renamed to names not containing either the words "Bitstream" or the word "Vera".
+  This License becomes null and void to the extent applicable to Fonts or Font Software that has been
+  modified and is distributed under the "Bitstream Vera" names.
+  The Font Software may be sold as part of a larger software package but no copy of one or more of the
+  Font Software typefaces may be sold by itself.
+  THE FONT SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT
+  NOT LIMITED TO ANY WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT OF
+  COPYRIGHT, PATENT, TRADEMARK, OR OTHER RIGHT. IN NO EVENT SHALL BITSTREAM OR THE GNOME FOUNDATION BE
+  LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, INCLUDING ANY GENERAL, SPECIAL, INDIRECT, INCIDENTAL,
+  OR CONSEQUENTIAL DAMAGES, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF THE
+  USE OR INABILITY TO USE THE FONT SOFTWARE OR FROM OTHER DEALINGS IN THE FONT SOFTWARE.
+  Except as contained in this notice, the names of Gnome, the Gnome Foundation, and Bitstream Inc., shall
+  not be used in advertising or otherwise to promote the sale, use or other dealings in this Font Software
+  without prior written authorization from the Gnome Foundation or Bitstream Inc., respectively.
 )";
 }
 

@@ -99,9 +99,13 @@ ChapterFigures MeasureChapters(const std::vector<LevelFile>& chapters, const Lex
 }
 
 std::vector<LevelFile> ReadChapters(const std::filesystem::path& folder) {
+	return ReadLevelFiles(folder, "Word_");
+}
+
+std::vector<LevelFile> ReadLevelFiles(const std::filesystem::path& folder, const std::string& prefix) {
 	std::vector<LevelFile> chapters;
 	for (int n = 1;; ++n) {
-		std::ifstream in(folder / ("Word_" + std::to_string(n) + ".json"));
+		std::ifstream in(folder / (prefix + std::to_string(n) + ".json"));
 		if (!in) {
 			return chapters;
 		}
@@ -121,6 +125,139 @@ std::vector<LevelFile> ReadChapters(const std::filesystem::path& folder) {
 		}
 		chapters.push_back(std::move(file));
 	}
+}
+
+std::vector<QuoteRecord> ReadQuotes(const std::filesystem::path& folder) {
+	std::vector<QuoteRecord> quotes;
+	for (int n = 1;; ++n) {
+		std::ifstream in(folder / (std::to_string(n) + ".json"));
+		if (!in) {
+			return quotes;
+		}
+		nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+		if (!root.is_array()) {
+			return quotes;
+		}
+		for (const auto& record : root) {
+			quotes.push_back({record.value("a", ""), record.value("b", ""), record.value("c", "")});
+		}
+	}
+}
+
+namespace {
+
+// The quotation with its hidden words put back into their slots.
+std::string FilledQuote(const QuoteRecord& quote) {
+	std::string text = quote.a;
+	std::istringstream words(quote.b);
+	std::string word;
+	while (std::getline(words, word, ',')) {
+		size_t at = text.find("##");
+		if (at == std::string::npos) {
+			break;
+		}
+		text.replace(at, 2, word);
+	}
+	return text;
+}
+
+} // namespace
+
+FamilyFigures MeasureFamily(const std::vector<LevelProduct>& products, const std::vector<QuoteRecord>& quotes,
+                            const std::vector<Theme>& themes, const WordNet& wordNet, const Lexicon& lexicon) {
+	FamilyFigures figures;
+	std::map<std::string, const Theme*> byName;
+	for (const auto& theme : themes) {
+		byName.emplace(theme.name, &theme);
+	}
+	size_t levels[3] = {0, 0, 0};
+	size_t off[3] = {0, 0, 0};
+	size_t dailyLevels = 0;
+	size_t dailyOff = 0;
+	for (const auto& product : products) {
+		std::map<std::string, int> wordLevels;
+		std::map<std::string, int> lastLevel;
+		for (const auto& file : *product.files) {
+			for (const auto& category : file) {
+				if (category.l.empty()) {
+					continue;
+				}
+				auto last = lastLevel.find(category.a);
+				figures.nameRepeats +=
+				    last != lastLevel.end() && category.l.front().m - last->second <= MIN_NAME_GAP ? 1 : 0;
+				lastLevel[category.a] = category.l.back().m;
+				auto theme = byName.find(category.a);
+				for (const auto& level : category.l) {
+					bool offSense = theme == byName.end();
+					figures.unknownNames += offSense ? 1 : 0;
+					for (const auto& upper : level.r) {
+						std::string word = Lower(upper);
+						++wordLevels[upper];
+						figures.offensiveWords += lexicon.IsListedOffensive(word) ? 1 : 0;
+						if (theme != byName.end()) {
+							const Theme& t = *theme->second;
+							int rank = SenseRankUnder(wordNet, t.pos, word, t.offset, t.depth);
+							offSense = offSense || rank < 0 || !IsEverydaySense(wordNet, t.pos, word, rank) ||
+							           !IsMainlyPos(wordNet, t.pos, word, t.takesAdjectives);
+						}
+					}
+					if (product.daily) {
+						++dailyLevels;
+						dailyOff += offSense ? 1 : 0;
+					} else {
+						int chapter = product.total > 0 ? (level.m - 1) * 100 / product.total + 1 : 1;
+						size_t band = chapter <= 10 ? 0 : (chapter <= 50 ? 1 : 2);
+						++levels[band];
+						off[band] += offSense ? 1 : 0;
+					}
+				}
+			}
+		}
+		for (const auto& [word, count] : wordLevels) {
+			if (count > figures.topWordLevels) {
+				figures.topWord = word;
+				figures.topWordLevels = count;
+			}
+		}
+	}
+	for (size_t band = 0; band < 3; ++band) {
+		figures.offSense[band] =
+		    levels[band] > 0 ? 100.0 * static_cast<double>(off[band]) / static_cast<double>(levels[band]) : 0.0;
+	}
+	figures.offSenseDaily =
+	    dailyLevels > 0 ? 100.0 * static_cast<double>(dailyOff) / static_cast<double>(dailyLevels) : 0.0;
+	for (const auto& quote : quotes) {
+		std::string text = FilledQuote(quote);
+		figures.bannedQuotes += IsBannedQuote(text, quote.c, lexicon) ? 1 : 0;
+		figures.quotesWithoutStop += WithStop(text) != text ? 1 : 0;
+	}
+	return figures;
+}
+
+std::vector<std::string> CompareFamilyFigures(const FamilyFigures* before, const FamilyFigures& after) {
+	auto both = [&](const std::string& label, auto value) {
+		return Row(label, before != nullptr ? value(*before) : "-", value(after));
+	};
+	auto count = [](size_t FamilyFigures::*field) {
+		return [field](const FamilyFigures& f) { return std::to_string(f.*field); };
+	};
+	std::vector<std::string> lines = {"family figures (chapters, daily and backup levels, quotes):",
+	                                  Row("", "before", "after")};
+	lines.push_back(both("level words from the offensive-word list", count(&FamilyFigures::offensiveWords)));
+	lines.push_back(both("banned quotes", count(&FamilyFigures::bannedQuotes)));
+	lines.push_back(both("quotes without a closing stop", count(&FamilyFigures::quotesWithoutStop)));
+	static const char* bands[] = {"chapters 1-10", "chapters 11-50", "chapters 51-100"};
+	for (size_t band = 0; band < 3; ++band) {
+		lines.push_back(both(std::string("levels with a word outside its everyday sense, ") + bands[band],
+		                     [band](const FamilyFigures& f) { return Percent(f.offSense[band]); }));
+	}
+	lines.push_back(both("levels with a word outside its everyday sense, daily",
+	                     [](const FamilyFigures& f) { return Percent(f.offSenseDaily); }));
+	lines.push_back(both("levels under a name no theme has", count(&FamilyFigures::unknownNames)));
+	lines.push_back(both("category names again within 100 levels", count(&FamilyFigures::nameRepeats)));
+	lines.push_back(both("most used level word in one product (levels)",
+	                     [](const FamilyFigures& f) { return f.topWord + " " + std::to_string(f.topWordLevels); }));
+	return lines;
 }
 
 std::vector<std::string> CompareFigures(const ChapterFigures* before, const ChapterFigures& after) {

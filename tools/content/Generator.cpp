@@ -131,6 +131,7 @@ Options SampleOptions(const std::filesystem::path& sampleFolder, const std::file
 	options.allWords = sampleFolder / "all.txt";
 	options.wordNet = sampleFolder / "wordnet";
 	options.spokenFrequency = sampleFolder / "spoken.txt";
+	options.offensiveWords = sampleFolder / "offensive.txt";
 	options.quoteFiles = {sampleFolder / "quotes"};
 	options.out = out;
 	options.seed = 7;
@@ -148,10 +149,29 @@ Options SampleOptions(const std::filesystem::path& sampleFolder, const std::file
 
 namespace {
 
+// The levels and quotes of a run, or those an earlier run left in the output folder.
+struct Made {
+	std::vector<LevelFile> chapters;
+	std::vector<LevelFile> daily;
+	std::vector<LevelFile> backup;
+	std::vector<QuoteRecord> quotes;
+};
+
+std::vector<std::string> FamilyReport(const Made& earlier, const Made& made, int total,
+                                      const std::vector<Theme>& themes, const WordNet& wordNet,
+                                      const Lexicon& lexicon) {
+	auto measure = [&](const Made& m) {
+		return MeasureFamily({{&m.chapters, false, total}, {&m.backup, false, total}, {&m.daily, true, total}},
+		                     m.quotes, themes, wordNet, lexicon);
+	};
+	FamilyFigures before = measure(earlier);
+	return CompareFamilyFigures(earlier.chapters.empty() ? nullptr : &before, measure(made));
+}
+
 // Chapters, daily and backup levels; levelWords gets every level word.
 bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& lexicon, const Random& random,
-                std::set<std::string>& levelWords, std::vector<std::string>& report, std::string& error) {
-	std::vector<Theme> themes = FindThemes(wordNet, lexicon);
+                const std::vector<Theme>& themes, Made& made, Made& earlierMade, std::set<std::string>& levelWords,
+                std::vector<std::string>& report, std::string& error) {
 	report.push_back("themes: " + std::to_string(themes.size()));
 	LevelBuilder builder(themes, random.Fork("levels"));
 	std::vector<LevelFile> chapters = builder.BuildChapters(options.chapters, options.levelsPerChapter);
@@ -173,6 +193,9 @@ bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& l
 	std::filesystem::path levelFolder = options.out / "LevelFiles";
 	// The chapters of an earlier run, read before they are replaced, stand beside the new ones in the report.
 	std::vector<LevelFile> earlier = ReadChapters(levelFolder);
+	earlierMade.chapters = earlier;
+	earlierMade.daily = ReadLevelFiles(levelFolder / "DailyChallenge", "Daily_");
+	earlierMade.backup = ReadLevelFiles(levelFolder / "Backup", "Backup_");
 	ChapterFigures earlierFigures = MeasureChapters(earlier, lexicon);
 	ChapterFigures figures = MeasureChapters(chapters, lexicon);
 	RemoveOldFiles(levelFolder, "Word_", ".json");
@@ -192,15 +215,19 @@ bool MakeLevels(const Options& options, const WordNet& wordNet, const Lexicon& l
 	CollectWords(chapters, levelWords);
 	CollectWords(daily, levelWords);
 	CollectWords(backup, levelWords);
+	made.chapters = std::move(chapters);
+	made.daily = std::move(daily);
+	made.backup = std::move(backup);
 	return true;
 }
 
-bool MakeQuotes(const Options& options, const Lexicon& lexicon, const Random& random, std::vector<std::string>& report,
-                std::string& error) {
+bool MakeQuotes(const Options& options, const Lexicon& lexicon, const Random& random, Made& made, Made& earlierMade,
+                std::vector<std::string>& report, std::string& error) {
 	std::filesystem::path folder = options.out / "LevelFiles" / "Quotes";
+	earlierMade.quotes = ReadQuotes(folder);
 	RemoveOldFiles(folder, "", ".json");
-	std::vector<QuoteRecord> quotes =
-	    BuildQuotes(options.quoteFiles, lexicon, random.Fork("quotes"), options.maxQuotes);
+	std::vector<QuoteRecord>& quotes = made.quotes;
+	quotes = BuildQuotes(options.quoteFiles, lexicon, random.Fork("quotes"), options.maxQuotes);
 	size_t perFile = static_cast<size_t>(options.quotesPerFile);
 	for (size_t begin = 0, file = 1; begin < quotes.size(); begin += perFile, ++file) {
 		size_t end = std::min(quotes.size(), begin + perFile);
@@ -263,11 +290,24 @@ bool Generate(const Options& options, std::vector<std::string>& report, std::str
 		        options.spokenFrequency.string();
 		return false;
 	}
+	if (!lexicon.AvoidListed(options.offensiveWords)) {
+		error = "the offensive-word list is missing: " + options.offensiveWords.string();
+		return false;
+	}
 	Random random(options.seed);
 	std::set<std::string> levelWords;
-	if (!MakeLevels(options, wordNet, lexicon, random, levelWords, report, error) ||
-	    !MakeQuotes(options, lexicon, random, report, error) ||
-	    !MakeWords(options, wordNet, lexicon, levelWords, report, error) ||
+	std::vector<Theme> themes = FindThemes(wordNet, lexicon);
+	Made made;
+	Made earlier;
+	if (!MakeLevels(options, wordNet, lexicon, random, themes, made, earlier, levelWords, report, error) ||
+	    !MakeQuotes(options, lexicon, random, made, earlier, report, error)) {
+		return false;
+	}
+	for (const auto& line :
+	     FamilyReport(earlier, made, options.chapters * options.levelsPerChapter, themes, wordNet, lexicon)) {
+		report.push_back(line);
+	}
+	if (!MakeWords(options, wordNet, lexicon, levelWords, report, error) ||
 	    !WriteText(options.out / "CREDITS.txt", CreditsText(), error)) {
 		return false;
 	}

@@ -15,6 +15,8 @@ struct Options {
 	std::filesystem::path wordNet = "/usr/share/wordnet";
 	// Made from a registry package by make_frequency.py and committed: see the README.
 	std::filesystem::path spokenFrequency = "tools/content/data/spoken-frequency.txt";
+	// A maintained offensive-word list, extracted from a registry package by make_offensive.py and committed.
+	std::filesystem::path offensiveWords = "tools/content/data/offensive-words.txt";
 	std::vector<std::filesystem::path> quoteFiles;
 	std::filesystem::path out = "resources";
 	uint64_t seed = 20261227;
@@ -23,7 +25,7 @@ struct Options {
 	int dailyLevels = 600;
 	int dailyPerFile = 50;
 	bool backup = true;
-	size_t maxQuotes = 1700;
+	size_t maxQuotes = 1540;
 	int quotesPerFile = 50;
 	size_t secretWords = 400;
 	size_t definitionsPerWord = 3;

@@ -10,7 +10,6 @@ namespace Gridwell::Content {
 
 namespace {
 
-constexpr int THEME_REST_SLOTS = 60;
 constexpr int MAX_HINT = 24;
 
 std::string Upper(std::string text) {
@@ -51,7 +50,7 @@ LevelShape ShapeOfLevel(int n, int total, Random& random) {
 	double t = total > 1 ? static_cast<double>(n - 1) / (total - 1) : 0.0;
 	LevelShape shape;
 	double jitter = random.Unit() - 0.5;
-	shape.words = std::clamp(3 + static_cast<int>(std::floor(9.0 * std::pow(t, 0.8) + 0.3 + jitter * 0.8)), 3, 12);
+	shape.words = std::clamp(3 + static_cast<int>(std::floor(9.0 * std::pow(t, 1.1) + 0.3 + jitter * 0.8)), 3, 12);
 	shape.maxLength = std::clamp(4 + static_cast<int>(std::lround(5.0 * std::pow(t, 0.6))), 4, 9);
 	shape.needsLongWord = n > 10;
 	if (n <= 5) {
@@ -93,9 +92,8 @@ void LevelBuilder::StartProduct() {
 	wordUse.clear();
 	themeUse.clear();
 	themeFailures.clear();
-	themeLastSlot.clear();
+	themeLastLevel.clear();
 	previousLevel.clear();
-	slots = 0;
 }
 
 int LevelBuilder::Usable(const Theme& theme, const LevelShape& shape, bool& hasLong) const {
@@ -142,21 +140,22 @@ bool LevelBuilder::Fits(const Theme& theme, const std::vector<LevelShape>& shape
 	return true;
 }
 
-const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, int slot) {
+const Theme* LevelBuilder::ChooseTheme(const std::vector<LevelShape>& shapes, int firstLevel) {
 	const Theme* best = nullptr;
-	std::tuple<int, int, int, int, uint64_t> bestScore{0, 0, 0, 0, 0};
+	std::tuple<int, int, int, uint64_t> bestScore{0, 0, 0, 0};
 	for (const auto& theme : themes) {
-		if (themeUse[theme.key] >= MAX_NAME_USES || !Fits(theme, shapes)) {
+		// A name seen within the last MIN_NAME_GAP levels would read as the same category again.
+		auto last = themeLastLevel.find(theme.key);
+		if (themeUse[theme.key] >= MAX_NAME_USES ||
+		    (last != themeLastLevel.end() && firstLevel - last->second <= MIN_NAME_GAP) || !Fits(theme, shapes)) {
 			continue;
 		}
-		auto last = themeLastSlot.find(theme.key);
-		int rested = last == themeLastSlot.end() ? 1 : (slot - last->second >= THEME_REST_SLOTS ? 1 : 0);
 		int uses = themeUse[theme.key];
 		int failures = themeFailures[theme.key];
 		// Things one can picture come first, but a theme used up stays out while any other fits, and where
 		// only used-up ones fit, the least used of them goes, so no name runs away with the game.
-		std::tuple<int, int, int, int, uint64_t> score{uses >= MAX_THEME_USES ? uses + failures : 0, -rested,
-		                                               uses + failures, -theme.familiarity, random.Next()};
+		std::tuple<int, int, int, uint64_t> score{uses >= MAX_THEME_USES ? uses + failures : 0, uses + failures,
+		                                          -theme.familiarity, random.Next()};
 		if (best == nullptr || score < bestScore) {
 			best = &theme;
 			bestScore = score;
@@ -222,7 +221,7 @@ std::vector<std::string> LevelBuilder::PickWords(const Theme& theme, const Level
 	return picked;
 }
 
-bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShape>& shapes, int firstNumber, int slot,
+bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShape>& shapes, int firstNumber,
                                  CategoryRecord& category) {
 	category.a = theme.name;
 	category.l.clear();
@@ -265,7 +264,7 @@ bool LevelBuilder::BuildCategory(const Theme& theme, const std::vector<LevelShap
 	}
 	previousLevel = previous;
 	++themeUse[theme.key];
-	themeLastSlot[theme.key] = slot;
+	themeLastLevel[theme.key] = firstNumber + static_cast<int>(shapes.size()) - 1;
 	return true;
 }
 
@@ -294,18 +293,17 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 				std::vector<LevelShape> part(shapes.begin() + static_cast<long>(next),
 				                             shapes.begin() + static_cast<long>(next + size));
 				for (int tries = 0; tries < 6 && !built; ++tries) {
-					const Theme* theme = ChooseTheme(part, slots);
+					const Theme* theme = ChooseTheme(part, firstNumber + static_cast<int>(next));
 					if (theme == nullptr) {
 						break;
 					}
 					CategoryRecord category;
-					built = BuildCategory(*theme, part, firstNumber + static_cast<int>(next), slots, category);
+					built = BuildCategory(*theme, part, firstNumber + static_cast<int>(next), category);
 					if (built) {
 						file.push_back(std::move(category));
 					} else {
-						// A theme that cannot make fresh word sets here rests, so the next try picks another.
-						// A failure is no use of its name: it only ranks the theme behind others.
-						themeLastSlot[theme->key] = slots;
+						// A theme that cannot make fresh word sets here ranks behind others, so the next try picks
+						// another. A failure is no use of its name.
 						++themeFailures[theme->key];
 					}
 				}
@@ -332,7 +330,6 @@ std::vector<LevelFile> LevelBuilder::BuildRun(std::vector<LevelShape> shapes, in
 					}
 				}
 			}
-			++slots;
 			capSlack = 0;
 			next += file.back().l.size();
 		}

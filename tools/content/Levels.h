@@ -37,18 +37,20 @@ struct LevelShape {
 // How often one word may stand in the levels of one product (the chapters, the daily or the backup levels),
 // how many categories of one product one theme (and so one name) may make, and how many words two
 // consecutive levels may share.
-constexpr int MAX_WORD_USES = 14;
+constexpr int MAX_WORD_USES = 12;
 constexpr int MAX_THEME_USES = 4;
 // The most categories one name stands for in one product. The builder aims at MAX_THEME_USES and goes past it
 // only where no other theme has the common words a long level needs, and never past this: a word may rather
 // come back a little more often than a name.
-constexpr int MAX_NAME_USES = 16;
+constexpr int MAX_NAME_USES = 24;
 constexpr int MAX_SHARED_WITH_PREVIOUS = 1;
+// A category name comes back only after this many levels of other names.
+constexpr int MIN_NAME_GAP = 100;
 // Where a theme runs short, its words may go this far over the use limit rather than make a category of one
 // or two levels.
-constexpr int MAX_CAP_SLACK = 4;
+constexpr int MAX_CAP_SLACK = 0;
 // The rarest words by chapter band: chapters 1-10, 11-50 and the rest.
-constexpr int FIRST_BAND_RANK = 5000;
+constexpr int FIRST_BAND_RANK = 10000;
 constexpr int MIDDLE_BAND_RANK = 20000;
 constexpr int LAST_BAND_RANK = 40000;
 constexpr int FIRST_SESSION_LEVELS = 50;
@@ -75,9 +77,9 @@ public:
 private:
 	bool BuildFirstDaily(const Theme& theme, const std::string& firstWord, const std::string& bonusWord,
 	                     CategoryRecord& category);
-	bool BuildCategory(const Theme& theme, const std::vector<LevelShape>& shapes, int firstNumber, int slot,
+	bool BuildCategory(const Theme& theme, const std::vector<LevelShape>& shapes, int firstNumber,
 	                   CategoryRecord& category);
-	const Theme* ChooseTheme(const std::vector<LevelShape>& shapes, int slot);
+	const Theme* ChooseTheme(const std::vector<LevelShape>& shapes, int firstLevel);
 	bool Fits(const Theme& theme, const std::vector<LevelShape>& shapes) const;
 	std::vector<std::string> PickWords(const Theme& theme, const LevelShape& shape,
 	                                   const std::map<std::string, int>& inCategory,
@@ -93,12 +95,11 @@ private:
 	Random shapeStream;
 	std::set<std::string> usedSets;
 	std::map<std::string, int> wordUse;
-	std::map<std::string, int> themeUse;      // categories made, so uses of the theme's name
-	std::map<std::string, int> themeFailures; // categories the theme could not make
-	std::map<std::string, int> themeLastSlot;
-	std::vector<std::string> previousLevel; // lower case, the last level made in this product
-	int slots = 0;
-	int capSlack = 0; // words of this category may go this far over the use limit
+	std::map<std::string, int> themeUse;       // categories made, so uses of the theme's name
+	std::map<std::string, int> themeFailures;  // categories the theme could not make
+	std::map<std::string, int> themeLastLevel; // the number of the last level of the theme's latest category
+	std::vector<std::string> previousLevel;    // lower case, the last level made in this product
+	int capSlack = 0;                          // words of this category may go this far over the use limit
 };
 
 // The sorted, comma-joined word set of a level, upper case: two levels with the same key repeat each other.

@@ -75,6 +75,21 @@ bool Lexicon::Load(const std::filesystem::path& commonFile, const std::filesyste
 	return true;
 }
 
+bool Lexicon::AvoidListed(const std::filesystem::path& file) {
+	std::vector<std::string> lines;
+	if (!ReadWords(file, lines)) {
+		return false;
+	}
+	for (const auto& line : lines) {
+		if (line.empty() || line[0] == '#') {
+			continue;
+		}
+		offensive.insert(line);
+		avoided.insert(line);
+	}
+	return true;
+}
+
 int Lexicon::SpokenRank(const std::string& word) const {
 	auto it = spokenRanks.find(word);
 	return it == spokenRanks.end() ? UNRANKED : it->second;

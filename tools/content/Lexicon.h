@@ -27,6 +27,10 @@ public:
 	bool IsKnown(const std::string& word) const { return library.contains(word); }
 	bool IsBlocked(const std::string& word) const;
 	bool IsAvoided(const std::string& word) const { return avoided.contains(word); }
+	// Adds a maintained list of offensive words (one entry a line, '#' starts a comment) to the avoided
+	// words; false when the file is missing.
+	bool AvoidListed(const std::filesystem::path& file);
+	bool IsListedOffensive(const std::string& word) const { return offensive.contains(word); }
 	// A common, known word of letters only, neither blocked nor avoided, that reads as a word (not an abbreviation).
 	bool IsPlayable(const std::string& word) const;
 	// The same without the common-word list: for words whose spoken frequency vouches for them instead.
@@ -46,6 +50,7 @@ private:
 	std::set<std::string> library;
 	std::unordered_set<std::string> blocked;
 	std::unordered_set<std::string> avoided;
+	std::unordered_set<std::string> offensive;
 	std::unordered_map<std::string, int> spokenRanks;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -10,7 +11,7 @@ namespace Gridwell::Content {
 namespace {
 
 constexpr size_t MIN_LENGTH = 24;
-constexpr size_t MAX_LENGTH = 125;
+constexpr size_t MAX_LENGTH = 132;
 constexpr size_t MAX_SOURCE = 28;
 
 struct Entry {
@@ -137,7 +138,115 @@ bool IsFiller(const std::string& word) {
 	return filler.contains(word);
 }
 
+// Words whose presence makes a quotation's subject killing, execution, bondage and the like.
+bool IsGrimWord(const std::string& word) {
+	static const std::set<std::string> grim = {
+	    "kill",      "kills",    "killed",   "killing",       "killer",    "murder",      "murdered",  "murderer",
+	    "die",       "dies",     "died",     "dying",         "dead",      "death",       "deadly",    "corpse",
+	    "corpses",   "hanged",   "hangman",  "hanging",       "gallows",   "executioner", "execution", "massacre",
+	    "slaughter", "strangle", "assassin", "assassination", "bondage",   "slave",       "slaves",    "slavery",
+	    "torture",   "tortured", "shoot",    "shooting",      "gun",       "guns",        "bullet",    "bullets",
+	    "stab",      "stabbed",  "suicide",  "grave",         "graveyard", "bloody",      "poison",    "prison",
+	    "jail",      "rape"};
+	return grim.contains(word);
+}
+
+// Sources a family game does not quote: criminals (a cult murderer, gangsters, outlaws, a convicted attacker,
+// a con man) and writers of a mocking dialect.
+bool IsBannedSource(const std::string& source) {
+	static const std::set<std::string> criminals = {"Charles Manson",
+	                                                "Albert Anastasia",
+	                                                "Mickey Cohen",
+	                                                "Ma Barker",
+	                                                "Fratianno",
+	                                                "Frank Costello",
+	                                                "Al Capone",
+	                                                "Bugsy Siegel",
+	                                                "Butch Cassidy",
+	                                                "Eldridge Cleaver",
+	                                                "Gary Gilmore",
+	                                                "G. Gordon Liddy",
+	                                                "Henry Gondorf",
+	                                                "Augustus Stanley Owsley III",
+	                                                "MIT Assasination Club"};
+	// Lines written in a dialect that mocks a people's speech.
+	static const std::set<std::string> mocking = {"Kingfish", "Joel Chandler Harris"};
+	return criminals.contains(source) || mocking.contains(source);
+}
+
 } // namespace
+
+std::string TidySource(const std::string& source) {
+	// Misspelt names and short forms of one person, as the quotation files give them.
+	static const std::map<std::string, std::string> names = {{"A. E. Houseman", "A. E. Housman"},
+	                                                         {"A. Einstein", "Albert Einstein"},
+	                                                         {"Alan Shepherd", "Alan Shepard"},
+	                                                         {"Alexander Dumas", "Alexandre Dumas"},
+	                                                         {"Arthur Clarke", "Arthur C. Clarke"},
+	                                                         {"B. Franklin", "Benjamin Franklin"},
+	                                                         {"Ben Franklin", "Benjamin Franklin"},
+	                                                         {"Bob Wier", "Bob Weir"},
+	                                                         {"Brillat-savarin", "Brillat-Savarin"},
+	                                                         {"Buckaroo Bonzai", "Buckaroo Banzai"},
+	                                                         {"C. Schultz", "Charles Schulz"},
+	                                                         {"C. Schulz", "Charles Schulz"},
+	                                                         {"Schulz", "Charles Schulz"},
+	                                                         {"Christopher Lascl", "Christopher Lasch"},
+	                                                         {"Clare Booth Luce", "Clare Boothe Luce"},
+	                                                         {"Collis P. Huntingdon", "Collis P. Huntington"},
+	                                                         {"Dorthy Parker", "Dorothy Parker"},
+	                                                         {"Dr. Johnson", "Samuel Johnson"},
+	                                                         {"S. Johnson", "Samuel Johnson"},
+	                                                         {"Edwim Schrodinger", "Erwin Schrodinger"},
+	                                                         {"Englebert Humperdinck", "Engelbert Humperdinck"},
+	                                                         {"Finlay Peter Dunne", "Finley Peter Dunne"},
+	                                                         {"Firesign Theater", "Firesign Theatre"},
+	                                                         {"Honore DeBalzac", "Honore de Balzac"},
+	                                                         {"Johann van Goethe", "Johann Wolfgang von Goethe"},
+	                                                         {"Kim Hubbard", "Kin Hubbard"},
+	                                                         {"LaRochefoucauld", "La Rochefoucauld"},
+	                                                         {"Milton Friendman", "Milton Friedman"},
+	                                                         {"Otto von Bismark", "Otto von Bismarck"},
+	                                                         {"Paul Erlich", "Paul Ehrlich"},
+	                                                         {"Publilius", "Publilius Syrus"},
+	                                                         {"Publius Syrus", "Publilius Syrus"},
+	                                                         {"R. A. Heinlein", "Robert Heinlein"},
+	                                                         {"R. Heinlein", "Robert Heinlein"},
+	                                                         {"Saint Exupery", "Antoine de Saint-Exupery"},
+	                                                         {"Shakespeare", "William Shakespeare"},
+	                                                         {"Wm. Shakespeare", "William Shakespeare"},
+	                                                         {"The Best of Will Rogers", "Will Rogers"}};
+	std::string name = source;
+	// "Whitehead." closes a sentence, not an initial; "Jr." keeps its dot.
+	size_t lastBlank = name.rfind(' ');
+	std::string last = lastBlank == std::string::npos ? name : name.substr(lastBlank + 1);
+	if (name.ends_with(".") && last.size() > 3 && last != "Jr." && last != "Sr.") {
+		name.pop_back();
+	}
+	auto fixed = names.find(name);
+	return fixed == names.end() ? name : fixed->second;
+}
+
+std::string WithStop(const std::string& text) {
+	size_t end = text.find_last_not_of(" )'");
+	if (end == std::string::npos || text[end] == '.' || text[end] == '!' || text[end] == '?') {
+		return text;
+	}
+	return text + ".";
+}
+
+bool IsBannedQuote(const std::string& text, const std::string& source, const Lexicon& lexicon) {
+	if (IsBannedSource(source)) {
+		return true;
+	}
+	for (const auto& token : SplitBlanks(text)) {
+		std::string word = LowerLetters(token);
+		if (IsGrimWord(word) || lexicon.IsListedOffensive(word) || lexicon.IsBlocked(word) || lexicon.IsAvoided(word)) {
+			return true;
+		}
+	}
+	return false;
+}
 
 int CountSlots(const std::string& sentence) {
 	int count = 0;
@@ -165,12 +274,9 @@ std::vector<QuoteRecord> BuildQuotes(const std::vector<std::filesystem::path>& f
 			    entry.text.find(':') != std::string::npos || entry.text.find("--") != std::string::npos) {
 				continue;
 			}
-			bool clean = true;
-			for (const auto& token : SplitBlanks(entry.text)) {
-				std::string word = LowerLetters(token);
-				clean = clean && !lexicon.IsBlocked(word) && !lexicon.IsAvoided(word);
-			}
-			if (clean && seen.insert(LowerLetters(entry.text)).second) {
+			entry.source = TidySource(entry.source);
+			entry.text = WithStop(entry.text);
+			if (!IsBannedQuote(entry.text, entry.source, lexicon) && seen.insert(LowerLetters(entry.text)).second) {
 				kept.push_back(entry);
 			}
 		}
@@ -178,11 +284,10 @@ std::vector<QuoteRecord> BuildQuotes(const std::vector<std::filesystem::path>& f
 	// Shorter quotations come first: they are the easier levels.
 	std::stable_sort(kept.begin(), kept.end(),
 	                 [](const Entry& a, const Entry& b) { return a.text.size() < b.text.size(); });
-	if (kept.size() > maxQuotes) {
-		kept.resize(maxQuotes);
-	}
+	// A quotation with no word to hide is skipped, so the count is reached from the kept ones in order.
+	size_t shown = std::min(kept.size(), maxQuotes);
 	std::vector<QuoteRecord> quotes;
-	for (size_t index = 0; index < kept.size(); ++index) {
+	for (size_t index = 0; index < kept.size() && quotes.size() < maxQuotes; ++index) {
 		const Entry& entry = kept[index];
 		std::vector<std::string> tokens = SplitBlanks(entry.text);
 		// A token can hide its word when it is letters with at most punctuation around them.
@@ -212,7 +317,7 @@ std::vector<QuoteRecord> BuildQuotes(const std::vector<std::filesystem::path>& f
 			continue;
 		}
 		// Two hidden words at first, up to four in the longest quotations.
-		size_t wanted = std::min(candidates.size(), 2 + index * 3 / kept.size());
+		size_t wanted = std::min(candidates.size(), 2 + std::min(index, shown - 1) * 3 / shown);
 		random.Shuffle(candidates);
 		candidates.resize(wanted);
 		std::sort(candidates.begin(), candidates.end());

@@ -368,6 +368,10 @@ bool WriteSprites(const std::filesystem::path& folder, Random random, std::vecto
 	for (const auto& [name, top, bottom, stroke, glyph] : iconList) {
 		icons.push_back(shape(name, "circle", 128, 128, top, bottom, stroke, glyph, 0xFFFFFF));
 	}
+	// The guides' pointing hand: light, so it reads over the board's tiles.
+	Json hand = shape("Hand", "circle", 128, 128, 0xFFF4DE, 0xFFF4DE, 0xC98A3A, "\u261D", 0x8A5A1E);
+	hand["glyphScale"] = 0.7;
+	icons.push_back(hand);
 	for (const auto& [name, top, bottom] :
 	     // Deep enough that a white caption reads on every button (3:1 for large text at the lightest top).
 	     std::vector<std::tuple<std::string, uint32_t, uint32_t>>{{"button_green", 0x5B8F47, MOSS_DARK},

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t MIN_THEME_WORDS = 5;
 // Other broader meanings stay small and close: deep below a vague meaning, words stop reading as its kind.
-constexpr size_t MAX_THEME_WORDS = 70;
+constexpr size_t MAX_THEME_WORDS = 150;
 constexpr size_t MAX_SUBTREE = 4000;
 constexpr int MAX_DEPTH = 3;
 // A preferred root may gather from far below it ("bird" holds "robin" six steps down).
@@ -36,34 +36,6 @@ std::vector<uint32_t> SortedOffsets(const WordNet& wordNet, char pos) {
 	}
 	std::sort(offsets.begin(), offsets.end());
 	return offsets;
-}
-
-bool IsAncestor(const WordNet& wordNet, char pos, uint32_t ancestor, uint32_t offset, int depth = 0) {
-	if (offset == ancestor) {
-		return true;
-	}
-	const Synset* s = wordNet.Find(pos, offset);
-	if (s == nullptr || depth > 20) {
-		return false;
-	}
-	for (uint32_t parent : s->hypernyms) {
-		if (IsAncestor(wordNet, pos, ancestor, parent, depth + 1)) {
-			return true;
-		}
-	}
-	return false;
-}
-
-// People make themes only as trades, family and performers: other groups of person words run to insults.
-std::vector<uint32_t> PersonRoots(const WordNet& wordNet) {
-	std::vector<uint32_t> roots;
-	for (const char* lemma : {"worker", "professional", "relative", "performer", "expert", "athlete"}) {
-		const auto& senses = wordNet.Senses('n', lemma);
-		if (!senses.empty()) {
-			roots.push_back(senses.front());
-		}
-	}
-	return roots;
 }
 
 std::string NameOf(const Synset& synset, const Lexicon& lexicon) {
@@ -126,82 +98,20 @@ std::string Title(const std::string& text) {
 
 // Meanings whose narrower words are grim or unfit for a casual game, however common the words are.
 bool IsBanned(const Synset& synset) {
-	static const std::set<std::string> banned = {"drug",
-	                                             "narcotic",
-	                                             "weapon",
-	                                             "arm",
-	                                             "explosive",
-	                                             "explosive_device",
-	                                             "killing",
-	                                             "crime",
-	                                             "wrongdoing",
-	                                             "punishment",
-	                                             "disease",
-	                                             "illness",
-	                                             "injury",
-	                                             "wound",
-	                                             "excretion",
-	                                             "body_waste",
-	                                             "sexual_activity",
-	                                             "sex",
-	                                             "tobacco",
-	                                             "poison",
-	                                             "toxin",
-	                                             "alcohol",
-	                                             "intoxicant",
-	                                             "firearm",
-	                                             "ammunition",
-	                                             "reproductive_organ",
-	                                             "genitalia",
-	                                             "sex_organ",
-	                                             "corpse",
-	                                             "death",
-	                                             "kill",
-	                                             "hit",
-	                                             "strike",
-	                                             "attack",
-	                                             "assail",
-	                                             "injure",
-	                                             "abuse",
-	                                             "torture",
-	                                             "steal",
-	                                             "rob",
-	                                             "undergarment",
-	                                             "body_substance",
-	                                             "bodily_fluid",
-	                                             "restraint",
-	                                             "shackle",
-	                                             "beat",
-	                                             "punish",
-	                                             "seize",
-	                                             "kidnap",
-	                                             "deceive",
-	                                             "misinform",
-	                                             "underwear",
-	                                             "lingerie",
-	                                             "secretion",
-	                                             "body_fluid",
-	                                             "toxic_substance",
-	                                             "weaponry",
-	                                             "arms",
-	                                             "penetrate",
-	                                             "thrust",
-	                                             "reproduce",
-	                                             "destroy",
-	                                             "provoke",
-	                                             "mock",
-	                                             "military_officer",
-	                                             "serviceman",
-	                                             "waste",
-	                                             "rubbish",
-	                                             "medicine",
-	                                             "medication",
-	                                             "soldier",
-	                                             "military_personnel",
-	                                             "buttocks",
-	                                             "brothel",
-	                                             "crematory",
-	                                             "kamikaze"};
+	static const std::set<std::string> banned = {
+	    "drug", "narcotic", "weapon", "arm", "explosive", "explosive_device", "killing", "crime", "wrongdoing",
+	    "punishment", "disease", "illness", "injury", "wound", "excretion", "body_waste", "sexual_activity", "sex",
+	    "tobacco", "poison", "toxin", "alcohol", "intoxicant", "firearm", "ammunition", "reproductive_organ",
+	    "genitalia", "sex_organ", "corpse", "death", "kill", "hit", "strike", "attack", "assail", "injure", "abuse",
+	    "torture", "steal", "rob", "undergarment", "body_substance", "bodily_fluid", "restraint", "shackle", "beat",
+	    "punish", "seize", "kidnap", "deceive", "misinform", "underwear", "lingerie", "secretion", "body_fluid",
+	    "toxic_substance", "weaponry", "arms", "penetrate", "thrust", "reproduce", "destroy", "provoke", "mock",
+	    "military_officer", "serviceman", "waste", "rubbish", "medicine", "medication", "soldier", "military_personnel",
+	    "buttocks", "brothel", "crematory", "kamikaze",
+	    // Sewage, toilets and spit: grim under a pot or a jar.
+	    "cistern", "sewer", "toilet", "bedpan", "chamberpot", "cuspidor", "urinal",
+	    // Cigarette ends, the roach among them.
+	    "butt"};
 	return std::any_of(synset.words.begin(), synset.words.end(),
 	                   [](const auto& word) { return banned.contains(word); });
 }
@@ -437,19 +347,11 @@ const std::vector<PreferredRoot>& PreferredRoots() {
 	    {'n', "overgarment", 1, "Outerwear", 2},
 	    {'n', "headdress", 1, "Headwear", 2},
 	    {'n', "emotion", 1, "Emotions", 2},
-	    {'n', "desire", 1, "Desires", 2},
-	    {'n', "dislike", 2, "Dislikes", 2},
 	    {'n', "happiness", 1, "Happiness", 2},
 	    {'n', "fear", 1, "Fears", 2},
 	    {'n', "anger", 1, "Anger", 2},
-	    {'n', "hate", 1, "Hatred", 2},
 	    {'n', "pleasure", 1, "Pleasures", 2},
 	    {'n', "sadness", 1, "Sadness", 2},
-	    {'n', "assistant", 1, "Helpers", 2},
-	    {'n', "employee", 1, "Employees", 2},
-	    {'n', "workman", 1, "Workmen", 2},
-	    {'n', "skilled_worker", 1, "Skilled Trades", 2},
-	    {'n', "official", 1, "Officials", 2},
 	    {'n', "sailor", 1, "Sailors", 2},
 	    {'n', "craft", 2, "Air and Sea Craft", 2},
 	    {'n', "wheeled_vehicle", 1, "On Wheels", 2},
@@ -465,12 +367,78 @@ const std::vector<PreferredRoot>& PreferredRoots() {
 	    {'n', "performer", 1, "Performers", 2},
 	    {'n', "ancestor", 1, "Parents and Grandparents", 2},
 	    {'n', "offspring", 1, "Children", 2},
+	    // More concrete themes, so that words need not come back often.
+	    {'n', "root_vegetable", 1, "Root Vegetables", 2},
+	    {'n', "pastry", 1, "Pastries", 2},
+	    {'n', "baked_goods", 1, "Baked Goods", 2},
+	    {'n', "frozen_dessert", 1, "Frozen Desserts", 2},
+	    {'n', "soft_drink", 1, "Soft Drinks", 2},
+	    {'n', "fruit_tree", 1, "Fruit Trees", 2},
+	    {'n', "shrub", 1, "Shrubs", 2},
+	    {'n', "vine", 1, "Vines", 2},
+	    {'n', "hunting_dog", 1, "Hunting Dogs", 2},
+	    {'n', "terrier", 1, "Terriers", 2},
+	    {'n', "duck", 1, "Ducks", 2},
+	    {'n', "shark", 1, "Sharks", 2},
+	    {'n', "marsupial", 1, "Pouched Animals", 2},
+	    {'n', "storm", 1, "Storms", 2},
+	    {'n', "valley", 1, "Valleys", 2},
+	    {'n', "shore", 1, "Seaside", 2},
+	    {'n', "road", 1, "Roads", 2},
+	    {'n', "tower", 1, "Towers", 2},
+	    {'n', "restaurant", 1, "Places to Eat", 2},
+	    {'n', "small_boat", 1, "Small Boats", 2},
+	    {'n', "bottle", 1, "Bottles", 2},
+	    {'n', "box", 1, "Boxes", 2},
+	    {'n', "ball", 1, "Balls", 2},
+	    {'n', "lamp", 1, "Lamps", 2},
+	    {'n', "timepiece", 1, "Clocks and Watches", 2},
+	    {'n', "bedclothes", 1, "Bedding", 2},
+	    {'n', "floor_cover", 1, "Rugs and Carpets", 2},
+	    {'n', "fastener", 1, "Fasteners", 2},
+	    {'n', "facial_hair", 1, "Beards and Mustaches", 2},
+	    {'n', "ball_game", 1, "Ball Games", 2},
+	    {'n', "mollusk", 1, "Shellfish and Snails", 2},
+	    {'n', "crustacean", 1, "Crabs and Shrimps", 2},
+	    {'n', "amphibian", 3, "Frogs and Toads", 2},
+	    {'n', "kitchen_appliance", 1, "Kitchen Machines", 2},
+	    {'n', "electronic_equipment", 1, "Electronics", 2},
+	    {'n', "barrier", 1, "Fences and Gates", 2},
+	    {'n', "container", 1, "Containers", 2, 3},
+	    {'n', "farmer", 1, "Farmers", 2},
+	    {'n', "fruit", 1, "Fruit and Seeds", 2},
+	    {'n', "edible_nut", 1, "Edible Nuts", 2},
+	    {'n', "baby", 1, "Babies", 2},
+	    {'n', "craftsman", 1, "Craftsmen", 2},
+	    {'n', "shopkeeper", 1, "Shopkeepers", 2},
+	    {'n', "driver", 1, "Drivers", 2},
+	    {'n', "cook", 1, "Cooks", 2},
+	    {'n', "seat", 3, "Seats", 2},
+	    {'n', "street", 1, "Streets", 2},
+	    {'n', "bridge", 1, "Bridges", 2},
+	    {'n', "farm_building", 1, "Farm Buildings", 2},
+	    {'n', "wheeled_vehicle", 1, "Things with Wheels", 2, 2},
+	    {'n', "professional", 1, "Professions", 2},
+	    {'n', "linear_unit", 1, "Lengths", 2},
+	    {'n', "volume_unit", 1, "Measures", 2},
 	    {'v', "cook", 3, "Ways to Cook", 2},
 	    {'v', "walk", 1, "Ways to Walk", 2},
 	    {'v', "talk", 2, "Ways to Talk", 2},
 	    {'v', "eat", 1, "Ways to Eat", 2},
 	    {'v', "laugh", 1, "Ways to Laugh", 2},
 	    {'v', "cry", 2, "Ways to Cry", 2},
+	    {'v', "look", 1, "Ways to Look", 2},
+	    {'v', "throw", 1, "Ways to Throw", 2},
+	    {'v', "jump", 1, "Ways to Jump", 2},
+	    {'v', "shake", 1, "Ways to Shake", 2},
+	    {'v', "run", 1, "Ways to Run", 2},
+	    {'v', "pull", 1, "Ways to Pull", 2},
+	    {'v', "rub", 1, "Ways to Rub", 2},
+	    {'v', "breathe", 1, "Ways to Breathe", 2},
+	    {'v', "cut", 1, "Ways to Cut", 2},
+	    {'v', "turn", 1, "Ways to Turn", 2},
+	    {'v', "bend", 1, "Ways to Bend", 2},
+	    {'v', "clean", 1, "Ways to Clean", 2},
 	};
 	return roots;
 }
@@ -542,6 +510,38 @@ bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int
 	}
 	// One tagged use says little: the peacock butterfly was seen once, beside two peacocks.
 	return secondTags >= 2 && 2 * secondTags >= firstTags;
+}
+
+bool IsEverydaySense(const WordNet& wordNet, char pos, const std::string& word, int rank) {
+	if (!IsFirstSense(wordNet, pos, word, rank)) {
+		return false;
+	}
+	const auto& all = wordNet.Senses(pos, word);
+	const Synset* target = wordNet.Find(pos, all[static_cast<size_t>(rank)]);
+	if (target == nullptr) {
+		return false;
+	}
+	// A plant and its fruit or nut are one meaning to a player.
+	auto kind = [](int lexFile) { return lexFile == 20 ? 13 : lexFile; };
+	int targetTags = wordNet.TagCount(word, *target);
+	int mostTags = 0;
+	bool firstListed = true;
+	bool oneKind = true;
+	for (size_t i = 0; i < all.size(); ++i) {
+		const Synset* s = wordNet.Find(pos, all[i]);
+		if (s != nullptr) {
+			mostTags = std::max(mostTags, wordNet.TagCount(word, *s));
+			firstListed =
+			    firstListed && (i >= static_cast<size_t>(rank) || (target->lexFile == 13 && s->lexFile == 20));
+			oneKind = oneKind && kind(s->lexFile) == kind(target->lexFile);
+		}
+	}
+	// With tagged uses, the meaning must be the one seen most ("heart" is the feelings before the organ).
+	// With none, the order of senses says little: the first listed counts for a plant, an animal or a food,
+	// whose other meanings are mostly borrowed from it ("cherry" the colour), but a person or a thing must
+	// have no meaning of another kind ("hanger" is listed first as one who hangs things).
+	static const std::set<int> living = {5, 13, 20};
+	return mostTags > 0 ? targetTags == mostTags : firstListed && (oneKind || living.contains(target->lexFile));
 }
 
 bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word, bool adjectivesAlike) {
@@ -627,16 +627,18 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 			for (const auto& word : s->words) {
 				// Words whose everyday use the database does not list: "must" is no drink to a player.
 				static const std::set<std::string> misleading = {
-				    "must",     "will",      "may",     "might",   "shall",   "hind",    "frank",   "organs",
-				    "elements", "main",      "gig",     "beef",    "grubby",  "turtle",  "dinky",   "limber",
-				    "hulk",     "horseback", "sticker", "hooks",   "conk",    "shunt",   "facial",  "john",
-				    "bunny",    "gob",       "bones",   "string",  "despite", "yen",     "fever",   "cab",
-				    "mate",     "feller",    "reaper",  "breaker", "chill",   "taste",   "ego",     "ruin",
-				    "grill",    "stalls",    "wishing", "drab",    "chips",   "vibes",   "caring",  "humans",
-				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger", "willies", "throes",  "morrow",
-				    "whiff",    "min",       "sec",     "nucleus", "tissue",  "papoose", "tumbler", "mankind",
-				    "cutlery",  "trouser",   "cavity",  "website", "sadism",  "ironing", "prancer", "weenie",
-				    "wormhole", "landfill",  "tipster"};
+				    "must",     "will",      "may",     "might",   "shall",    "hind",    "frank",   "organs",
+				    "elements", "main",      "gig",     "beef",    "grubby",   "turtle",  "dinky",   "limber",
+				    "hulk",     "horseback", "sticker", "hooks",   "conk",     "shunt",   "facial",  "john",
+				    "bunny",    "gob",       "bones",   "string",  "despite",  "yen",     "fever",   "cab",
+				    "mate",     "feller",    "reaper",  "breaker", "chill",    "taste",   "ego",     "ruin",
+				    "grill",    "stalls",    "wishing", "drab",    "chips",    "vibes",   "caring",  "humans",
+				    "cuckold",  "stops",     "fuzz",    "mitt",    "swinger",  "willies", "throes",  "morrow",
+				    "whiff",    "min",       "sec",     "nucleus", "tissue",   "papoose", "tumbler", "mankind",
+				    "cutlery",  "trouser",   "cavity",  "website", "sadism",   "ironing", "prancer", "weenie",
+				    "wormhole", "landfill",  "tipster", "warpath", "sevens",   "auction", "cassino", "goober",
+				    "windfall", "orb",       "wag",     "zany",    "thespian", "ashcan",  "wolfram", "lisle",
+				    "absinthe"};
 				int spoken = lexicon.SpokenRank(word);
 				// Nor is a word the category's own name ("clothes" under Clothes).
 				std::string lowerName = Lower(name);
@@ -649,7 +651,7 @@ bool MakeTheme(const WordNet& wordNet, const Lexicon& lexicon, char pos, uint32_
 				}
 				// The word must mean this in one of its first senses: "boot" is footwear before it is a
 				// car's luggage space.
-				if (!IsFirstSense(wordNet, pos, word, SenseRank(wordNet, pos, word, current)) ||
+				if (!IsEverydaySense(wordNet, pos, word, SenseRank(wordNet, pos, word, current)) ||
 				    !IsMainlyPos(wordNet, pos, word, reach.takesAdjectives)) {
 					continue;
 				}
@@ -795,7 +797,33 @@ bool IsVagueName(const std::string& name) {
 	                                            "produce",
 	                                            "seed",
 	                                            "grass",
-	                                            "time_off"};
+	                                            "time_off",
+	                                            "art",
+	                                            "merchandise",
+	                                            "pause",
+	                                            "barrier",
+	                                            "machine",
+	                                            "plant",
+	                                            "cloth_covering",
+	                                            "glass",
+	                                            "hole",
+	                                            "living_quarters",
+	                                            "photograph",
+	                                            "pipe",
+	                                            "stick",
+	                                            "trap",
+	                                            "root",
+	                                            "branch",
+	                                            "feed",
+	                                            "animal_skin",
+	                                            "mass_unit",
+	                                            "volume_unit",
+	                                            "calendar_day",
+	                                            "long_bone",
+	                                            "muscle",
+	                                            "sense_organ",
+	                                            "internal_organ",
+	                                            "time_period"};
 	return vague.contains(name);
 }
 
@@ -832,21 +860,16 @@ std::vector<Theme> FindThemes(const WordNet& wordNet, const Lexicon& lexicon) {
 			themes.push_back(std::move(theme));
 		}
 	}
-	std::vector<uint32_t> personRoots = PersonRoots(wordNet);
 	for (uint32_t offset : SortedOffsets(wordNet, 'n')) {
 		const Synset& root = *wordNet.Find('n', offset);
 		if (!IsThemeFile('n', root.lexFile) || root.isInstance || root.hyponyms.empty() ||
 		    IsBannedRoot(wordNet, 'n', offset)) {
 			continue;
 		}
-		if (root.lexFile == 18) {
-			bool allowed = false;
-			for (uint32_t personRoot : personRoots) {
-				allowed = allowed || IsAncestor(wordNet, 'n', personRoot, offset);
-			}
-			if (!allowed) {
-				continue;
-			}
+		// People and substances make themes only under a name chosen by hand: a database name such as
+		// "Expert" or "Solution" does not lead a player to its words.
+		if (root.lexFile == 18 || root.lexFile == 27) {
+			continue;
 		}
 		std::string name = NameOf(root, lexicon);
 		// The name itself must be meant in its usual sense: "tool" the implement, not the dupe.

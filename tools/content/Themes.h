@@ -54,6 +54,10 @@ bool IsMainlyPos(const WordNet& wordNet, char pos, const std::string& word, bool
 // second when the tagged corpus saw it at least half as often as the first (or saw neither).
 bool IsFirstSense(const WordNet& wordNet, char pos, const std::string& word, int rank);
 
+// Whether that meaning is the word's everyday one, as every level word must be: a first sense (see above)
+// that is also the one the tagged corpus saw most or, with no tagged use, the one listed first.
+bool IsEverydaySense(const WordNet& wordNet, char pos, const std::string& word, int rank);
+
 // The largest theme under a broader meaning of one of the noun's meanings that holds the noun itself; false
 // when there is none. Used where a level must hold a given word.
 bool ThemeAround(const WordNet& wordNet, const Lexicon& lexicon, const std::string& word, Theme& theme);

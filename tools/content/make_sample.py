@@ -112,6 +112,9 @@ def main(out):
         for line in f:
             if not line.startswith("#") and line.split()[1] in wanted:
                 o.write(line)
+    offensive = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "offensive-words.txt")
+    with open(offensive) as f, open(os.path.join(out, "offensive.txt"), "w") as o:
+        o.write(f.read())
 
 
 if __name__ == "__main__":

@@ -143,7 +143,9 @@ Engine::Routine LevelCompletePage::DealPopup() {
 		popups->Insert("UnlockQuotesGamePopup", Engine::MakeArgs(std::function<void()>([this] { PlayNext(true); })));
 	}
 	const int category = CurrentLevel()->levelData ? CurrentLevel()->levelData->CategoryNumber : 0;
-	if (first && level % 10 == 0 && category > 2 && category % 2 == 1 && popups) {
+	// New quote levels are news only once the quotes mode is open: before it, Go would lead to a locked map.
+	const bool quotesOpen = level >= config.UnlockQuotesLevel;
+	if (first && quotesOpen && level % 10 == 0 && category > 2 && category % 2 == 1 && popups) {
 		for (GameObject* glow : {GiftBgParticle, ThemeBgParticle, BoxOpenedParticle})
 			SetOn(glow, false);
 		CommHelper::PlayAudio(ResPath::GoNextPackLevel);

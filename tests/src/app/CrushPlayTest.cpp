@@ -98,9 +98,9 @@ std::shared_ptr<BoardData> Board(const std::vector<std::string>& topFirst) {
 	return board;
 }
 
-// Level 2 (BIKE, TANK, TAXI) with TANK lying right to left and the library word SEAT on top.
+// Level 2 (HAND, HEAD, NOSE) with HEAD lying right to left and the library word SEAT on top.
 std::shared_ptr<BoardData> SeededBoard() {
-	return Board({"SEAT", "BIKE", "KNAT", "TAXI"});
+	return Board({"SEAT", "HAND", "DAEH", "NOSE"});
 }
 
 // Level 2 made current with the seeded board, as a saved board would come back.
@@ -205,7 +205,7 @@ TEST_F(CrushPlayTest, LevelTwoIsSwipedToItsEndWithEveryToolAndContinuesToLevelTh
 		result["errors"] = view->MaxContinueErrorTimes();
 		Swipe(launch, grid, Row(1, 3, 0));
 		launch.Settle(1.5);
-		result["reversedFound"] = state.foundLevelWords.count("TANK") > 0;
+		result["reversedFound"] = state.foundLevelWords.count("HEAD") > 0;
 		result["errorsAfterFound"] = view->MaxContinueErrorTimes();
 
 		// Shuffles: the free use, then coins.
@@ -409,7 +409,7 @@ TEST_F(CrushPlayTest, ALevelLeftMidwayComesBackWithItsWordsHintsAndBoard) {
 	Json left = LeaveLevelTwoMidway(folder, false);
 	Json back = ReopenFromHome(folder);
 	ASSERT_FALSE(left.contains("died")) << left.dump();
-	EXPECT_EQ(left["found"], Json({"TANK"}));
+	EXPECT_EQ(left["found"], Json({"HEAD"}));
 	EXPECT_TRUE(left["shot"]);
 	EXPECT_EQ(left["letterHints"].size(), 1u);
 	EXPECT_EQ(left["tileHints"].size(), 1u);

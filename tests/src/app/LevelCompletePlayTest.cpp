@@ -802,8 +802,10 @@ bool SwipeEveryWord(Launch& launch) {
 	auto* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
 	ActiveLevel& level = *GameController::Instance()->CurrentActiveLevel();
 	const size_t total = level.levelData->Words.size();
-	// The board drops in before it takes swipes.
+	// The board drops in before it takes swipes; the first level of an odd category past the second asks for
+	// a rating first.
 	launch.Settle(1);
+	QuillTest::CloseRatePrompt(launch);
 	for (int guard = 0; guard < 20 && level.levelSaveData->foundLevelWords.size() < total; ++guard) {
 		const auto& words = level.levelSaveData->SelectableWords;
 		if (words.empty()) {
@@ -846,17 +848,44 @@ protected:
 	LevelCompleteFollowUpTest() : LaunchTest("quill-complete-followup-") {}
 };
 
+// The tenth levels the quotes notice rule sorts, read from the game's own level data: the first in an odd
+// category past the second once the quotes are open ("open") and the first in an even category ("even"); 0
+// when the catalogue has none.
+Json TenthLevels(const fs::path& folder) {
+	return InChild([&] {
+		Launch launch(folder, QuillTest::WithoutTournamentOptions());
+		launch.RunUntilHome();
+		const int quotesOpen = ConfigHelper::Instance().UnlockQuotesLevel;
+		Json found{{"open", 0}, {"even", 0}};
+		for (int level = 10;; level += 10) {
+			std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(level);
+			if (!data)
+				break;
+			const int category = data->CategoryNumber;
+			const char* kind = category % 2 == 0 ? "even" : category > 2 && level >= quotesOpen ? "open" : "";
+			if (*kind && found[kind] == 0)
+				found[kind] = level;
+		}
+		return found;
+	});
+}
+
 // The special levels swiped to their end: a first completion opens its follow-up once and its button leads on;
 // a replay of the same level opens nothing and Next goes to the level after it.
 TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpOnceAndItsReplayNone) {
 	struct Case {
 		int level;
 		// Empty: the level opens nothing.
-		const char* popup;
+		std::string popup;
 	};
-	// Level 30 lies in an even category; 60 is the first tenth level of an odd category past the second.
-	const Case cases[] = {
-	    {11, "UnlockQuotesGamePopup"}, {22, "GroupLeaderboardBeginPopup"}, {30, ""}, {60, "UnlockQuotesLevelPopup"}};
+	const Json tenth = TenthLevels(folder);
+	ASSERT_FALSE(tenth.contains("died")) << tenth.dump();
+	ASSERT_GT(tenth["open"].get<int>(), 0) << tenth.dump();
+	ASSERT_GT(tenth["even"].get<int>(), 0) << tenth.dump();
+	const Case cases[] = {{11, "UnlockQuotesGamePopup"},
+	                      {22, "GroupLeaderboardBeginPopup"},
+	                      {tenth["even"].get<int>(), ""},
+	                      {tenth["open"].get<int>(), "UnlockQuotesLevelPopup"}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.level);
 		if (!QuillTest::InChildProcess()) {
@@ -876,7 +905,8 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 			GameController::Instance()->SetPassedLevel(c.level - 1);
 			launch.Settle(1);
 			Json result{{"category", GameController::Instance()->GetLevelDataByLevelNum(c.level)->CategoryNumber}};
-			PopupWatch watch{c.popup};
+			// A level that opens nothing is watched for the quotes notice, the one its tenth place could bring.
+			PopupWatch watch{c.popup.empty() ? "UnlockQuotesLevelPopup" : c.popup};
 			EdgeLightButton* next = Page()->playNextButton;
 			auto pageReady = [&launch, next, &watch] {
 				return launch.CurrentScreen() == "LevelCompletePage" &&
@@ -891,7 +921,11 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 					return Json{{"error", "level not swiped to its end"}, {"round", round}, {"popups", active}};
 				}
 				Json& seenRound = result[round];
-				seenRound["ready"] = RunWatching(launch, 12, watch, pageReady);
+				// A level that ends its category first hands out the category's reward card.
+				seenRound["ready"] = RunWatching(launch, 12, watch, [&] {
+					QuillTest::ClaimRewardCard(launch);
+					return pageReady();
+				});
 				// Time for a follow-up queued behind the Next button to open.
 				RunWatching(launch, 1, watch, [] { return false; });
 				seenRound["shows"] = watch.shows;
@@ -912,7 +946,7 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 					launch.Tap(begin->playButton->gameObject());
 				} else {
 					// OK keeps the page with its glows back on; Next leads on.
-					launch.Tap(static_cast<UnlockQuotesLevelPopup*>(popups->GetPopupById(c.popup))->okButton);
+					launch.Tap(static_cast<UnlockQuotesLevelPopup*>(popups->GetPopupById(watch.id))->okButton);
 					launch.Settle(0.5);
 					seenRound["afterOk"] = {launch.CurrentScreen(), Page()->GiftBgParticle->ActiveSelf()};
 					launch.Tap(next->gameObject());
@@ -942,7 +976,7 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 		EXPECT_TRUE(first["ready"].get<bool>()) << seen.dump();
 		EXPECT_TRUE(first["first"].get<bool>());
 		EXPECT_FALSE(replay["first"].get<bool>());
-		const bool opens = *c.popup != 0;
+		const bool opens = !c.popup.empty();
 		EXPECT_EQ(first["shows"], opens ? 1 : 0) << seen.dump();
 		EXPECT_EQ(replay["shows"], first["shows"]) << "a replay opens no follow-up: " << seen.dump();
 		EXPECT_EQ(replay["screen"], "Game");
@@ -959,7 +993,7 @@ TEST_F(LevelCompleteFollowUpTest, ASpecialLevelsFirstCompletionOpensItsFollowUpO
 			EXPECT_EQ(first["screen"], "Game");
 			EXPECT_EQ(first["level"], c.level + 1);
 		}
-		if (c.level == 60) {
+		if (c.popup == "UnlockQuotesLevelPopup") {
 			EXPECT_EQ(first["afterOk"], (Json{"LevelCompletePage", true}));
 		}
 		// Both rounds but the quotes' go Home start one level each.
@@ -1283,6 +1317,20 @@ TEST_F(LevelCompleteNextTest, TheLastLevelsNextGoesHome) {
 		const std::string caption = next->Text();
 		launch.Tap(next->gameObject());
 		launch.Settle(1);
+		// An odd category past the second opens a quotes level on a tenth level: once its OK closes the
+		// notice, the same button goes on.
+		bool notice = false;
+		for (Pelkan::Popup* popup : std::vector<Pelkan::Popup*>(Pelkan::PopupManager::Instance()->_ActivePopups))
+			if (popup->Id() == "UnlockQuotesLevelPopup") {
+				launch.Tap(static_cast<UnlockQuotesLevelPopup*>(popup)->okButton);
+				notice = true;
+			}
+		if (notice) {
+			launch.Settle(1);
+			RunUntil(launch, 8, [next] { return next->ActiveSelf() && next->Interactable(); });
+			launch.Tap(next->gameObject());
+			launch.Settle(1);
+		}
 		Json active = Json::array();
 		for (Pelkan::Popup* popup : Pelkan::PopupManager::Instance()->_ActivePopups)
 			active.push_back(popup->Id());
@@ -1291,7 +1339,7 @@ TEST_F(LevelCompleteNextTest, TheLastLevelsNextGoesHome) {
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	ASSERT_FALSE(seen.contains("error")) << seen.dump();
 	EXPECT_EQ(seen["caption"], "HOME") << seen.dump();
-	EXPECT_EQ(seen["screen"], "Home");
+	EXPECT_EQ(seen["screen"], "Home") << seen.dump();
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "core/pages/Toast.h"
+#include "core/themes/KvButton.h"
 #include "data/save/FileHelper.h"
 #include "data/settings/ResPath.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "economy/store/GiftPackageManager.h"
 #include "economy/store/PiggyBankManager.h"
 #include "platform/device/Device.h"
@@ -140,6 +142,30 @@ std::vector<std::string> CloseLevelStartOffers(Launch& launch) {
 
 void SaveSettingsFile(const nlohmann::json& settings) {
 	Pelkan::Tools::FileHelper::SaveBinary(Gridwell::ResPath::AppConfigFileFullName(), settings.dump(), true);
+bool ClaimRewardCard(Launch& launch) {
+	auto* card = static_cast<Gridwell::CollectSingleRewardPopup*>(ShownPopup("CollectSingleRewardPopup"));
+	if (!card || !card->IsActive)
+		return false;
+	// A reward that an ad could double offers the plain claim below the ad's button, a moment later.
+	for (Gridwell::KvButton* claim : {card->claimButton, card->directClaimButton})
+		if (claim->gameObject()->ActiveInHierarchy()) {
+			launch.Tap(claim->gameObject());
+			launch.Settle(1.0);
+			return true;
+		}
+	return false;
+}
+
+bool CloseRatePrompt(Launch& launch) {
+	auto* popups = Pelkan::PopupManager::Instance();
+	if (!popups->CheckPopupIsActive("RatePopup"))
+		return false;
+	// The prompt's opening demo takes no taps: the close is tapped again until the prompt is gone.
+	for (int tries = 0; tries < 12 && popups->CheckPopupIsActive("RatePopup"); ++tries) {
+		launch.Tap(popups->GetPopupById("RatePopup")->closeButton);
+		launch.Settle(0.5);
+	}
+	return true;
 }
 
 std::string TakeToast() {

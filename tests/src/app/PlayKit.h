@@ -61,6 +61,11 @@ Pelkan::Popup* ShownPopup(const std::string& id);
 // Lets a level start's offers come up (a gift package, a full piggy bank), then closes each with its close
 // button as a player does; the ids of the popups closed, in order.
 std::vector<std::string> CloseLevelStartOffers(Launch& launch);
+// Claims a reward card (a finished category's, a theme's) when its claim is up, without the ad that would
+// double it, then runs a second of frames; false when no card was waiting.
+bool ClaimRewardCard(Launch& launch);
+// Closes the rating prompt a level start may bring, as a player who does not rate; false when none was up.
+bool CloseRatePrompt(Launch& launch);
 // The last toast's text, emptied so that the next read sees only a new toast.
 std::string TakeToast();
 // Writes the settings file the game keeps from its last remote configuration (enciphered, read at start-up),

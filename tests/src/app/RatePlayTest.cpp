@@ -132,11 +132,11 @@ Launch::Options RatingOptions() {
 	return options;
 }
 
-// Past level 12, so the next level opens the third category, where the game view asks for a rating.
+// Past level 9, so the next level opens the third category, where the game view asks for a rating.
 void ReachHomeBeforeTheRatingLevel(Launch& launch) {
 	QuillTest::RunUntilProfileLoaded(launch);
 	UserInfo& user = UserInfo::Instance();
-	user.SetPassedLevel(12);
+	user.SetPassedLevel(9);
 	user.SetRemoveAds(true);
 	QuillTest::SkipHomeGuides();
 	// Home past level 1 offers the daily chests in a popup over the play button.

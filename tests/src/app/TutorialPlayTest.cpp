@@ -15,7 +15,6 @@
 #include "data/profile/UserInfoEx.h"
 #include "data/save/SaveManager.h"
 #include "data/settings/ConfigHelper.h"
-#include "economy/rewards/CollectSingleRewardPopup.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
 #include "platform/base/Format.h"
@@ -135,34 +134,25 @@ void PlayOut(Launch& launch, ActiveLevel& level) {
 	}
 }
 
-// Claims the reward of a finished category when its card is up.
-void ClaimCategoryReward(Launch& launch) {
-	auto* card = static_cast<CollectSingleRewardPopup*>(
-	    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
-	if (card && Pelkan::PopupManager::Instance()->CheckPopupIsActive("CollectSingleRewardPopup") &&
-	    card->claimButton->gameObject()->ActiveInHierarchy()) {
-		launch.Tap(card->claimButton->gameObject());
-		launch.Settle(1.0);
-	}
-}
-
 // From the level-complete page to the next level, as soon as Next takes presses.
 void Next(Launch& launch) {
 	for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
 		launch.Frame();
 	EdgeLightButton* next = CompletePage()->playNextButton;
 	for (int frame = 0; frame < 900 && !(next->ActiveSelf() && next->Interactable()); ++frame) {
-		ClaimCategoryReward(launch);
+		QuillTest::ClaimRewardCard(launch);
 		launch.Frame();
 	}
 	launch.Tap(next->gameObject());
 	for (int i = 0; i < 40 && !(launch.CurrentScreen() == "Game" && View()->CurrentLevel() &&
 	                            View()->CurrentLevel()->StartTimes() > 0);
 	     ++i) {
-		ClaimCategoryReward(launch);
+		QuillTest::ClaimRewardCard(launch);
 		launch.Settle(0.2);
 	}
 	launch.Settle(3.0);
+	// The first level of an odd category past the second asks for a rating once its board is in.
+	QuillTest::CloseRatePrompt(launch);
 }
 
 TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevelsThreeSixAndNine) {
@@ -297,6 +287,23 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 				entry["tileHints"] = level->levelSaveData->tileHints.size();
 			PlayOut(launch, *level);
 			entry["completed"] = level->IsCompleted();
+			if (number == 10) {
+				// Level 10 comes before the quotes mode opens: its page announces no quote levels.
+				auto* popups = Pelkan::PopupManager::Instance();
+				EdgeLightButton* next = CompletePage()->playNextButton;
+				bool notice = false;
+				auto look = [&] {
+					notice = notice || popups->CheckPopupIsActive("UnlockQuotesLevelPopup");
+					return notice;
+				};
+				QuillTest::RunUntil(launch, 15, [&] {
+					QuillTest::ClaimRewardCard(launch);
+					return look() || (launch.CurrentScreen() == "LevelCompletePage" && next->ActiveSelf() &&
+					                  next->Interactable());
+				});
+				QuillTest::RunUntil(launch, 1.5, look);
+				entry["quotesNotice"] = notice;
+			}
 			if (number == 2) {
 				// The level-complete page opens the found words' dictionary pages.
 				for (int frame = 0; frame < 900 && launch.CurrentScreen() != "LevelCompletePage"; ++frame)
@@ -384,6 +391,7 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 	EXPECT_EQ(levels[0]["comboAfter"], false);
 	EXPECT_EQ(levels[4]["letterHints"], 1);
 	EXPECT_EQ(levels[7]["tileHints"], 1);
+	EXPECT_EQ(levels[8]["quotesNotice"], false);
 	EXPECT_EQ(seen["passed"], 10);
 	EXPECT_EQ(seen["tutorials"], 4);
 	EXPECT_EQ(seen["problems"], Json::array()) << seen["problems"].dump();

@@ -1,3 +1,4 @@
+#include "Figures.h"
 #include "Generator.h"
 #include "Levels.h"
 #include "Lexicon.h"
@@ -93,6 +94,38 @@ TEST_F(ThemedContentTest, EveryLevelWordMeansItsCategoryInOneOfItsFirstSenses) {
 			}
 		}
 	}
+}
+
+TEST_F(ThemedContentTest, TheGeneratorsFamilyFiguresHoldForEveryShippedLevelAndQuote) {
+	Options defaults;
+	WordNet wordNet;
+	ASSERT_TRUE(wordNet.Load(defaults.wordNet)) << "the lexical database is not installed";
+	Lexicon lexicon;
+	auto data = RepositoryFolder() / "tools" / "content" / "data";
+	ASSERT_TRUE(lexicon.Load(defaults.commonWords, defaults.allWords, data / "spoken-frequency.txt", wordNet));
+	ASSERT_TRUE(lexicon.AvoidListed(data / "offensive-words.txt"));
+	auto root = ResourcesFolder() / "LevelFiles";
+	std::vector<LevelFile> chapters = ReadLevelFiles(root, "Word_");
+	std::vector<LevelFile> dailyFiles = ReadLevelFiles(root / "DailyChallenge", "Daily_");
+	std::vector<LevelFile> backupFiles = ReadLevelFiles(root / "Backup", "Backup_");
+	std::vector<QuoteRecord> quotes = ReadQuotes(root / "Quotes");
+	ASSERT_EQ(chapters.size(), 100u);
+	ASSERT_FALSE(dailyFiles.empty());
+	ASSERT_FALSE(backupFiles.empty());
+	ASSERT_EQ(quotes.size(), 1540u);
+	int total = static_cast<int>(normal->size());
+	FamilyFigures figures =
+	    MeasureFamily({{&chapters, false, total}, {&backupFiles, false, total}, {&dailyFiles, true, total}}, quotes,
+	                  FindThemes(wordNet, lexicon), wordNet, lexicon);
+	EXPECT_EQ(figures.offensiveWords, 0u);
+	EXPECT_EQ(figures.bannedQuotes, 0u);
+	EXPECT_EQ(figures.quotesWithoutStop, 0u);
+	for (double share : figures.offSense) {
+		EXPECT_LT(share, 10.0);
+	}
+	EXPECT_LT(figures.offSenseDaily, 10.0);
+	EXPECT_EQ(figures.nameRepeats, 0u);
+	EXPECT_LE(figures.topWordLevels, MAX_WORD_USES) << figures.topWord;
 }
 
 TEST_F(ThemedContentTest, WordsGetRarerOnlyChapterBandByChapterBand) {
