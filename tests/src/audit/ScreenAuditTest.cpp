@@ -52,16 +52,18 @@ using Json = nlohmann::json;
 using QuillTest::InChild;
 using QuillTest::Launch;
 
+const char* const THEMES[] = {"Meadow", "Harbour", "Ember", "Lilac"};
+
+// A window shape and the theme shown in it.
 struct Window {
 	int width;
 	int height;
+	const char* theme = THEMES[0];
 };
 
 std::string NameOf(const Window& window) {
 	return std::to_string(window.width) + "x" + std::to_string(window.height);
 }
-
-const char* const THEMES[] = {"Meadow", "Harbour", "Ember", "Lilac"};
 
 // A profile as the game saves it; the first launch plays the loading and writes it.
 struct Profile {
@@ -70,7 +72,8 @@ struct Profile {
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
-// shipped theme; the findings of a state are printed at most eight at a time.
+// other shipped theme, one test per shape and theme so the shards share the work; the findings of a state
+// are printed at most eight at a time.
 class ScreenAudit : public QuillTest::LaunchTest, public testing::WithParamInterface<Window> {
 protected:
 	ScreenAudit() : LaunchTest("quill-audit-") {}
@@ -132,13 +135,8 @@ protected:
 	// Whether the group tournament may open over Home; the plays of other screens keep it shut.
 	bool tournament = false;
 
-	// In the window's run and, at 540x960, in every other theme.
-	void AuditThemed(const std::function<void(Launch&, Json&)>& body) {
-		Audit(GetParam(), THEMES[0], body);
-		if (GetParam().width == 540 && GetParam().height == 960)
-			for (size_t i = 1; i < std::size(THEMES); ++i)
-				Audit(GetParam(), THEMES[i], body);
-	}
+	// In the window and theme of this test.
+	void AuditThemed(const std::function<void(Launch&, Json&)>& body) { Audit(GetParam(), GetParam().theme, body); }
 };
 
 // The findings of what shows now; with $QUILL_SHOT_DIR set, a screenshot of it is kept there too.
@@ -320,18 +318,18 @@ std::string WayOut(Launch& launch, const std::string& id) {
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, QuillTest::SCREEN_HEIGHT - height + 4});
 	if (closed(0.6))
 		return "";
-	std::vector<Engine::Button*> buttons;
+	std::vector<Engine::GameObject*> buttons;
 	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
-		if (auto* button = object->GetComponent<Engine::Button>())
-			buttons.push_back(button);
+		if (QuillTest::Tappable(object))
+			buttons.push_back(object);
 		for (Engine::GameObject* child : object->Children())
 			collect(child);
 	};
 	collect(popup->gameObject());
-	for (Engine::Button* button : buttons) {
-		if (!button->IsActiveAndEnabled() || !button->IsInteractable() || CostsThePlayer(button->gameObject()))
+	for (Engine::GameObject* button : buttons) {
+		if (!QuillTest::Tappable(button) || CostsThePlayer(button))
 			continue;
-		launch.Tap(button->gameObject());
+		launch.Tap(button);
 		// A claim closes once its reward's flight is over.
 		if (closed(2.5))
 			return "";
@@ -378,6 +376,8 @@ TEST_P(ScreenAudit, EveryPopup) {
 // the purchase confirmation from a store row, the login from Home's CONNECT and the share sheet from the
 // share card.
 TEST_P(ScreenAudit, TheStandInPanels) {
+	if (GetParam().theme != THEMES[0])
+		GTEST_SKIP() << "the stand-ins are not themed";
 	Seed({.passed = 40});
 	Audit(GetParam(), THEMES[0], [](Launch& launch, Json& states) {
 		Engine::Scene* scene = Engine::Scene::Active();
@@ -456,8 +456,11 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenAudit,
                          testing::Values(Window{540, 960}, Window{540, 1200}, Window{1080, 1920}, Window{800, 600},
-                                         Window{960, 540}),
-                         [](const testing::TestParamInfo<Window>& info) { return "w" + NameOf(info.param); });
+                                         Window{960, 540}, Window{540, 960, THEMES[1]}, Window{540, 960, THEMES[2]},
+                                         Window{540, 960, THEMES[3]}),
+                         [](const testing::TestParamInfo<Window>& info) {
+	                         return "w" + NameOf(info.param) + info.param.theme;
+                         });
 
 } // namespace
 } // namespace Gridwell

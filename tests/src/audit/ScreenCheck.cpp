@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "core/themes/KvButton.h"
 #include "play/grid/GridLetterTile.h"
 #include "play/guide/GuidUI.h"
 
@@ -232,12 +233,14 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 	std::vector<std::pair<Engine::Text*, Engine::Color>> texts;
 	for (size_t i = 0; i < drawn.size(); ++i)
 		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
-			// A text under the dimming of a popup or panel above it is not the player's to read now.
+			// A text under the dimming or modal mask of a popup or panel above it is not the player's to
+			// read now.
 			bool hidden = false;
 			const int layer = LayerOf(text->gameObject());
 			for (size_t j = i + 1; j < drawn.size() && !hidden; ++j)
-				hidden = drawn[j].alpha >= 0.3f && dynamic_cast<Engine::Image*>(drawn[j].graphic) &&
-				         drawn[j].box.Covers(drawn[i].box) && LayerOf(drawn[j].graphic->gameObject()) > layer;
+				hidden = (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
+				         dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
+				         LayerOf(drawn[j].graphic->gameObject()) > layer;
 			if (!hidden && text->text().find_first_not_of(" \n") != std::string::npos)
 				texts.push_back({text, text->rendererColor()});
 		}
@@ -302,6 +305,14 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 
 } // namespace
 
+bool Tappable(Engine::GameObject* object) {
+	if (auto* button = object->GetComponent<Engine::Button>())
+		return button->IsActiveAndEnabled() && button->IsInteractable();
+	if (auto* button = object->GetComponent<Gridwell::KvButton>())
+		return button->IsActiveAndEnabled() && button->Interactable();
+	return false;
+}
+
 std::string PathOf(Engine::GameObject* object) {
 	std::string path;
 	for (Engine::GameObject* at = object; at && at->Parent(); at = at->Parent())
@@ -356,9 +367,13 @@ Json CheckScreen(Launch& launch) {
 	std::map<Engine::GameObject*, const Drawn*> drawnOn;
 	for (const Drawn& item : drawn)
 		drawnOn[item.graphic->gameObject()] = &item;
-	for (Engine::Button* button : scene->FindObjectsOfType<Engine::Button>()) {
-		Engine::GameObject* object = button->gameObject();
-		if (!button->IsActiveAndEnabled() || !button->IsInteractable())
+	std::vector<Engine::GameObject*> buttons;
+	for (Engine::Button* button : scene->FindObjectsOfType<Engine::Button>())
+		buttons.push_back(button->gameObject());
+	for (Gridwell::KvButton* button : scene->FindObjectsOfType<Gridwell::KvButton>())
+		buttons.push_back(button->gameObject());
+	for (Engine::GameObject* object : buttons) {
+		if (!Tappable(object))
 			continue;
 		auto seen = drawnOn.find(object);
 		if (seen == drawnOn.end() || !seen->second->blocksRays)
