@@ -142,12 +142,15 @@ protected:
 // The findings of what shows now; with $QUILL_SHOT_DIR set, a screenshot of it is kept there too.
 void Check(Launch& launch, Json& states, const std::string& state) {
 	states[state] = QuillTest::CheckScreen(launch);
-	if (std::getenv("QUILL_SHOT_DIR")) {
+	if (const char* folder = std::getenv("QUILL_SHOT_DIR")) {
 		const auto& options = launch.App().GetOptions();
 		std::string name = state + "-" + std::to_string(options.windowWidth) + "x" +
 		                   std::to_string(options.windowHeight) + "-" + ThemeManager::Instance()->ActiveThemeId + ".png";
 		std::replace(name.begin(), name.end(), ' ', '-');
-		QuillTest::Shoot(launch, std::filesystem::temp_directory_path() / name);
+		// Shot into a folder of its own; Shoot keeps a copy in $QUILL_SHOT_DIR.
+		const std::filesystem::path taken = std::filesystem::path(folder) / "taken";
+		std::filesystem::create_directories(taken);
+		QuillTest::Shoot(launch, taken / name);
 	}
 }
 
@@ -170,6 +173,11 @@ TEST_P(ScreenAudit, HomeOnALateProfile) {
 void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
 	launch.Settle(3.5);
+	// A first start of a level may ask for a rating before the board shows; the player closes it.
+	if (Pelkan::Popup* rate = QuillTest::ShownPopup("RatePopup")) {
+		launch.Tap(rate->closeButton);
+		launch.Settle(3.5);
+	}
 	Check(launch, states, state);
 }
 
@@ -205,7 +213,15 @@ TEST_P(ScreenAudit, ALevelWithAdsRemovedAndItsCompletePage) {
 			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(saved.SelectableWords.front()));
 			launch.Settle(1.2);
 		}
-		QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; });
+		if (!QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; })) {
+			states["level complete"] = Json::array(
+			    {{{"check", "not shown"},
+			      {"path", "LevelCompletePage"},
+			      {"figure", "found " + std::to_string(saved.foundLevelWords.size()) + " of " +
+			                     std::to_string(level->levelData->Words.size()) + " words, on " +
+			                     launch.CurrentScreen()}}});
+			return;
+		}
 		for (int step = 1; step <= 4; ++step) {
 			launch.Settle(1.5);
 			Check(launch, states, "level complete " + std::to_string(step));
@@ -326,15 +342,17 @@ std::string WayOut(Launch& launch, const std::string& id) {
 			collect(child);
 	};
 	collect(popup->gameObject());
+	std::string tried;
 	for (Engine::GameObject* button : buttons) {
 		if (!QuillTest::Tappable(button) || CostsThePlayer(button))
 			continue;
+		tried += " " + button->Name();
 		launch.Tap(button);
 		// A claim closes once its reward's flight is over.
 		if (closed(2.5))
 			return "";
 	}
-	return "no way out without an ad or a purchase";
+	return "no way out without an ad or a purchase; tried:" + (tried.empty() ? std::string(" none") : tried);
 }
 
 // Every popup the manager registers, opened over Home with a representative input, checked, and left.

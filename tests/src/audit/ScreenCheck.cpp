@@ -384,7 +384,10 @@ Json CheckScreen(Launch& launch) {
 		const Engine::Vector2 centre{(box.left + box.right) / 2, (box.bottom + box.top) / 2};
 		Engine::GameObject* top = Engine::EventSystem::RaycastTop(centre);
 		const int layer = LayerOf(object);
-		if (top != object && !(top && top->IsChildOf(object)) && !(top && LayerOf(top) > layer))
+		// A backdrop over the whole window (a tap outside closes) lies under its popup's panel by design;
+		// a guide's mask leaves only the step it points at to be tapped.
+		const bool meant = box.Covers(window) || (top && top->Name() == "GuideMask");
+		if (!meant && top != object && !(top && top->IsChildOf(object)) && !(top && LayerOf(top) > layer))
 			findings.push_back({{"check", "button covered"},
 			                    {"path", PathOf(object)},
 			                    {"figure", "by " + (top ? PathOf(top) : std::string("nothing"))}});
