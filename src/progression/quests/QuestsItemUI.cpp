@@ -199,12 +199,15 @@ GameObject* QuestsCompletedItemUI::Build(GameObject* parent) {
 
 void QuestsCompletedItemUI::UpdateUI() {
 	QuestEntity* quest = Data();
-	auto completed = quest ? quest->GetLatestCompletedStage() : std::nullopt;
-	if (!completed)
+	if (!quest)
 		return;
+	// The picture is the quest's, whichever stage is done.
 	if (headerImage)
 		if (auto picture = QuestsManager::Instance().GetSprite(*quest))
 			headerImage->SetSprite(picture);
+	auto completed = quest->GetLatestCompletedStage();
+	if (!completed)
+		return;
 	if (titleText)
 		titleText->SetText(completed->first);
 	if (rewardItemUI) {

@@ -29,6 +29,7 @@
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/StorePanels.h"
 #include "play/view/ToolButtonUI.h"
+#include "progression/quests/QuestsManager.h"
 #include "progression/social/SharePopup.h"
 #include "core/themes/KvButton.h"
 #include "economy/rewards/IRewardCollection.h"
@@ -72,7 +73,8 @@ struct Profile {
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
-// other shipped theme, one test per shape and theme so the shards share the work; the findings of a state
+// other shipped theme, one test per shape and theme so the shards share the work (their count is prime to
+// the eight shapes, so the costly 1080x1920 tests spread over them); the findings of a state
 // are printed at most eight at a time.
 class ScreenAudit : public QuillTest::LaunchTest, public testing::WithParamInterface<Window> {
 protected:
@@ -291,6 +293,11 @@ Engine::Args InputFor(const std::string& id) {
 		bundle->Title = "Starter Bundle";
 		bundle->Rewards = RewardBundle{{"Coin", 500}, {"Shuffle", 2}, {"LettersHint", 2}, {"Search", 2}};
 		return Engine::MakeArgs(bundle);
+	}
+	if (id == "QuestsFinishMessagePopup") {
+		auto quests = QuestsManager::Instance().GetQuests();
+		if (!quests.empty())
+			return Engine::MakeArgs(quests.front());
 	}
 	if (id == "DictionaryPopup")
 		return Engine::MakeArgs(std::vector<std::string>{"CART"});
