@@ -1,6 +1,8 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
+#include "core/pages/ViewKit.h"
+#include "core/themes/KvText.h"
 #include "data/hub/CommHelper.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelData.h"
@@ -206,10 +208,10 @@ Engine::Routine CrushGame::CloneWordListToLevelCompletePage() {
 	if (levelHintText) {
 		Engine::GameObject* hint = Engine::RectTransform::Create("LevelHintCopy", container);
 		CopyPlacement(Engine::RectTransform::Of(levelHintText->gameObject()), Engine::RectTransform::Of(hint));
-		auto* text = hint->AddComponent<Engine::Text>();
-		text->SetText(levelHintText->text());
-		text->SetFontSize(levelHintText->fontSize());
-		text->SetColor(levelHintText->color());
+		// In the theme's colours, as the game view's hint is.
+		Engine::Text* text = ViewKit::AddThemedLabel(hint, levelHintText->text(), levelHintText->fontSize(), "TitleText")
+		                         ->gameObject()
+		                         ->GetComponent<Engine::Text>();
 		text->SetAlignment(Engine::TextAnchor::MiddleCenter);
 	}
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();

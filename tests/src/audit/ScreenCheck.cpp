@@ -72,6 +72,8 @@ struct Drawn {
 	float alpha;
 	Box box;
 	bool blocksRays;
+	// The alpha of the canvas groups above it alone: below 1 while a fade runs.
+	float groupAlpha;
 };
 
 std::vector<Drawn> DrawnGraphics() {
@@ -87,7 +89,7 @@ std::vector<Drawn> DrawnGraphics() {
 		const float alpha = visit.alpha * graphic->color().a;
 		if (box.Empty() || alpha < 0.05f)
 			return;
-		drawn.push_back({graphic, alpha, box, visit.blocksRaycasts});
+		drawn.push_back({graphic, alpha, box, visit.blocksRaycasts, visit.alpha});
 	});
 	return drawn;
 }
@@ -233,15 +235,18 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 	std::vector<std::pair<Engine::Text*, Engine::Color>> texts;
 	for (size_t i = 0; i < drawn.size(); ++i)
 		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
-			// A text under the dimming or modal mask of a popup or panel above it is not the player's to
-			// read now.
+			// A text under the dimming or modal mask of a popup or panel above it, or under a dimming
+			// overlay that takes the taps (a tutorial's), is not the player's to read now.
 			bool hidden = false;
 			const int layer = LayerOf(text->gameObject());
 			for (size_t j = i + 1; j < drawn.size() && !hidden; ++j)
-				hidden = (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
-				         dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
-				         LayerOf(drawn[j].graphic->gameObject()) > layer;
-			if (!hidden && text->text().find_first_not_of(" \n") != std::string::npos)
+				hidden = dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
+				         (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
+				         (LayerOf(drawn[j].graphic->gameObject()) > layer ||
+				          (drawn[j].alpha >= 0.3f && drawn[j].blocksRays));
+			// A text fading in or out is read once its fade is over.
+			const bool fading = drawn[i].groupAlpha < 0.95f;
+			if (!hidden && !fading && text->text().find_first_not_of(" \n") != std::string::npos)
 				texts.push_back({text, text->rendererColor()});
 		}
 	if (texts.empty())
