@@ -30,6 +30,7 @@
 #include "platform/sdk/StorePanels.h"
 #include "play/view/ToolButtonUI.h"
 #include "progression/quests/QuestsManager.h"
+#include "play/words/SecretWordContext.h"
 #include "progression/social/SharePopup.h"
 #include "core/themes/KvButton.h"
 #include "economy/rewards/IRewardCollection.h"
@@ -299,6 +300,14 @@ Engine::Args InputFor(const std::string& id) {
 		if (!quests.empty())
 			return Engine::MakeArgs(quests.front());
 	}
+	if (id == "FoundSecretWordPopup") {
+		auto found = std::make_shared<SecretWordContext>();
+		found->HasCompleted = true;
+		found->CurrentWord = "CART";
+		found->RewardType = "Coin";
+		found->RewardQuantity = 50;
+		return Engine::MakeArgs(found);
+	}
 	if (id == "DictionaryPopup")
 		return Engine::MakeArgs(std::vector<std::string>{"CART"});
 	if (id == "RatePopup")
@@ -327,6 +336,7 @@ std::string WayOut(Launch& launch, const std::string& id) {
 		launch.Settle(seconds);
 		return !QuillTest::ShownPopup(id);
 	};
+
 	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
 		launch.Tap(popup->closeButton);
 		if (closed(0.6))
@@ -359,6 +369,9 @@ std::string WayOut(Launch& launch, const std::string& id) {
 		if (closed(2.5))
 			return "";
 	}
+	// A card that shows its rewards a while and leads on by itself.
+	if (closed(3))
+		return "";
 	return "no way out without an ad or a purchase; tried:" + (tried.empty() ? std::string(" none") : tried);
 }
 
