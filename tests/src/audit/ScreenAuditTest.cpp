@@ -375,39 +375,51 @@ std::string WayOut(Launch& launch, const std::string& id) {
 	return "no way out without an ad or a purchase; tried:" + (tried.empty() ? std::string(" none") : tried);
 }
 
-// Every popup the manager registers, opened over Home with a representative input, checked, and left.
-TEST_P(ScreenAudit, EveryPopup) {
-	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) {
-		std::vector<std::string> ids;
-		for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
-			ids.push_back(id);
-		for (const std::string& id : ids) {
-			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
-			launch.Settle(0.7);
-			if (!QuillTest::ShownPopup(id)) {
-				states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
-				continue;
-			}
-			Check(launch, states, id);
-			// The way out is the same in every theme.
-			const std::string stuck =
-			    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
-			if (!stuck.empty())
-				states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
-			// Whatever the exits opened, back to Home alone.
-			while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
-				Pelkan::PopupManager::Instance()->Hide(top->Id());
-				launch.Settle(0.5);
-				if (Pelkan::PopupManager::Instance()->GetTop() == top)
-					break;
-			}
-			if (launch.CurrentScreen() != "Home") {
-				Pelkan::ScreenManager::Instance()->Show("Home");
-				launch.Settle(1);
-			}
+// Every popup the manager registers, opened over Home with a representative input, checked, and left; one
+// half of them in order of their ids (each half in a launch of its own, so the shards share the work).
+void AuditPopups(Launch& launch, Json& states, int half) {
+	std::vector<std::string> ids;
+	for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
+		ids.push_back(id);
+	std::sort(ids.begin(), ids.end());
+	const size_t middle = ids.size() / 2;
+	ids = half == 0 ? std::vector<std::string>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(middle))
+	                : std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(middle), ids.end());
+	for (const std::string& id : ids) {
+		Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+		launch.Settle(0.7);
+		if (!QuillTest::ShownPopup(id)) {
+			states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
+			continue;
 		}
-	});
+		Check(launch, states, id);
+		// The way out is the same in every theme.
+		const std::string stuck =
+		    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
+		if (!stuck.empty())
+			states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
+		// Whatever the exits opened, back to Home alone.
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+			if (Pelkan::PopupManager::Instance()->GetTop() == top)
+				break;
+		}
+		if (launch.CurrentScreen() != "Home") {
+			Pelkan::ScreenManager::Instance()->Show("Home");
+			launch.Settle(1);
+		}
+	}
+}
+
+TEST_P(ScreenAudit, EveryPopupFirstHalf) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 0); });
+}
+
+TEST_P(ScreenAudit, EveryPopupSecondHalf) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 1); });
 }
 
 // The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,
