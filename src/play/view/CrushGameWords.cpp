@@ -1,8 +1,8 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
-#include "core/pages/ViewKit.h"
 #include "core/themes/KvText.h"
+#include "core/themes/ThemeManager.h"
 #include "data/hub/CommHelper.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelData.h"
@@ -208,11 +208,13 @@ Engine::Routine CrushGame::CloneWordListToLevelCompletePage() {
 	if (levelHintText) {
 		Engine::GameObject* hint = Engine::RectTransform::Create("LevelHintCopy", container);
 		CopyPlacement(Engine::RectTransform::Of(levelHintText->gameObject()), Engine::RectTransform::Of(hint));
-		// In the theme's colours, as the game view's hint is.
-		Engine::Text* text = ViewKit::AddThemedLabel(hint, levelHintText->text(), levelHintText->fontSize(), "TitleText")
-		                         ->gameObject()
-		                         ->GetComponent<Engine::Text>();
+		auto* text = hint->AddComponent<Engine::Text>();
+		text->SetText(levelHintText->text());
+		text->SetFontSize(levelHintText->fontSize());
 		text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+		// In the theme's colours, as the game view's hint is: drawn white under the skin's tint.
+		text->SetColor(Engine::Color::White());
+		Skinned(hint->AddComponent<KvText>(), "TitleText");
 	}
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	if (wordListHandler && level) {
