@@ -16,7 +16,8 @@ namespace {
 constexpr Color SHADE = Color{0.02f, 0.04f, 0.1f, 0.75f};
 constexpr Color SHEET = Color::FromRgb(0xF4F6FB);
 constexpr Color BRAND = Color::FromRgb(0x3558A8);
-constexpr Color GREY = Color::FromRgb(0x8A93A6);
+// Deep enough for the white caption on it.
+constexpr Color GREY = Color::FromRgb(0x5B6478);
 constexpr Color INK = Color::FromRgb(0x1C2233);
 
 RectTransform* Box(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {

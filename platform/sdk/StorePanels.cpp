@@ -17,7 +17,8 @@ constexpr Color SHADE = Color{0.03f, 0.04f, 0.08f, 0.85f};
 constexpr Color CARD = Color::FromRgb(0xF4F6FB);
 constexpr Color INK = Color::FromRgb(0x1E2433);
 constexpr Color BUY = Color::FromRgb(0x2F8F4E);
-constexpr Color CANCEL = Color::FromRgb(0x8A93A6);
+// Deep enough for white on it and for small text in it on the card.
+constexpr Color CANCEL = Color::FromRgb(0x5B6478);
 
 RectTransform* Box(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
                    Vector2 size) {

@@ -258,7 +258,8 @@ CrushGame* BuildCrushGame(GameObject* page) {
 	view->levelBeginHintContainer = BuildBanner(board);
 	BuildComboControl(object);
 	view->hintSelectOverlay = Kit::Fill("HintSelectOverlay", object);
-	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.5f});
+	// Light enough that the level title and hint drawn over it still read.
+	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.3f});
 	view->hintSelectOverlay->SetActive(false);
 	// The tutorials' finger and spyglass, over the overlay; their grid is made at the first show.
 	view->firstLevelGuid =

@@ -204,7 +204,8 @@ QuotesGame* QuotesGameBuilder::Build(GameObject* page) {
 	auto* view = object->AddComponent<QuotesGame>();
 	// Under everything else: a tip dims the screen around the board and the wheel it speaks of.
 	view->hintSelectOverlay = Hidden(Kit::Fill("HintSelectOverlay", object));
-	Kit::AddPanel(view->hintSelectOverlay, MASK_COLOR)->SetRaycastTarget(false);
+	// Light enough that the level title drawn over it still reads.
+	Kit::AddPanel(view->hintSelectOverlay, Color{0, 0, 0, 0.3f})->SetRaycastTarget(false);
 	BuildTop(view, object);
 	BuildBoard(view, object);
 	BuildPreview(view, object);

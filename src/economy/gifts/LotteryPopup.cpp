@@ -47,12 +47,12 @@ struct Segment {
 	Color color;
 };
 
-// Segment 5 is on the wheel but never drawn.
+// Segment 5 is on the wheel but never drawn. The colours are deep enough for the cream amounts.
 const std::array<Segment, 6> SEGMENTS = {{
-    {"Coin", 25, 120, Color::FromRgb(0xE9A23B)},
+    {"Coin", 25, 120, Color::FromRgb(0xB8701A)},
     {"LettersHint", 1, 60, Color::FromRgb(0x4E8FD8)},
     {"Coin", 50, 360, Color::FromRgb(0xD9534F)},
-    {"Shuffle", 1, 300, Color::FromRgb(0x5CB85C)},
+    {"Shuffle", 1, 300, Color::FromRgb(0x3A8A3A)},
     {"Search", 1, 240, Color::FromRgb(0x8E6BC8)},
     {"", 0, 180, Color::FromRgb(0x7A7A7A)},
 }};

@@ -37,8 +37,9 @@ using Engine::GameObject;
 
 constexpr Color ROW = Color::FromRgb(0xFFF7E6);
 constexpr Color INK = Color::FromRgb(0x3B2A1A);
-constexpr Color BADGE = Color::FromRgb(0xD9483B);
-constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
+// Deep enough for small text on the cream row and for white text on them.
+constexpr Color BADGE = Color::FromRgb(0xC62828);
+constexpr Color SOFT = Color::FromRgb(0x5A4530);
 constexpr float REWARD_ICON = 48;
 constexpr float PULSE_SCALE = 1.05f;
 constexpr double PULSE_SECONDS = 0.3;
@@ -69,10 +70,10 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	row->tipText = Kit::AddLabel(row->textContinaer, "", 28, SOFT, Engine::Text::FontStyle::Normal);
 	row->tipText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	row->discountContainer = Kit::Rect("Discount", object, {1, 1}, {-60, -30}, {110, 50});
-	Kit::AddImage(row->discountContainer, Kit::Icon("shade"), BADGE);
+	Kit::AddPanel(row->discountContainer, BADGE);
 	row->discountText = Kit::AddLabel(row->discountContainer, "", 30, Color::White());
 	row->removeAds = Kit::Rect("NoAds", object, {0, 0}, {600, 35}, {150, 44});
-	Kit::AddImage(row->removeAds, Kit::Icon("shade"), SOFT);
+	Kit::AddPanel(row->removeAds, SOFT);
 	Kit::AddLabel(row->removeAds, "NO ADS", 26, Color::White());
 	row->purchaseButton = Kit::MakeButton<KvButton>("BuyButton", object, {1, 0.5f}, {-150, -5}, {240, 100},
 	                                                Kit::Icon("button_gold"), "", 0);

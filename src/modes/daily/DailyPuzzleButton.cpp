@@ -19,7 +19,8 @@ namespace Kit = ViewKit;
 namespace {
 
 constexpr Color DAY_COLOR = Color::FromRgb(0x3B2A1A);
-constexpr Color BADGE_COLOR = Color::FromRgb(0xE0483C);
+// Deep enough for the white "!" to read on it.
+constexpr Color BADGE_COLOR = Color::FromRgb(0xC62828);
 
 } // namespace
 

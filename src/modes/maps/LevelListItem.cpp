@@ -88,7 +88,8 @@ void LevelListItem::OnClicked() {
 
 GameObject* LevelListItem::Build(GameObject* parent) {
 	GameObject* row = Kit::Rect("LevelListItem", parent, {0.5f, 0.5f}, {0, 0}, {940, 120});
-	Kit::AddImage(row, "", Color::White());
+	// Shaded per row, and rounded at the ends of the list.
+	Kit::AddPanel(row, Color::White());
 	auto* button = row->AddComponent<KvButton>();
 	// A row scaled by the press would overlap its neighbours.
 	button->animType = KvButton::AnimType::None;

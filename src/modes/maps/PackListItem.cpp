@@ -61,7 +61,7 @@ std::string Upper(std::string text) {
 // An overlay over a whole tab, drawn under its caption.
 GameObject* TabLayer(const char* name, GameObject* tab, const std::string& sprite, Color color) {
 	GameObject* layer = Kit::Fill(name, tab);
-	Kit::AddImage(layer, sprite, color)->SetRaycastTarget(false);
+	(sprite.empty() ? Kit::AddPanel(layer, color) : Kit::AddImage(layer, sprite, color))->SetRaycastTarget(false);
 	return layer;
 }
 

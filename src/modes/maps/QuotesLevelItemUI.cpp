@@ -59,12 +59,13 @@ QuotesLevelItemUI* QuotesLevelItemUI::Build(GameObject* parent, const std::strin
 	slot->activeLevelIndicator->SetRaycastTarget(false);
 	slot->button = Kit::MakeButton<KvButton>("Button", root, {0.5f, 0.5f}, {}, {170, 170}, Kit::Icon("dot"), "", 0);
 	Kit::AddImage(slot->button->gameObject(), Kit::Icon("dot"), Color::FromRgb(0x3E7BD6));
-	GameObject* number = Kit::Rect("Number", slot->button->gameObject(), {0.5f, 0.5f}, {}, {170, 150});
-	slot->buttonText = Kit::AddLabel(number, "", 50, Color::White());
-	slot->buttonText->SetRaycastTarget(false);
 	GameObject* mask = Kit::Rect("Mask", root, {0.5f, 0.5f}, {}, {170, 170});
 	slot->maskImage = Kit::AddImage(mask, Kit::Icon("dot"), Color{0.15f, 0.15f, 0.2f, 0.55f});
 	slot->maskImage->SetRaycastTarget(false);
+	// Over the locked slot's dimming, so its number still reads.
+	GameObject* number = Kit::Rect("Number", root, {0.5f, 0.5f}, {}, {170, 150});
+	slot->buttonText = Kit::AddLabel(number, "", 50, Color::White());
+	slot->buttonText->SetRaycastTarget(false);
 	GameObject* gift = Kit::Rect("Gift", root, {0.5f, 0.5f}, {0, 10}, {150, 150});
 	slot->giftImage = gift;
 	slot->giftImageBox = Kit::Rect("Box", gift, {0.5f, 0.5f}, {0, -15}, {130, 110});

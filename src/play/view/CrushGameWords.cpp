@@ -1,6 +1,8 @@
 #include "core/framework/EventId.h"
 #include "core/framework/EventManager.h"
 #include "core/framework/Log.h"
+#include "core/themes/KvText.h"
+#include "core/themes/ThemeManager.h"
 #include "data/hub/CommHelper.h"
 #include "data/levels/GameDataHelper.h"
 #include "data/levels/LevelData.h"
@@ -209,8 +211,10 @@ Engine::Routine CrushGame::CloneWordListToLevelCompletePage() {
 		auto* text = hint->AddComponent<Engine::Text>();
 		text->SetText(levelHintText->text());
 		text->SetFontSize(levelHintText->fontSize());
-		text->SetColor(levelHintText->color());
 		text->SetAlignment(Engine::TextAnchor::MiddleCenter);
+		// In the theme's colours, as the game view's hint is: drawn white under the skin's tint.
+		text->SetColor(Engine::Color::White());
+		Skinned(hint->AddComponent<KvText>(), "TitleText");
 	}
 	std::shared_ptr<ActiveLevel> level = CurrentLevel();
 	if (wordListHandler && level) {

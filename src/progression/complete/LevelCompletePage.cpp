@@ -234,7 +234,8 @@ Engine::Routine LevelCompletePage::Display() {
 	Play(ResPath::WellPlayed);
 	if (Engine::CanvasGroup* mask = GroupOf(fireWorkMask)) {
 		fireWorkMask->SetActive(true);
-		UiTweens::Fade(mask, 0.5f, 2)->OnComplete([mask] { UiTweens::Fade(mask, 0, 1)->SetDelay(1); });
+		// Light enough that the themed "WELL DONE!" and title still read over it.
+		UiTweens::Fade(mask, 0.25f, 2)->OnComplete([mask] { UiTweens::Fade(mask, 0, 1)->SetDelay(1); });
 	}
 	SetOn(completedAnimContainer, true);
 	Play(ResPath::Confetti);

@@ -22,8 +22,9 @@ namespace {
 constexpr Color TEXT_COLOR = Color::FromRgb(0xFFF4DC);
 constexpr Color TILE_TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 constexpr Color BAR_BACK_COLOR = Color::FromRgb(0x0E1528);
-constexpr Color BAR_FILL_COLOR = Color::FromRgb(0x9ED27F);
-constexpr Color THEME_FILL_COLOR = Color::FromRgb(0xF2B84B);
+// Deep enough fills that the cream count reads over the filled part as over the track.
+constexpr Color BAR_FILL_COLOR = Color::FromRgb(0x2E7D32);
+constexpr Color THEME_FILL_COLOR = Color::FromRgb(0x9A5B00);
 constexpr Color GLOW_COLOR{1, 0.9f, 0.5f, 0.35f};
 constexpr Vector2 TOP{0.5f, 1};
 constexpr Vector2 BOTTOM{0.5f, 0};
@@ -40,7 +41,8 @@ GameObject* Effect(const std::string& name, GameObject* parent, Vector2 offset, 
 // A progress bar with its fill and "{0}/{1}" text, in a container that carries the box beside it.
 Pelkan::ProgressBar* Bar(GameObject* container, Color fillColor) {
 	GameObject* back = Kit::Rect("Bar", container, CENTER, {-60, 0}, {640, 56});
-	Kit::AddImage(back, Kit::Icon("shade"), BAR_BACK_COLOR);
+	// Opaque, so the count reads on every theme's background.
+	Kit::AddPanel(back, BAR_BACK_COLOR);
 	GameObject* fill = Kit::Fill("Fill", back);
 	Engine::Image* image = Kit::AddPanel(fill, fillColor);
 	image->SetType(Engine::Image::Type::Filled);

@@ -52,8 +52,10 @@ Engine::Text* PlainLabel(GameObject* parent, int size, Engine::TextAnchor alignm
 
 LeaderboardButtonUI* Tab(GameObject* parent, const std::string& name, float x, const std::string& caption) {
 	auto* tab = Kit::MakeButton<LeaderboardButtonUI>(name, parent, {0.5f, 0.5f}, {x, 0}, {280, 100}, "", caption, 44);
-	if (auto* image = tab->gameObject()->GetComponent<Engine::Image>())
+	if (auto* image = tab->gameObject()->GetComponent<Engine::Image>()) {
 		image->SetColor(Color::FromRgb(0x2E3B55));
+		tab->gameObject()->AddComponent<Kit::PlainPanel>();
+	}
 	GameObject* line = Kit::Rect("Line", tab->gameObject(), {0.5f, 0}, {0, 6}, {240, 10});
 	Kit::AddPanel(line, Color::FromRgb(0xF2B722));
 	tab->line = line;
@@ -67,7 +69,7 @@ LeaderboardButtonUI* Tab(GameObject* parent, const std::string& name, float x, c
 GameObject* LeaderBoardItemUI::Build(GameObject* parent) {
 	GameObject* row = Kit::Rect("LeaderBoardItem", parent, {0.5f, 0.5f}, {0, 0}, {860, 118});
 	auto* item = row->AddComponent<LeaderBoardItemUI>();
-	item->background = Kit::AddImage(row, "", Color::White());
+	item->background = Kit::AddPanel(row, Color::White());
 	GameObject* rankNumber = Kit::Rect("RankNum", row, {0, 0.5f}, {60, 0}, {110, 90});
 	item->rankNumText = PlainLabel(rankNumber, 40, Engine::TextAnchor::MiddleCenter);
 	GameObject* rankIcon = Kit::Rect("RankImage", row, {0, 0.5f}, {60, 0}, {84, 84});

@@ -53,7 +53,7 @@ void EditProfilePopup::BuildView() {
 	Kit::AddPanel(field, Color::FromRgb(0xF4E9D2));
 	GameObject* hint = Kit::Rect("Placeholder", field, {0.5f, 0.5f}, {0, 0}, {780, 100});
 	Engine::Text* placeholder =
-	    Kit::AddLabel(hint, "Type your name", 44, Color{0.23f, 0.16f, 0.1f, 0.4f}, Engine::Text::FontStyle::Normal);
+	    Kit::AddLabel(hint, "Type your name", 44, Color{0.23f, 0.16f, 0.1f, 0.75f}, Engine::Text::FontStyle::Normal);
 	GameObject* typed = Kit::Rect("Text", field, {0.5f, 0.5f}, {0, 0}, {780, 100});
 	Engine::Text* shown = Kit::AddLabel(typed, "", 48, INK, Engine::Text::FontStyle::Normal);
 	inputText = field->AddComponent<Engine::InputField>();

@@ -30,6 +30,9 @@ using Pelkan::Model::QuestType;
 namespace {
 
 constexpr Color INK = Color::FromRgb(0x3B2A1A);
+// Dark enough under the white count, filled or not.
+constexpr Color BAR_TRACK = Color::FromRgb(0x5A4632);
+constexpr Color BAR_FILL = Color::FromRgb(0x2E7D32);
 
 Engine::Text* Label(GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 offset,
                     Engine::Vector2 size, int fontSize, Engine::TextAnchor alignment) {
@@ -72,9 +75,9 @@ GameObject* QuestsItemUI::Build(GameObject* parent) {
 	item->headerText = Label(row, "HeaderText", {0, 0}, {100, 30}, {190, 40}, 18, Engine::TextAnchor::MiddleCenter);
 
 	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
-	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
+	Kit::AddPanel(back, BAR_TRACK);
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddPanel(fill, Color::FromRgb(0x6FA35A));
+	Engine::Image* image = Kit::AddPanel(fill, BAR_FILL);
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);
@@ -183,9 +186,9 @@ GameObject* QuestsCompletedItemUI::Build(GameObject* parent) {
 	auto* item = row->AddComponent<QuestsCompletedItemUI>();
 	BuildParts(row, item);
 	GameObject* back = Kit::Rect("Bar", row, {0, 0}, {430, 60}, {400, 50});
-	Kit::AddImage(back, Kit::Icon("shade"), Color::FromRgb(0xD8CBB4));
+	Kit::AddPanel(back, BAR_TRACK);
 	GameObject* fill = Kit::Fill("Fill", back);
-	Engine::Image* image = Kit::AddPanel(fill, Color::FromRgb(0x6FA35A));
+	Engine::Image* image = Kit::AddPanel(fill, BAR_FILL);
 	image->SetType(Engine::Image::Type::Filled);
 	image->SetFillMethod(Engine::Image::FillMethod::Horizontal);
 	image->SetFillAmount(0);
@@ -199,12 +202,15 @@ GameObject* QuestsCompletedItemUI::Build(GameObject* parent) {
 
 void QuestsCompletedItemUI::UpdateUI() {
 	QuestEntity* quest = Data();
-	auto completed = quest ? quest->GetLatestCompletedStage() : std::nullopt;
-	if (!completed)
+	if (!quest)
 		return;
+	// The picture is the quest's, whichever stage is done.
 	if (headerImage)
 		if (auto picture = QuestsManager::Instance().GetSprite(*quest))
 			headerImage->SetSprite(picture);
+	auto completed = quest->GetLatestCompletedStage();
+	if (!completed)
+		return;
 	if (titleText)
 		titleText->SetText(completed->first);
 	if (rewardItemUI) {

@@ -58,7 +58,8 @@ void SynchronizeItem::Initial(const FirebaseEntity& data, const FirebaseEntity& 
 SynchronizeItem* SynchronizePopup::BuildCard(const std::string& name, GameObject* parent, Engine::Vector2 offset,
                                              const std::string& title) {
 	GameObject* card = Kit::Rect(name, parent, {0.5f, 0.5f}, offset, {420, 560});
-	Kit::AddImage(card, Kit::Icon("shade"), Color::FromRgb(0xF4E9D2));
+	// Opaque, so the captions read over the dimmed screen behind.
+	Kit::AddPanel(card, Color::FromRgb(0xF4E9D2));
 	auto* item = card->AddComponent<SynchronizeItem>();
 	Kit::PanelTitle(card, {0, -60}, {400, 80}, title, 52, INK);
 	const char* captions[] = {"Level", "Quotes level", "Coins", "Saved"};

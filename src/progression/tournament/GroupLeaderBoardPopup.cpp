@@ -82,7 +82,7 @@ std::string GroupLeaderBoardItemUI::GroupDigits(int value) {
 GameObject* GroupLeaderBoardItemUI::Build(GameObject* parent) {
 	GameObject* row = Kit::Rect("GroupLeaderBoardItem", parent, {0.5f, 0.5f}, {0, 0}, {860, 118});
 	auto* item = row->AddComponent<GroupLeaderBoardItemUI>();
-	item->background = Kit::AddImage(row, "", Color::White());
+	item->background = Kit::AddPanel(row, Color::White());
 	GameObject* right = Kit::Rect("RightBackground", row, {1, 0.5f}, {-6, 0}, {12, 110});
 	Kit::AddPanel(right, Color::FromRgb(0xF2B722))->SetRaycastTarget(false);
 	item->rightBackground = right;

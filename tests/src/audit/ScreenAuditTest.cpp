@@ -29,6 +29,8 @@
 #include "platform/sdk/SocialPanels.h"
 #include "platform/sdk/StorePanels.h"
 #include "play/view/ToolButtonUI.h"
+#include "progression/quests/QuestsManager.h"
+#include "play/words/SecretWordContext.h"
 #include "progression/social/SharePopup.h"
 #include "core/themes/KvButton.h"
 #include "economy/rewards/IRewardCollection.h"
@@ -52,16 +54,18 @@ using Json = nlohmann::json;
 using QuillTest::InChild;
 using QuillTest::Launch;
 
+const char* const THEMES[] = {"Meadow", "Harbour", "Ember", "Lilac"};
+
+// A window shape and the theme shown in it.
 struct Window {
 	int width;
 	int height;
+	const char* theme = THEMES[0];
 };
 
 std::string NameOf(const Window& window) {
 	return std::to_string(window.width) + "x" + std::to_string(window.height);
 }
-
-const char* const THEMES[] = {"Meadow", "Harbour", "Ember", "Lilac"};
 
 // A profile as the game saves it; the first launch plays the loading and writes it.
 struct Profile {
@@ -70,7 +74,9 @@ struct Profile {
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
-// shipped theme; the findings of a state are printed at most eight at a time.
+// other shipped theme, one test per shape and theme so the shards share the work (their count is prime to
+// the eight shapes, so the costly 1080x1920 tests spread over them); the findings of a state
+// are printed at most eight at a time.
 class ScreenAudit : public QuillTest::LaunchTest, public testing::WithParamInterface<Window> {
 protected:
 	ScreenAudit() : LaunchTest("quill-audit-") {}
@@ -132,24 +138,22 @@ protected:
 	// Whether the group tournament may open over Home; the plays of other screens keep it shut.
 	bool tournament = false;
 
-	// In the window's run and, at 540x960, in every other theme.
-	void AuditThemed(const std::function<void(Launch&, Json&)>& body) {
-		Audit(GetParam(), THEMES[0], body);
-		if (GetParam().width == 540 && GetParam().height == 960)
-			for (size_t i = 1; i < std::size(THEMES); ++i)
-				Audit(GetParam(), THEMES[i], body);
-	}
+	// In the window and theme of this test.
+	void AuditThemed(const std::function<void(Launch&, Json&)>& body) { Audit(GetParam(), GetParam().theme, body); }
 };
 
 // The findings of what shows now; with $QUILL_SHOT_DIR set, a screenshot of it is kept there too.
 void Check(Launch& launch, Json& states, const std::string& state) {
 	states[state] = QuillTest::CheckScreen(launch);
-	if (std::getenv("QUILL_SHOT_DIR")) {
+	if (const char* folder = std::getenv("QUILL_SHOT_DIR")) {
 		const auto& options = launch.App().GetOptions();
 		std::string name = state + "-" + std::to_string(options.windowWidth) + "x" +
 		                   std::to_string(options.windowHeight) + "-" + ThemeManager::Instance()->ActiveThemeId + ".png";
 		std::replace(name.begin(), name.end(), ' ', '-');
-		QuillTest::Shoot(launch, std::filesystem::temp_directory_path() / name);
+		// Shot into a folder of its own; Shoot keeps a copy in $QUILL_SHOT_DIR.
+		const std::filesystem::path taken = std::filesystem::path(folder) / "taken";
+		std::filesystem::create_directories(taken);
+		QuillTest::Shoot(launch, taken / name);
 	}
 }
 
@@ -172,6 +176,11 @@ TEST_P(ScreenAudit, HomeOnALateProfile) {
 void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
 	launch.Settle(3.5);
+	// A first start of a level may ask for a rating before the board shows; the player closes it.
+	if (Pelkan::Popup* rate = QuillTest::ShownPopup("RatePopup")) {
+		launch.Tap(rate->closeButton);
+		launch.Settle(3.5);
+	}
 	Check(launch, states, state);
 }
 
@@ -207,7 +216,15 @@ TEST_P(ScreenAudit, ALevelWithAdsRemovedAndItsCompletePage) {
 			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(saved.SelectableWords.front()));
 			launch.Settle(1.2);
 		}
-		QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; });
+		if (!QuillTest::RunUntil(launch, 5, [&] { return launch.CurrentScreen() == "LevelCompletePage"; })) {
+			states["level complete"] = Json::array(
+			    {{{"check", "not shown"},
+			      {"path", "LevelCompletePage"},
+			      {"figure", "found " + std::to_string(saved.foundLevelWords.size()) + " of " +
+			                     std::to_string(level->levelData->Words.size()) + " words, on " +
+			                     launch.CurrentScreen()}}});
+			return;
+		}
 		for (int step = 1; step <= 4; ++step) {
 			launch.Settle(1.5);
 			Check(launch, states, "level complete " + std::to_string(step));
@@ -278,6 +295,19 @@ Engine::Args InputFor(const std::string& id) {
 		bundle->Rewards = RewardBundle{{"Coin", 500}, {"Shuffle", 2}, {"LettersHint", 2}, {"Search", 2}};
 		return Engine::MakeArgs(bundle);
 	}
+	if (id == "QuestsFinishMessagePopup") {
+		auto quests = QuestsManager::Instance().GetQuests();
+		if (!quests.empty())
+			return Engine::MakeArgs(quests.front());
+	}
+	if (id == "FoundSecretWordPopup") {
+		auto found = std::make_shared<SecretWordContext>();
+		found->HasCompleted = true;
+		found->CurrentWord = "CART";
+		found->RewardType = "Coin";
+		found->RewardQuantity = 50;
+		return Engine::MakeArgs(found);
+	}
 	if (id == "DictionaryPopup")
 		return Engine::MakeArgs(std::vector<std::string>{"CART"});
 	if (id == "RatePopup")
@@ -306,6 +336,7 @@ std::string WayOut(Launch& launch, const std::string& id) {
 		launch.Settle(seconds);
 		return !QuillTest::ShownPopup(id);
 	};
+
 	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
 		launch.Tap(popup->closeButton);
 		if (closed(0.6))
@@ -319,64 +350,83 @@ std::string WayOut(Launch& launch, const std::string& id) {
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, 4});
 	if (closed(0.6))
 		return "";
-	std::vector<Engine::Button*> buttons;
+	std::vector<Engine::GameObject*> buttons;
 	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
-		if (auto* button = object->GetComponent<Engine::Button>())
-			buttons.push_back(button);
+		if (QuillTest::Tappable(object))
+			buttons.push_back(object);
 		for (Engine::GameObject* child : object->Children())
 			collect(child);
 	};
 	collect(popup->gameObject());
-	for (Engine::Button* button : buttons) {
-		if (!button->IsActiveAndEnabled() || !button->IsInteractable() || CostsThePlayer(button->gameObject()))
+	std::string tried;
+	for (Engine::GameObject* button : buttons) {
+		if (!QuillTest::Tappable(button) || CostsThePlayer(button))
 			continue;
-		launch.Tap(button->gameObject());
+		tried += " " + button->Name();
+		launch.Tap(button);
 		// A claim closes once its reward's flight is over.
 		if (closed(2.5))
 			return "";
 	}
-	return "no way out without an ad or a purchase";
+	// A card that shows its rewards a while and leads on by itself.
+	if (closed(3))
+		return "";
+	return "no way out without an ad or a purchase; tried:" + (tried.empty() ? std::string(" none") : tried);
 }
 
-// Every popup the manager registers, opened over Home with a representative input, checked, and left.
-TEST_P(ScreenAudit, EveryPopup) {
-	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) {
-		std::vector<std::string> ids;
-		for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
-			ids.push_back(id);
-		for (const std::string& id : ids) {
-			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
-			launch.Settle(0.7);
-			if (!QuillTest::ShownPopup(id)) {
-				states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
-				continue;
-			}
-			Check(launch, states, id);
-			// The way out is the same in every theme.
-			const std::string stuck =
-			    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
-			if (!stuck.empty())
-				states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
-			// Whatever the exits opened, back to Home alone.
-			while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
-				Pelkan::PopupManager::Instance()->Hide(top->Id());
-				launch.Settle(0.5);
-				if (Pelkan::PopupManager::Instance()->GetTop() == top)
-					break;
-			}
-			if (launch.CurrentScreen() != "Home") {
-				Pelkan::ScreenManager::Instance()->Show("Home");
-				launch.Settle(1);
-			}
+// Every popup the manager registers, opened over Home with a representative input, checked, and left; one
+// half of them in order of their ids (each half in a launch of its own, so the shards share the work).
+void AuditPopups(Launch& launch, Json& states, int half) {
+	std::vector<std::string> ids;
+	for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
+		ids.push_back(id);
+	std::sort(ids.begin(), ids.end());
+	const size_t middle = ids.size() / 2;
+	ids = half == 0 ? std::vector<std::string>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(middle))
+	                : std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(middle), ids.end());
+	for (const std::string& id : ids) {
+		Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+		launch.Settle(0.7);
+		if (!QuillTest::ShownPopup(id)) {
+			states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
+			continue;
 		}
-	});
+		Check(launch, states, id);
+		// The way out is the same in every theme.
+		const std::string stuck =
+		    ThemeManager::Instance()->ActiveThemeId == THEMES[0] ? WayOut(launch, id) : std::string();
+		if (!stuck.empty())
+			states[id].push_back({{"check", "way out"}, {"path", id}, {"figure", stuck}});
+		// Whatever the exits opened, back to Home alone.
+		while (Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop()) {
+			Pelkan::PopupManager::Instance()->Hide(top->Id());
+			launch.Settle(0.5);
+			if (Pelkan::PopupManager::Instance()->GetTop() == top)
+				break;
+		}
+		if (launch.CurrentScreen() != "Home") {
+			Pelkan::ScreenManager::Instance()->Show("Home");
+			launch.Settle(1);
+		}
+	}
+}
+
+TEST_P(ScreenAudit, EveryPopupFirstHalf) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 0); });
+}
+
+TEST_P(ScreenAudit, EveryPopupSecondHalf) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 1); });
 }
 
 // The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,
 // the purchase confirmation from a store row, the login from Home's CONNECT and the share sheet from the
 // share card.
 TEST_P(ScreenAudit, TheStandInPanels) {
+	if (GetParam().theme != THEMES[0])
+		GTEST_SKIP() << "the stand-ins are not themed";
 	Seed({.passed = 40});
 	Audit(GetParam(), THEMES[0], [](Launch& launch, Json& states) {
 		Engine::Scene* scene = Engine::Scene::Active();
@@ -455,8 +505,11 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenAudit,
                          testing::Values(Window{540, 960}, Window{540, 1200}, Window{1080, 1920}, Window{800, 600},
-                                         Window{960, 540}),
-                         [](const testing::TestParamInfo<Window>& info) { return "w" + NameOf(info.param); });
+                                         Window{960, 540}, Window{540, 960, THEMES[1]}, Window{540, 960, THEMES[2]},
+                                         Window{540, 960, THEMES[3]}),
+                         [](const testing::TestParamInfo<Window>& info) {
+	                         return "w" + NameOf(info.param) + info.param.theme;
+                         });
 
 } // namespace
 } // namespace Gridwell

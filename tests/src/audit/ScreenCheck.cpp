@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "core/themes/KvButton.h"
 #include "play/grid/GridLetterTile.h"
 #include "play/guide/GuidUI.h"
 
@@ -71,6 +72,8 @@ struct Drawn {
 	float alpha;
 	Box box;
 	bool blocksRays;
+	// The alpha of the canvas groups above it alone: below 1 while a fade runs.
+	float groupAlpha;
 };
 
 std::vector<Drawn> DrawnGraphics() {
@@ -86,7 +89,7 @@ std::vector<Drawn> DrawnGraphics() {
 		const float alpha = visit.alpha * graphic->color().a;
 		if (box.Empty() || alpha < 0.05f)
 			return;
-		drawn.push_back({graphic, alpha, box, visit.blocksRaycasts});
+		drawn.push_back({graphic, alpha, box, visit.blocksRaycasts, visit.alpha});
 	});
 	return drawn;
 }
@@ -232,13 +235,18 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 	std::vector<std::pair<Engine::Text*, Engine::Color>> texts;
 	for (size_t i = 0; i < drawn.size(); ++i)
 		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
-			// A text under the dimming of a popup or panel above it is not the player's to read now.
+			// A text under the dimming or modal mask of a popup or panel above it, or under a dimming
+			// overlay that takes the taps (a tutorial's), is not the player's to read now.
 			bool hidden = false;
 			const int layer = LayerOf(text->gameObject());
 			for (size_t j = i + 1; j < drawn.size() && !hidden; ++j)
-				hidden = drawn[j].alpha >= 0.3f && dynamic_cast<Engine::Image*>(drawn[j].graphic) &&
-				         drawn[j].box.Covers(drawn[i].box) && LayerOf(drawn[j].graphic->gameObject()) > layer;
-			if (!hidden && text->text().find_first_not_of(" \n") != std::string::npos)
+				hidden = dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
+				         (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
+				         (LayerOf(drawn[j].graphic->gameObject()) > layer ||
+				          (drawn[j].alpha >= 0.3f && drawn[j].blocksRays));
+			// A text fading in or out is read once its fade is over.
+			const bool fading = drawn[i].groupAlpha < 0.95f;
+			if (!hidden && !fading && text->text().find_first_not_of(" \n") != std::string::npos)
 				texts.push_back({text, text->rendererColor()});
 		}
 	if (texts.empty())
@@ -302,6 +310,14 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 
 } // namespace
 
+bool Tappable(Engine::GameObject* object) {
+	if (auto* button = object->GetComponent<Engine::Button>())
+		return button->IsActiveAndEnabled() && button->IsInteractable();
+	if (auto* button = object->GetComponent<Gridwell::KvButton>())
+		return button->IsActiveAndEnabled() && button->Interactable();
+	return false;
+}
+
 std::string PathOf(Engine::GameObject* object) {
 	std::string path;
 	for (Engine::GameObject* at = object; at && at->Parent(); at = at->Parent())
@@ -356,9 +372,13 @@ Json CheckScreen(Launch& launch) {
 	std::map<Engine::GameObject*, const Drawn*> drawnOn;
 	for (const Drawn& item : drawn)
 		drawnOn[item.graphic->gameObject()] = &item;
-	for (Engine::Button* button : scene->FindObjectsOfType<Engine::Button>()) {
-		Engine::GameObject* object = button->gameObject();
-		if (!button->IsActiveAndEnabled() || !button->IsInteractable())
+	std::vector<Engine::GameObject*> buttons;
+	for (Engine::Button* button : scene->FindObjectsOfType<Engine::Button>())
+		buttons.push_back(button->gameObject());
+	for (Gridwell::KvButton* button : scene->FindObjectsOfType<Gridwell::KvButton>())
+		buttons.push_back(button->gameObject());
+	for (Engine::GameObject* object : buttons) {
+		if (!Tappable(object))
 			continue;
 		auto seen = drawnOn.find(object);
 		if (seen == drawnOn.end() || !seen->second->blocksRays)
@@ -369,7 +389,10 @@ Json CheckScreen(Launch& launch) {
 		const Engine::Vector2 centre{(box.left + box.right) / 2, (box.bottom + box.top) / 2};
 		Engine::GameObject* top = Engine::EventSystem::RaycastTop(centre);
 		const int layer = LayerOf(object);
-		if (top != object && !(top && top->IsChildOf(object)) && !(top && LayerOf(top) > layer))
+		// A backdrop over the whole window (a tap outside closes) lies under its popup's panel by design;
+		// a guide's mask leaves only the step it points at to be tapped.
+		const bool meant = box.Covers(window) || (top && top->Name() == "GuideMask");
+		if (!meant && top != object && !(top && top->IsChildOf(object)) && !(top && LayerOf(top) > layer))
 			findings.push_back({{"check", "button covered"},
 			                    {"path", PathOf(object)},
 			                    {"figure", "by " + (top ? PathOf(top) : std::string("nothing"))}});

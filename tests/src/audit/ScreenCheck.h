@@ -19,6 +19,9 @@ class Launch;
 // behind it. Renders two frames (one with the texts hidden, for the pixels behind them).
 nlohmann::json CheckScreen(Launch& launch);
 
+// Whether the object takes a player's tap now: an enabled, interactable button of the engine or the game.
+bool Tappable(Engine::GameObject* object);
+
 // The path of an object from the canvas down, for findings.
 std::string PathOf(Engine::GameObject* object);
 
