@@ -142,6 +142,8 @@ std::vector<std::string> CloseLevelStartOffers(Launch& launch) {
 
 void SaveSettingsFile(const nlohmann::json& settings) {
 	Pelkan::Tools::FileHelper::SaveBinary(Gridwell::ResPath::AppConfigFileFullName(), settings.dump(), true);
+}
+
 bool ClaimRewardCard(Launch& launch) {
 	auto* card = static_cast<Gridwell::CollectSingleRewardPopup*>(ShownPopup("CollectSingleRewardPopup"));
 	if (!card || !card->IsActive)
