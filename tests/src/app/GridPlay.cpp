@@ -16,11 +16,8 @@ std::vector<CellPos> CellsOf(const Gridwell::SelectableWord& word) {
 }
 
 void Swipe(Launch& launch, Gridwell::GridHandler& grid, const std::vector<CellPos>& cells) {
-	// FeedMouse flips y for a window of SCREEN_HEIGHT; shift the point for a window of another height.
-	const float shift = static_cast<float>(SCREEN_HEIGHT - launch.App().GetOptions().windowHeight);
 	auto at = [&](const CellPos& cell) {
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second)) +
-		       Engine::Vector2{0, shift};
+		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(cell.first, cell.second));
 	};
 	FeedMouse(SDL_MOUSEBUTTONDOWN, at(cells.front()));
 	launch.Frame();

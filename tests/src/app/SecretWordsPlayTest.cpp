@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -163,13 +164,22 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		launch.Settle(2.0);
 		// One letter short: the last letter of the word that one of the level's words holds.
 		std::shared_ptr<ActiveLevel> level = View()->CurrentLevel();
+		// The tip may come before the board is laid out on its worker.
+		for (int frame = 0; frame < 600 && level->levelSaveData->SelectableWords.empty(); ++frame)
+			launch.Frame();
 		char16_t missing = 0;
 		std::string carrier;
-		for (char16_t letter : context.CurrentLetters)
-			for (const SelectableWord& word : level->levelSaveData->SelectableWords)
-				if (BoardData::ToBoardWord(word.word).find(letter) != std::u16string::npos) {
+		// A word the board lets the player swipe now if one holds a letter; else any word of the level, which
+		// the next launch reaches by swiping the others first.
+		std::vector<std::string> candidates;
+		for (const SelectableWord& word : level->levelSaveData->SelectableWords)
+			candidates.push_back(word.word);
+		candidates.insert(candidates.end(), level->levelData->Words.begin(), level->levelData->Words.end());
+		for (const std::string& word : candidates)
+			for (char16_t letter : context.CurrentLetters)
+				if (carrier.empty() && BoardData::ToBoardWord(word).find(letter) != std::u16string::npos) {
 					missing = letter;
-					carrier = word.word;
+					carrier = word;
 				}
 		context.FoundCharacters = context.CurrentLetters;
 		context.FoundCharacters.erase(missing);
@@ -205,11 +215,20 @@ TEST_F(SecretWordsPlayTest, FromLevel67TheLettersGatherAndTheCompletedWordPaysOn
 		launch.Settle(4.0);
 		Json result{{"tipAtStart", Shown("TipFindingSecretWordPopup")}, {"type", type}, {"quantity", quantity}};
 		std::shared_ptr<ActiveLevel> level = View()->CurrentLevel();
-		for (const SelectableWord& word : level->levelSaveData->SelectableWords)
-			if (word.word == first["carrier"].get<std::string>()) {
-				Swipe(launch, *View()->gridHandler, CellsOf(word));
+		const std::string carrier = first["carrier"].get<std::string>();
+		for (int round = 0; round < 6; ++round) {
+			const std::vector<SelectableWord> now = level->levelSaveData->SelectableWords;
+			auto it = std::find_if(now.begin(), now.end(), [&](const SelectableWord& w) { return w.word == carrier; });
+			if (it != now.end()) {
+				Swipe(launch, *View()->gridHandler, CellsOf(*it));
 				break;
 			}
+			if (now.empty())
+				break;
+			// The carrier lies broken up on the board: another word found first lets its tiles fall into line.
+			Swipe(launch, *View()->gridHandler, CellsOf(now.front()));
+			launch.Settle(1.5);
+		}
 		launch.Settle(0.6);
 		result["foundTip"] = Shown("TipFindingSecretWordPopup");
 		launch.Settle(0.6);

@@ -657,15 +657,15 @@ TEST_F(StorePlayTest, WrongWordsAfterTheLastAdOfferBringTheGiftPackageUpOnce) {
 	EXPECT_EQ(played["errors"], Json::array());
 }
 
-// A full bank is offered at the first start of the first level of an even category from 4 on (level 29
-// opens category 4), before any other offer of that start.
+// A full bank is offered at the first start of the first level of an even category from 4 on (level 33
+// opens category 8), before any other offer of that start.
 TEST_F(StorePlayTest, AFullPiggyBankIsOfferedAtTheFirstStartOfAQualifyingLevel) {
 	Json seeded = InChild([&] {
 		Launch launch(folder, QuillTest::WithoutTournamentOptions());
 		Start(launch);
 		// No gift package in the way: it would be the level start's offer.
 		QuillTest::SaveSettingsFile({{"ShowGiftPackageConditions", "100,300"}});
-		UserInfo::Instance().SetPassedLevel(28);
+		UserInfo::Instance().SetPassedLevel(32);
 		QuillTest::SkipDailyChests();
 		QuillTest::SkipHomeGuides();
 		Pelkan::SaveManager::Instance().Save();
@@ -696,7 +696,7 @@ TEST_F(StorePlayTest, AFullPiggyBankIsOfferedAtTheFirstStartOfAQualifyingLevel) 
 		            {"errors", Errors(launch)}};
 	});
 	ASSERT_FALSE(played.contains("died")) << played.dump();
-	EXPECT_EQ(played["level"], 29);
+	EXPECT_EQ(played["level"], 33);
 	EXPECT_TRUE(played["offered"].get<bool>());
 	EXPECT_FALSE(played["gift"].get<bool>());
 	EXPECT_EQ(played["errors"], Json::array());
