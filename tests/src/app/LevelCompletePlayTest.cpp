@@ -857,7 +857,8 @@ Json TenthLevels(const fs::path& folder) {
 		launch.RunUntilHome();
 		const int quotesOpen = ConfigHelper::Instance().UnlockQuotesLevel;
 		Json found{{"open", 0}, {"even", 0}};
-		for (int level = 10;; level += 10) {
+		// Past the catalogue's end the game serves replacement levels without end: stop once both are found.
+		for (int level = 10; level <= 100000 && (found["open"] == 0 || found["even"] == 0); level += 10) {
 			std::shared_ptr<LevelData> data = GameController::Instance()->GetLevelDataByLevelNum(level);
 			if (!data)
 				break;
