@@ -58,21 +58,7 @@ int CategoryEnd() {
 
 // Presses a word's first cell, drags through the others a few frames per cell and lets go.
 void Swipe(Engine::App& app, GridHandler& grid, const SelectableWord& word) {
-	const int n = static_cast<int>(word.word.size());
-	auto at = [&](int k) {
-		const int offset = word.isReversed ? n - 1 - k : k;
-		const int row = word.isVertical ? word.startRow + offset : word.startRow;
-		const int col = word.isVertical ? word.startCol : word.startCol + offset;
-		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(row, col));
-	};
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(0));
-	app.Step(1.0 / 60.0);
-	for (int k = 1; k < n; ++k)
-		for (int step = 1; step <= 3; ++step) {
-			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(k - 1) + (at(k) - at(k - 1)) * (step / 3.0f));
-			app.Step(1.0 / 60.0);
-		}
-	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(n - 1));
+	QuillBench::SwipeWord(grid, word, [&app] { app.Step(1.0 / 60.0); });
 }
 
 void BM_FirstCompletionWithCategoryReward(benchmark::State& state) {

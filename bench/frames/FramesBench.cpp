@@ -91,21 +91,7 @@ public:
 		Step(into);
 	}
 	void Swipe(GridHandler& grid, const SelectableWord& word, Moment* into) {
-		const int n = static_cast<int>(word.word.size());
-		auto at = [&](int k) {
-			const int offset = word.isReversed ? n - 1 - k : k;
-			const int row = word.isVertical ? word.startRow + offset : word.startRow;
-			const int col = word.isVertical ? word.startCol : word.startCol + offset;
-			return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(row, col));
-		};
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(0));
-		Step(into);
-		for (int k = 1; k < n; ++k)
-			for (int step = 1; step <= 3; ++step) {
-				QuillTest::FeedMouse(SDL_MOUSEMOTION, at(k - 1) + (at(k) - at(k - 1)) * (step / 3.0f));
-				Step(into);
-			}
-		QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(n - 1));
+		QuillBench::SwipeWord(grid, word, [this, into] { Step(into); });
 	}
 
 	Engine::App& app;

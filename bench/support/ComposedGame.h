@@ -3,12 +3,16 @@
 #include "app/GameScene.h"
 #include "bench/support/BenchSupport.h"
 #include "core/pages/ScreenManager.h"
+#include "data/levels/LevelSaveData.h"
 #include "platform/app/App.h"
 #include "platform/device/Device.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/RectTransform.h"
+#include "play/grid/GridHandler.h"
 #include "tests/support/HeadlessUi.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace QuillBench {
 
@@ -27,6 +31,27 @@ inline Engine::App* ComposedAtHome(const std::filesystem::path& data, int settle
 	for (int frame = 0; frame < settleFrames; ++frame)
 		app->Step(1.0 / 60.0);
 	return app;
+}
+
+// Presses a word's first cell, drags through the others three moves per cell and lets go; step runs after
+// every event but the release.
+inline void SwipeWord(Gridwell::GridHandler& grid, const Gridwell::SelectableWord& word,
+                      const std::function<void()>& step) {
+	const int n = static_cast<int>(word.word.size());
+	auto at = [&](int k) {
+		const int offset = word.isReversed ? n - 1 - k : k;
+		const int row = word.isVertical ? word.startRow + offset : word.startRow;
+		const int col = word.isVertical ? word.startCol : word.startCol + offset;
+		return grid.GridRect()->LocalToScreenPoint(grid.GetCellPosition(row, col));
+	};
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, at(0));
+	step();
+	for (int k = 1; k < n; ++k)
+		for (int move = 1; move <= 3; ++move) {
+			QuillTest::FeedMouse(SDL_MOUSEMOTION, at(k - 1) + (at(k) - at(k - 1)) * (move / 3.0f));
+			step();
+		}
+	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, at(n - 1));
 }
 
 } // namespace QuillBench
