@@ -32,7 +32,7 @@ using Pelkan::Log;
 
 constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
-constexpr Color LIGHT_COLOR = Color(1, 0.93f, 0.6f, 0.55f);
+constexpr Color LIGHT_COLOR{1, 0.93f, 0.6f, 0.55f};
 constexpr double LIGHT_TURN_SECONDS = 20;
 constexpr float HEADER_SIZE = 130;
 constexpr float LIGHT_SIZE = 220;
