@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -428,6 +430,48 @@ void CloseHomeTips(Launch& launch) {
 		Popups().GetTop()->Hide(true, {});
 		launch.Settle(0.5);
 	}
+}
+
+// The rows of the store the top bar opens: a bundle's rewards as counted icons, a press
+// that pulses the row.
+TEST_F(StorePlayTest, TheStoreRowsShowCountedIconsAndABundleRowPulsesWhenPressed) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		if (!store->IsActive || !store->StoreItems.count("combi_offer_1"))
+			return Json{{"error", "no store with its bundle"}};
+		StoreItemUI* bundle = store->StoreItems.at("combi_offer_1");
+		Json icons = Json::object();
+		for (const char* key : RewardItemUI::KEYS)
+			if (bundle->rewardItem->GetContainer(key)->Parent()->ActiveSelf())
+				icons[key] = {bundle->rewardItem->GetText(key)->text(),
+				              bundle->rewardItem->GetAnimTransform(key) != nullptr};
+		// Pressed on its title, away from its buy button.
+		float widest = 1;
+		launch.Tap(bundle->titleText->gameObject());
+		for (int frame = 0; frame < 60; ++frame) {
+			widest = std::max(widest, bundle->gameObject()->GetTransform()->LocalScale().x);
+			launch.Frame();
+		}
+		return Json{{"icons", icons},
+		            {"pulse", std::round(static_cast<double>(widest) * 100) / 100},
+		            {"rest", bundle->gameObject()->GetTransform()->LocalScale().x},
+		            {"asked", Panels()->BuyButton() != nullptr},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_EQ(seen["icons"], (Json{{"Coin", {"1500", true}},
+	                               {"Shuffle", {"2", true}},
+	                               {"LettersHint", {"2", true}},
+	                               {"Search", {"2", true}}}));
+	EXPECT_EQ(seen["pulse"], 1.05);
+	EXPECT_EQ(seen["rest"], 1.0);
+	EXPECT_FALSE(seen["asked"].get<bool>()) << "the title is not the buy button";
+	EXPECT_EQ(seen["errors"], Json::array());
 }
 
 // Taps Play on Home and waits, a bounded count of frames, for the level start's offers.
