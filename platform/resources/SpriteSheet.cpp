@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace Engine {
 
@@ -32,6 +33,23 @@ std::optional<Color> ParseColor(const nlohmann::json& value) {
 		return Color::FromRgb(static_cast<uint32_t>(bits));
 	}
 	return Color::FromRgb(static_cast<uint32_t>(bits >> 8), (bits & 0xFF) / 255.0f);
+}
+
+// The rounded corners named in the list; false (corners left as they were) for a list with another name.
+bool ParseCorners(const nlohmann::json& value, std::array<bool, 4>& corners) {
+	static constexpr std::array<std::string_view, 4> NAMES = {"topLeft", "topRight", "bottomRight", "bottomLeft"};
+	if (!value.is_array())
+		return false;
+	std::array<bool, 4> named{};
+	for (const nlohmann::json& item : value) {
+		const auto found =
+		    item.is_string() ? std::find(NAMES.begin(), NAMES.end(), item.get<std::string>()) : NAMES.end();
+		if (found == NAMES.end())
+			return false;
+		named[static_cast<size_t>(found - NAMES.begin())] = true;
+	}
+	corners = named;
+	return true;
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -62,7 +80,10 @@ float Distance(const SpriteSheet::Shape& shape, float x, float y) {
 		return std::hypot(x - w / 2, y - h / 2) - r;
 	}
 	if (shape.kind == "roundrect") {
-		const float r = std::clamp(shape.radius, 0.0f, std::min(w, h) / 2);
+		// Each quarter takes its own corner's radius; a square corner is a radius of 0.
+		const bool top = y < h / 2, left = x < w / 2;
+		const bool rounded = shape.corners[top ? (left ? 0 : 1) : (left ? 3 : 2)];
+		const float r = rounded ? std::clamp(shape.radius, 0.0f, std::min(w, h) / 2) : 0.0f;
 		const float qx = std::fabs(x - w / 2) - (w / 2 - r), qy = std::fabs(y - h / 2) - (h / 2 - r);
 		return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 	}
@@ -181,6 +202,10 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Parse(const std::string& json, const s
 			shape.width = width;
 			shape.height = height;
 			shape.radius = item.value("radius", 0.0f);
+			if (item.contains("corners") && !ParseCorners(item["corners"], shape.corners))
+				Console::Warning(
+				    "Sprite sheet \"" + name + "\": \"" + entry.name +
+				    "\" has corners other than topLeft, topRight, bottomRight, bottomLeft; all are rounded.");
 			shape.fill = ParseColor(item.value("fill", nlohmann::json())).value_or(Color::White());
 			if (item.contains("gradient") && item["gradient"].is_object()) {
 				const nlohmann::json& g = item["gradient"];

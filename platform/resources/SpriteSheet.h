@@ -2,6 +2,7 @@
 
 #include "platform/render/Sprite.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,7 +14,8 @@ namespace Engine {
 // A JSON sheet of sprites: {"sprites": [entry, ...]}. An entry is a region of an image file
 // ({"name", "image": path relative to the sheet's folder, optional "x", "y", "width", "height"}) or a
 // drawn shape ({"name", "shape": "roundrect" | "circle" | "gradient" | "rect", "width", "height",
-// "radius", "fill", "gradient": {"from", "to", "direction": "vertical" | "horizontal"}, "stroke",
+// "radius", "corners": the rounded ones of "topLeft", "topRight", "bottomRight", "bottomLeft" (all by
+// default), "fill", "gradient": {"from", "to", "direction": "vertical" | "horizontal"}, "stroke",
 // "strokeWidth", "glyph", "glyphColor", "glyphScale"}). Either may add "border": [left, bottom, right,
 // top] for 9-slicing and "pivot": [x, y]; a rounded rectangle slices at its corners by default.
 // Colours are "#RRGGBB" or "#RRGGBBAA". Shapes are drawn into pixels when the sprite is first drawn
@@ -37,6 +39,8 @@ public:
 		int width = 64;
 		int height = 64;
 		float radius = 0;
+		// Which corners of a rounded rectangle are rounded: top left, top right, bottom right, bottom left.
+		std::array<bool, 4> corners{true, true, true, true};
 		Color fill = Color::White();
 		std::optional<Color> gradientFrom, gradientTo;
 		bool gradientVertical = true;

@@ -370,8 +370,8 @@ GameObject* GameScene::BuildServices() {
 	// The catalogue is set before the UI controller starts the registry.
 	ThemeCatalogue::LoadInto(*services->AddComponent<ThemeManager>());
 	services->AddComponent<CacheHelper>();
-	// The shared sprites, one source the reward popups read their icons from; the chapter map's first and
-	// last level rows of a category keep the plain row face until the content ships rounded ones.
+	// The shared sprites, one source the reward popups read their icons from. The round backgrounds are
+	// white, so each list's first or last row keeps its own colour.
 	auto* sprites = services->AddComponent<FrequencySpriteSource>();
 	services->AddComponent<Pelkan::Ads::AdmobNetwork>();
 	services->AddComponent<GuidUI>();
@@ -379,6 +379,8 @@ GameObject* GameScene::BuildServices() {
 	sprites->shuffleToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Shuffle"));
 	sprites->lettersHintToolIcon = Engine::Resources::LoadSprite(Kit::Icon("LettersHint"));
 	sprites->searchToolIcon = Engine::Resources::LoadSprite(Kit::Icon("Search"));
+	sprites->topRoundBkg = Engine::Resources::LoadSprite(Kit::Icon("TopRoundBkg"));
+	sprites->bottomRoundBkg = Engine::Resources::LoadSprite(Kit::Icon("BottomRoundBkg"));
 	services->AddComponent<Pelkan::ScreenManager>();
 	services->AddComponent<Pelkan::PopupManager>();
 	services->AddComponent<GameController>();

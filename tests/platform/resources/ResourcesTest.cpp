@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 using namespace Engine;
 
@@ -115,6 +116,7 @@ TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 		{"name":"Coin","image":"Icons/Coin.png","width":8,"height":4},
 		{"name":"Dot","shape":"circle","width":32,"height":32,"fill":"#00FF00"},
 		{"name":"Panel","shape":"roundrect","width":40,"height":40,"radius":10,"fill":"#FFFFFF","stroke":"#000000","strokeWidth":2},
+		{"name":"Tab","shape":"roundrect","width":40,"height":40,"radius":10,"corners":["bottomRight","bottomLeft"],"fill":"#FFFFFF"},
 		{"name":"Fade","shape":"gradient","width":4,"height":64,"gradient":{"from":"#000000FF","to":"#00000000","direction":"vertical"}},
 		{"name":"Broken","image":"../../escape.png"}
 	]})");
@@ -143,6 +145,12 @@ TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 	EXPECT_EQ(PixelAt(*panel->Image(), 20, 20)[0], 255);
 	EXPECT_EQ(PixelAt(*panel->Image(), 0, 0)[3], 0);
 
+	// Only the named corners are rounded; the others stay square to the edge.
+	auto tab = Resources::LoadSprite("Images/Icons/Tab");
+	ASSERT_TRUE(tab);
+	for (auto [x, y, alpha] : {std::tuple{0, 0, 255}, {39, 0, 255}, {0, 39, 0}, {39, 39, 0}, {20, 39, 255}})
+		EXPECT_EQ(PixelAt(*tab->Image(), x, y)[3], alpha) << x << "," << y;
+
 	auto fade = Resources::LoadSprite("Images/Icons/Fade");
 	ASSERT_TRUE(fade);
 	EXPECT_GT(PixelAt(*fade->Image(), 2, 1)[3], 240);
@@ -151,7 +159,7 @@ TEST_F(ResourcesTest, SpritesComeFromImageFilesOrSheetEntries) {
 	Console::Capture capture;
 	EXPECT_FALSE(Resources::LoadSprite("Images/Icons/Broken"));
 	EXPECT_FALSE(Resources::LoadSprite("Images/Icons/None"));
-	EXPECT_EQ(Resources::LoadAllSprites("Images/Icons").size(), 4u);
+	EXPECT_EQ(Resources::LoadAllSprites("Images/Icons").size(), 5u);
 }
 
 // Screens ask for their sprites every time they are built: one that cannot be made says why once.

@@ -449,6 +449,20 @@ TEST_F(StorePlayTest, TheStoreRowsShowCountedIconsAndABundleRowPulsesWhenPressed
 			if (bundle->rewardItem->GetContainer(key)->Parent()->ActiveSelf())
 				icons[key] = {bundle->rewardItem->GetText(key)->text(),
 				              bundle->rewardItem->GetAnimTransform(key) != nullptr};
+		// The lowest shown coin row closes the list with rounded bottom corners; the others are plain.
+		Json backgrounds = Json::object();
+		float lowest = 1e9f;
+		std::string last;
+		for (const auto& [id, row] : store->StoreItems) {
+			if (!row->gameObject()->ActiveInHierarchy() || row->ShowAnimWhenClick)
+				continue;
+			const auto& sprite = row->backgroundImage->sprite();
+			backgrounds[id] = sprite ? sprite->name() : "";
+			if (const float y = QuillTest::Centre(row->gameObject()).y; y < lowest) {
+				lowest = y;
+				last = id;
+			}
+		}
 		// Pressed on its title, away from its buy button.
 		float widest = 1;
 		launch.Tap(bundle->titleText->gameObject());
@@ -457,6 +471,8 @@ TEST_F(StorePlayTest, TheStoreRowsShowCountedIconsAndABundleRowPulsesWhenPressed
 			launch.Frame();
 		}
 		return Json{{"icons", icons},
+		            {"backgrounds", backgrounds},
+		            {"last", last},
 		            {"pulse", std::round(static_cast<double>(widest) * 100) / 100},
 		            {"rest", bundle->gameObject()->GetTransform()->LocalScale().x},
 		            {"asked", Panels()->BuyButton() != nullptr},
@@ -468,6 +484,9 @@ TEST_F(StorePlayTest, TheStoreRowsShowCountedIconsAndABundleRowPulsesWhenPressed
 	                               {"Shuffle", {"2", true}},
 	                               {"LettersHint", {"2", true}},
 	                               {"Search", {"2", true}}}));
+	ASSERT_GE(seen["backgrounds"].size(), 2u) << seen["backgrounds"];
+	for (const auto& [id, sprite] : seen["backgrounds"].items())
+		EXPECT_EQ(sprite, id == seen["last"] ? "BottomRoundBkg" : "") << id;
 	EXPECT_EQ(seen["pulse"], 1.05);
 	EXPECT_EQ(seen["rest"], 1.0);
 	EXPECT_FALSE(seen["asked"].get<bool>()) << "the title is not the buy button";
