@@ -267,13 +267,32 @@ TEST_F(LevelCompleteRoadTest,
 		auto patches = [&server] { return QuillTest::DatabasePatches(server, "/UserInfo/player-1.json"); };
 		const int patchesBefore = patches();
 
-		CompleteLikeTheView(false);
-		launch.Frame();
-		// Paid and saved before any animation.
-		Json paid{{"coins", user.Coins() - coins},
-		          {"savedCoins", SavedRecord("UserInfo").value("Coins", 0) - coins},
-		          {"savedPiggy", SavedRecord("PiggyBankManager").value("CurrentCoin", 0) - piggyCoins},
-		          {"themeUnlocked", !ThemeManager::Instance()->IsLocked(*theme)}};
+		// Paid and saved as the level's completion goes out, before the page or any animation.
+		Json paid;
+		Pelkan::EventManager::Instance().RegisterEventHandler(
+		    Pelkan::EventId::LevelCompelted(),
+		    Engine::Delegate<const Engine::Args&>(std::function<void(const Engine::Args&)>([&](const Engine::Args&) {
+			    paid = Json{{"coins", user.Coins() - coins},
+			                {"savedCoins", SavedRecord("UserInfo").value("Coins", 0) - coins},
+			                {"savedPiggy", SavedRecord("PiggyBankManager").value("CurrentCoin", 0) - piggyCoins},
+			                {"themeUnlocked", !ThemeManager::Instance()->IsLocked(*theme)},
+			                {"screen", launch.CurrentScreen()}};
+		    })));
+		// The level's words swiped one after another; a board left with no whole word shuffles itself.
+		std::shared_ptr<ActiveLevel> active = GameController::Instance()->CurrentActiveLevel();
+		QuillTest::CloseLevelStartOffers(launch);
+		for (int guard = 0; guard < 20 && !active->IsCompleted(); ++guard) {
+			const auto& words = active->levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			Swipe(launch, *QuillTest::View()->gridHandler, CellsOf(words.front()));
+			if (!active->IsCompleted())
+				launch.Settle(1.2);
+		}
+		if (!RunUntil(launch, 3, [&paid] { return !paid.is_null(); }))
+			return Json{{"error", "the level's completion did not go out"}, {"completed", active->IsCompleted()}};
 
 		CollectSingleRewardPopup* popup = RewardPopup();
 		const bool offered = RunUntil(launch, 8, [popup] { return popup->doubleButton->ActiveSelf(); });
@@ -332,6 +351,7 @@ TEST_F(LevelCompleteRoadTest,
 	EXPECT_EQ(seen["paid"]["savedCoins"], 25) << "the category reward is in the save before it is shown";
 	EXPECT_EQ(seen["paid"]["savedPiggy"], 25) << "so are the piggy bank's coins";
 	EXPECT_TRUE(seen["paid"]["themeUnlocked"].get<bool>());
+	EXPECT_EQ(seen["paid"]["screen"], "Game") << "paid before the page shows";
 	EXPECT_TRUE(seen["offered"].get<bool>());
 	EXPECT_EQ(seen["doubled"]["coins"], 50);
 	EXPECT_EQ(seen["doubled"]["savedCoins"], 50) << "the doubling is saved as its ad pays";
