@@ -1,4 +1,6 @@
+#include "CloudPlay.h"
 #include "Launch.h"
+#include "PlayKit.h"
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "core/controls/EdgeLightButton.h"
@@ -22,7 +24,9 @@
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
 #include "play/view/LevelBeginHint.h"
+#include "progression/social/SynchronizePopup.h"
 #include "tests/support/HeadlessUi.h"
+#include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
@@ -341,28 +345,57 @@ TEST_F(GameScreenTest, TheBackToGamePopupRunsItsActionThenOpensTheNextNormalLeve
 	}
 }
 
-TEST_F(GameScreenTest, ACloudMergeReachesEveryHandlerAfterThePlaceholderViews) {
+// The cloud stand-in holds the player further on; the player keeps the cloud's record at Home's choice.
+class GameScreenCloudTest : public QuillTest::CloudLaunchTest {
+protected:
+	GameScreenCloudTest() : CloudLaunchTest("quill-game-screen-cloud-") {}
+};
+
+TEST_F(GameScreenCloudTest, ACloudMergeReachesEveryHandlerAfterThePlaceholderViews) {
 	Json seen = InChild([&] {
-		Launch launch(folder);
+		QuillTest::TestCloudServer server;
+		server.SetNode("UserInfo/player-1", {{"Name", "Ann"}, {"PassedLevel", 120}, {"Coins", 30}});
+		QuillTest::TrustPackagedCertificate(server, Package());
+		Launch::Options options;
+		options.packageFolder = Package().string();
+		options.beforeCompose = [&server] {
+			QuillTest::WithoutTournament();
+			QuillTest::UseCloud(server);
+		};
+		Launch launch(folder / "data", options);
+		QuillTest::RunUntilProfileLoaded(launch);
+		UserInfo::Instance().SetPassedLevel(80);
+		QuillTest::SkipDailyChests();
+		QuillTest::SkipHomeGuides();
 		launch.RunUntilHome();
-		launch.Settle(1);
+		// Registered after every view of the scene, so it runs only when none of them broke the merge.
 		bool reached = false;
 		Pelkan::EventManager::Instance().RegisterEventHandler(
 		    Pelkan::EventId::SynchronizedData(),
 		    Engine::Delegate<const Engine::Args&>(
 		        std::function<void(const Engine::Args&)>([&reached](const Engine::Args&) { reached = true; })));
-		bool threw = false;
-		try {
-			Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::SynchronizedData());
-		} catch (...) {
-			threw = true;
-		}
-		return Json{{"views", Page()->_GameList.size()}, {"reached", reached}, {"threw", threw}};
+		auto* popups = Pelkan::PopupManager::Instance();
+		auto* popup = static_cast<SynchronizePopup*>(popups->GetPopupById("SynchronizePopup"));
+		const bool offered =
+		    QuillTest::RunUntil(launch, 8, [popups] { return popups->CheckPopupIsActive("SynchronizePopup"); });
+		// Taps once the popup has come in.
+		launch.Settle(1);
+		launch.Tap(popup->cloudButton->gameObject());
+		launch.Settle(0.5);
+		launch.Tap(popup->confirmButton->gameObject());
+		QuillTest::RunUntil(launch, 3, [&reached] { return reached; });
+		return Json{{"views", Page()->_GameList.size()},
+		            {"offered", offered},
+		            {"reached", reached},
+		            {"level", UserInfo::Instance().PassedLevel()},
+		            {"problems", QuillTest::UnexpectedProblems(launch.Problems())}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_EQ(seen["views"], 4) << "the scene carries the two placeholders besides the word-search and quotes views";
-	EXPECT_FALSE(seen["threw"].get<bool>());
+	ASSERT_TRUE(seen["offered"].get<bool>()) << seen.dump();
 	EXPECT_TRUE(seen["reached"].get<bool>());
+	EXPECT_EQ(seen["level"], 120);
+	EXPECT_EQ(seen["problems"], Json::array());
 }
 
 } // namespace
