@@ -634,7 +634,9 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 			Pelkan::PopupManager::Instance()->Hide(top->Id());
 			launch.Settle(0.5);
 		}
-		Pelkan::PopupManager::Instance()->Show("SharePopup");
+		// The share card from the top bar's score.
+		launch.Tap(scene->FindObjectOfType<ScoreButton>()->gameObject());
+		QuillTest::RunUntil(launch, 3, [] { return QuillTest::ShownPopup("SharePopup") != nullptr; });
 		launch.Settle(1);
 		if (auto* share = static_cast<SharePopup*>(QuillTest::ShownPopup("SharePopup"))) {
 			launch.Tap(share->shareButton->gameObject());
@@ -651,8 +653,12 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 			Pelkan::PopupManager::Instance()->Hide(top->Id());
 			launch.Settle(0.5);
 		}
-		// The rewarded ad from the free-coin offer's WATCH.
-		Pelkan::PopupManager::Instance()->Show("FreeCoinCollectTipsPopup");
+		// The rewarded ad from the free-coin offer's WATCH; the offer follows a store closed without buying.
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		if (Pelkan::Popup* shop = QuillTest::ShownPopup("StorePopup"))
+			launch.Tap(shop->closeButton);
+		QuillTest::RunUntil(launch, 3, [] { return QuillTest::ShownPopup("FreeCoinCollectTipsPopup") != nullptr; });
 		launch.Settle(1);
 		if (auto* offer = static_cast<FreeCoinCollectTipsPage*>(QuillTest::ShownPopup("FreeCoinCollectTipsPopup"))) {
 			launch.Tap(offer->collectButton->gameObject());
