@@ -176,10 +176,14 @@ TEST_P(ScreenAudit, HomeOnALateProfile) {
 void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
 	launch.Settle(3.5);
-	// A first start of a level may ask for a rating before the board shows; the player closes it.
-	if (Pelkan::Popup* rate = QuillTest::ShownPopup("RatePopup")) {
-		launch.Tap(rate->closeButton);
-		launch.Settle(3.5);
+	// A first start of a level may ask for a rating before the board shows, and a level's start may offer a
+	// gift package over it; the player closes each.
+	for (int shown = 0; shown < 3; ++shown) {
+		Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+		if (!top || !top->closeButton || !top->closeButton->ActiveInHierarchy())
+			break;
+		launch.Tap(top->closeButton);
+		launch.Settle(top->Id() == "RatePopup" ? 3.5 : 1);
 	}
 	Check(launch, states, state);
 }
