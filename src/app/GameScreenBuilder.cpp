@@ -426,7 +426,13 @@ void GameScreenBuilder::InstallHooks() {
 		else if (type == "LettersHint")
 			controller->SetFreeLettersHintTimes(count);
 	};
-	GameViewHooks::CupShown = [](const ActiveLevel* level) { return GroupLeaderboardCupButton::EnableShow(level); };
+	GameViewHooks::ShowCup = [](GameObject* cup, const ActiveLevel* level) {
+		auto* button = cup->GetComponent<GroupLeaderboardCupButton>();
+		if (!button)
+			return false;
+		button->SetActive(GroupLeaderboardCupButton::EnableShow(level), false);
+		return cup->ActiveSelf();
+	};
 	GameViewHooks::CupIcon = [](GameObject* cup) -> GameObject* {
 		auto* button = cup->GetComponent<GroupLeaderboardCupButton>();
 		Engine::Transform* icon = button ? button->IconTran() : nullptr;

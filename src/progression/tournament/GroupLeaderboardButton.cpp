@@ -156,25 +156,13 @@ void GroupLeaderboardButton::PlayAttention() {
 void GroupLeaderboardCupButton::Awake() {
 	KvButton::Awake();
 	AddListener([this] { Click(); });
-	auto& bus = Pelkan::EventManager::Instance();
-	startToken = bus.RegisterEventHandler(Pelkan::EventId::StartLevel(),
-	                                      [this](const Engine::Args& args) { OnStartLevel(args); });
 	overToken = Group().OverAction.Add(
 	    Engine::Delegate<>(std::function<void()>([this] { KvButton::SetActive(false, false); })));
 }
 
 void GroupLeaderboardCupButton::OnDestroy() {
-	auto& bus = Pelkan::EventManager::Instance();
-	bus.UnRegisterEventHandler(Pelkan::EventId::StartLevel(), startToken);
 	Group().OverAction.RemoveToken(overToken);
 	KvButton::OnDestroy();
-}
-
-void GroupLeaderboardCupButton::OnStartLevel(const Engine::Args& args) {
-	const auto* level = Engine::ArgAt<std::shared_ptr<ActiveLevel>>(args, 0);
-	const bool normal =
-	    level && *level && (*level)->GameCategory == GameCategory::Crush && (*level)->PlayMode == PlayMode::Normal;
-	SetActive(normal && EnableShow(level->get()), false);
 }
 
 void GroupLeaderboardCupButton::BuildView() {
