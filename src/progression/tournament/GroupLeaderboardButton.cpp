@@ -171,7 +171,8 @@ void GroupLeaderboardCupButton::BuildView() {
 	GameObject* score = Kit::Rect("Score", self, {0.5f, 0}, {0, -24}, {150, 48});
 	Kit::AddPanel(score, Color::FromRgb(0x2E3B55));
 	scoreText = Kit::AddLabel(score, "0", 32, Color::White());
-	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {0, 0}, {64, 64});
+	// On the cup's corner, pulled in far enough to stay on screen in the right-hand column.
+	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {-20, 0}, {64, 64});
 	Kit::AddPanel(rank, Color::FromRgb(0xD9982A));
 	rankText = Kit::AddLabel(rank, "", 30, Color::White());
 	GameObject* tip = Kit::Rect("RankTip", self, {0.5f, 1}, {0, 50}, {140, 60});

@@ -71,6 +71,8 @@ std::string NameOf(const Window& window) {
 struct Profile {
 	int passed = 0;
 	bool removeAds = false;
+	// A bonus word found before, so the game screen shows the bonus-words button.
+	bool foundBonusWord = false;
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
@@ -91,6 +93,7 @@ protected:
 				launch.Frame();
 			}
 			user.SetRemoveAds(profile.removeAds);
+			user.GuidContext().HasFoundExtraWords = profile.foundBonusWord;
 			QuillTest::SkipHomeGuides();
 			QuillTest::SkipDailyChests();
 			launch.RunUntilHome();
@@ -157,6 +160,17 @@ void Check(Launch& launch, Json& states, const std::string& state) {
 	}
 }
 
+// Closes what opened by itself over the screen, as the player would, by each popup's close button.
+void CloseTheShownPopups(Launch& launch) {
+	for (int shown = 0; shown < 3; ++shown) {
+		Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+		if (!top || !top->closeButton || !top->closeButton->ActiveInHierarchy())
+			break;
+		launch.Tap(top->closeButton);
+		launch.Settle(top->Id() == "RatePopup" ? 3.5 : 1);
+	}
+}
+
 TEST_P(ScreenAudit, HomeOnAFreshProfile) {
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home fresh"); });
 }
@@ -164,7 +178,12 @@ TEST_P(ScreenAudit, HomeOnAFreshProfile) {
 TEST_P(ScreenAudit, HomeOnAMidProfile) {
 	tournament = true;
 	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home mid"); });
+	AuditThemed([](Launch& launch, Json& states) {
+		Check(launch, states, "home mid");
+		// Home itself, with the tournament's button in its row, once the tournament's offer is closed.
+		CloseTheShownPopups(launch);
+		Check(launch, states, "home mid closed");
+	});
 }
 
 TEST_P(ScreenAudit, HomeOnALateProfile) {
@@ -174,17 +193,12 @@ TEST_P(ScreenAudit, HomeOnALateProfile) {
 
 // The game screen of the level Home's play button opens, once the board's entry is over.
 void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
+	CloseTheShownPopups(launch);
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
 	launch.Settle(3.5);
 	// A first start of a level may ask for a rating before the board shows, and a level's start may offer a
-	// gift package over it; the player closes each.
-	for (int shown = 0; shown < 3; ++shown) {
-		Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
-		if (!top || !top->closeButton || !top->closeButton->ActiveInHierarchy())
-			break;
-		launch.Tap(top->closeButton);
-		launch.Settle(top->Id() == "RatePopup" ? 3.5 : 1);
-	}
+	// gift package over it.
+	CloseTheShownPopups(launch);
 	Check(launch, states, state);
 }
 
@@ -192,9 +206,21 @@ TEST_P(ScreenAudit, TheTutorialLevel) {
 	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game level 1"); });
 }
 
+// With the tournament's cup in the corner, and the bonus words' panel opened by its button.
 TEST_P(ScreenAudit, ALevelWithTheBanner) {
-	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game with banner"); });
+	tournament = true;
+	Seed({.passed = 40, .foundBonusWord = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		PlayFromHome(launch, states, "game with banner");
+		CrushGame* view = QuillTest::View();
+		if (!view || !view->bonusWordButton->ActiveInHierarchy()) {
+			states["bonus words"] = Json::array({{{"check", "not shown"}, {"path", "BonusWords"}, {"figure", ""}}});
+			return;
+		}
+		launch.Tap(view->bonusWordButton);
+		launch.Settle(1);
+		Check(launch, states, "bonus words");
+	});
 }
 
 TEST_P(ScreenAudit, ATenByTenBoard) {
