@@ -17,6 +17,7 @@
 #include "modes/maps/QuotesLevelMapPopup.h"
 #include "modes/maps/QuotesLevelMapUI.h"
 #include "play/grid/GridHandler.h"
+#include "play/guide/GuidPopup.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "data/save/SaveManager.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/HeadlessUi.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/sdk/AdSdk.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,8 @@ struct Profile {
 	bool removeAds = false;
 	// A bonus word found before, so the game screen shows the bonus-words button.
 	bool foundBonusWord = false;
+	// The themes not yet introduced, so Home introduces them.
+	bool themeGuide = false;
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
@@ -95,6 +99,7 @@ protected:
 			user.SetRemoveAds(profile.removeAds);
 			user.GuidContext().HasFoundExtraWords = profile.foundBonusWord;
 			QuillTest::SkipHomeGuides();
+			user.GuidContext().HasTipChangeTheme = !profile.themeGuide;
 			QuillTest::SkipDailyChests();
 			launch.RunUntilHome();
 			Pelkan::SaveManager::Instance().Save();
@@ -189,6 +194,34 @@ TEST_P(ScreenAudit, HomeOnAMidProfile) {
 TEST_P(ScreenAudit, HomeOnALateProfile) {
 	Seed({.passed = 2484});
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home late"); });
+}
+
+// The themes' introduction over Home with the tournament's button in the row: its copy of the Themes button
+// stands on the button itself.
+TEST_P(ScreenAudit, TheThemesIntroductionOnHome) {
+	tournament = true;
+	Seed({.passed = 40, .themeGuide = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		auto* guide = static_cast<GuidPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("GuidPopup"));
+		for (int closed = 0; closed < 3 && !QuillTest::ShownPopup("GuidPopup"); ++closed) {
+			CloseTheShownPopups(launch);
+			launch.Settle(1);
+		}
+		if (!QuillTest::ShownPopup("GuidPopup") || !guide->Copy()) {
+			states["home themes guide"] = Json::array({{{"check", "not shown"}, {"path", "GuidPopup"}, {"figure", ""}}});
+			return;
+		}
+		Check(launch, states, "home themes guide");
+		Engine::Vector3 copy[4], button[4];
+		Engine::RectTransform::Of(guide->Copy())->GetWorldCorners(copy);
+		Engine::RectTransform::Of(QuillTest::Home()->changeThemeButton->gameObject())->GetWorldCorners(button);
+		if (std::abs(copy[0].x - button[0].x) > 2 || std::abs(copy[0].y - button[0].y) > 2)
+			states["home themes guide"].push_back(
+			    {{"check", "overlap"},
+			     {"path", QuillTest::PathOf(guide->Copy())},
+			     {"figure", "the copy stands " + std::to_string(static_cast<int>(copy[0].x - button[0].x)) +
+			                    " px off its button"}});
+	});
 }
 
 // The game screen of the level Home's play button opens, once the board's entry is over.

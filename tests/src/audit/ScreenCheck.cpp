@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace QuillTest {
 
@@ -361,6 +362,7 @@ void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameO
 	};
 	std::vector<Part> parts;
 	std::map<Engine::GameObject*, size_t> orderOf;
+	std::set<Engine::GameObject*> tilesSeen;
 	for (size_t i = 0; i < drawn.size(); ++i)
 		orderOf.emplace(drawn[i].graphic->gameObject(), i);
 	for (Engine::GameObject* object : buttons) {
@@ -384,8 +386,9 @@ void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameO
 			for (Engine::GameObject* at = object; at && !tile; at = at->Parent())
 				if (at->GetComponent<Gridwell::LetterTile>())
 					tile = at;
-			if (tile && tile == object)
-				parts.push_back({object, drawn[i].box, Part::Tile, i, LayerOf(object)});
+			// A tile once, as the box of the whole tile, whichever of its images are drawn.
+			if (tile && tilesSeen.insert(tile).second)
+				parts.push_back({tile, BoxOf(tile), Part::Tile, i, LayerOf(tile)});
 			else if (!tile && image->sprite() && !object->GetComponent<Gridwell::ViewKit::PlainPanel>() &&
 			         drawn[i].alpha >= 0.5f && !orderOf.count(object->Parent()) && !Turned(object) &&
 			         !Guiding(object))
