@@ -173,7 +173,8 @@ void GroupLeaderboardCupButton::BuildView() {
 	scoreText = Kit::AddLabel(score, "0", 32, Color::White());
 	// On the cup's corner, pulled in far enough to stay on screen in the right-hand column.
 	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {-20, 0}, {64, 64});
-	Kit::AddPanel(rank, Color::FromRgb(0xD9982A));
+	// Deep enough for the white rank.
+	Kit::AddPanel(rank, Color::FromRgb(0x9A5B12));
 	rankText = Kit::AddLabel(rank, "", 30, Color::White());
 	GameObject* tip = Kit::Rect("RankTip", self, {0.5f, 1}, {0, 50}, {140, 60});
 	animRankTip = tip->AddComponent<Engine::CanvasGroup>();

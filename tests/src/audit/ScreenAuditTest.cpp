@@ -438,15 +438,15 @@ std::string WayOut(Launch& launch, const std::string& id) {
 }
 
 // Every popup the manager registers, opened over Home with a representative input, checked, and left; one
-// half of them in order of their ids (each half in a launch of its own, so the shards share the work).
-void AuditPopups(Launch& launch, Json& states, int half) {
+// third of them in order of their ids (each third in a launch of its own, so the shards share the work).
+void AuditPopups(Launch& launch, Json& states, int third) {
 	std::vector<std::string> ids;
 	for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
 		ids.push_back(id);
 	std::sort(ids.begin(), ids.end());
-	const size_t middle = ids.size() / 2;
-	ids = half == 0 ? std::vector<std::string>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(middle))
-	                : std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(middle), ids.end());
+	const auto from = static_cast<std::ptrdiff_t>(ids.size() * third / 3);
+	const auto to = static_cast<std::ptrdiff_t>(ids.size() * (third + 1) / 3);
+	ids = std::vector<std::string>(ids.begin() + from, ids.begin() + to);
 	for (const std::string& id : ids) {
 		Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
 		launch.Settle(0.7);
@@ -474,14 +474,19 @@ void AuditPopups(Launch& launch, Json& states, int half) {
 	}
 }
 
-TEST_P(ScreenAudit, EveryPopupFirstHalf) {
+TEST_P(ScreenAudit, EveryPopupFirstThird) {
 	Seed({.passed = 40});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 0); });
 }
 
-TEST_P(ScreenAudit, EveryPopupSecondHalf) {
+TEST_P(ScreenAudit, EveryPopupSecondThird) {
 	Seed({.passed = 40});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 1); });
+}
+
+TEST_P(ScreenAudit, EveryPopupLastThird) {
+	Seed({.passed = 40});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 2); });
 }
 
 // The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,

@@ -351,7 +351,7 @@ bool Guiding(Engine::GameObject* object) {
 
 // Parts that stand apart in one layer: a button over another button, a button or a text over a letter tile
 // (of the board or of the word list), a text over another text or over a button it is not part of, and a
-// text under a picture drawn after it. Each pair once, named by its upper part.
+// text and a picture drawn over one another's edge. Each pair once, named by its upper part.
 void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameObject*>& buttons, Json& findings) {
 	struct Part {
 		Engine::GameObject* object;
@@ -405,8 +405,8 @@ void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameO
 			const Box shared = lower.box.Clip(upper.box);
 			if (shared.Width() < 2 || shared.Height() < 2)
 				continue;
-			// What lies wholly inside a button or picture is drawn on it (a caption, a badge on a card); two
-			// lines of text may touch by a pixel or two of their glyphs' reach.
+			// What lies wholly inside a button or picture is drawn on it (a caption, a badge on a card); a
+			// text may touch another part by a pixel or two of its glyphs' reach.
 			const bool onIt = upper.box.Covers(lower.box) || lower.box.Covers(upper.box);
 			const float reach = std::min(lower.box.Height(), upper.box.Height()) / 4;
 			bool apart = false;
@@ -416,7 +416,9 @@ void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameO
 				        (lower.kind == Part::Text && !onIt);
 				break;
 			case Part::Text:
-				apart = lower.kind == Part::Tile || (lower.kind == Part::Text && b > a && shared.Height() > reach);
+				apart = lower.kind == Part::Tile || (lower.kind == Part::Text && b > a && shared.Height() > reach) ||
+				        (lower.kind == Part::Picture && upper.order > lower.order && !onIt &&
+				         std::min(shared.Width(), shared.Height()) > reach);
 				break;
 			case Part::Picture:
 				// A picture the text lies wholly inside is its ground (a badge, a panel).
