@@ -53,6 +53,29 @@ void FitToScreen(GameObject* canvasObject, RectTransform* box) {
 	box->SetLocalScale({scale, scale, 1});
 }
 
+// A link has no spaces to wrap at: it is broken after its separators, each line holding as much as fits.
+std::string LinkLines(Text& label, const std::string& url) {
+	const float width = label.rectTransform()->rect().width;
+	auto fits = [&](const std::string& line) {
+		label.SetText(line);
+		return label.preferredWidth() <= width;
+	};
+	std::string lines, line, piece;
+	for (size_t i = 0; i < url.size(); ++i) {
+		piece += url[i];
+		const bool separator = std::string("/?&=.-_").find(url[i]) != std::string::npos;
+		if (!separator && i + 1 < url.size())
+			continue;
+		if (!line.empty() && !fits(line + piece)) {
+			lines += line + "\n";
+			line.clear();
+		}
+		line += piece;
+		piece.clear();
+	}
+	return lines + line;
+}
+
 } // namespace
 
 void SocialPanels::Awake() {
@@ -113,7 +136,7 @@ void SocialPanels::ShowLoginPanel(const std::string& accountName, std::function<
 }
 
 void SocialPanels::ShowSharePanel(const std::string& url, std::function<void(bool)> onAnswer) {
-	Show("Share link", url, "Post", std::move(onAnswer));
+	Show("Share link", LinkLines(*body, url), "Post", std::move(onAnswer));
 }
 
 void SocialPanels::Answer(bool accepted) {

@@ -146,9 +146,9 @@ std::vector<TileSizeInfo> WordListSizes() {
 }
 
 // The target words above the board: a list that lays out its rows inside its own rectangle, left of the
-// column the cup and map buttons stand in.
+// column the cup and map buttons stand in, and of the quest countdown under them.
 void BuildWordList(CrushGame* view, GameObject* object) {
-	view->wordListContainer = Kit::Rect("WordList", object, TOP, {-70, -450}, {900, 270});
+	view->wordListContainer = Kit::Rect("WordList", object, TOP, {-80, -450}, {880, 270});
 	Kit::AddImage(view->wordListContainer, Kit::Icon("shade"), AREA_COLOR);
 	view->wordListContainer->AddComponent<Engine::CanvasGroup>();
 	auto* list = view->wordListContainer->AddComponent<WordListHandler>();
@@ -426,7 +426,13 @@ void GameScreenBuilder::InstallHooks() {
 		else if (type == "LettersHint")
 			controller->SetFreeLettersHintTimes(count);
 	};
-	GameViewHooks::CupShown = [](const ActiveLevel* level) { return GroupLeaderboardCupButton::EnableShow(level); };
+	GameViewHooks::ShowCup = [](GameObject* cup, const ActiveLevel* level) {
+		auto* button = cup->GetComponent<GroupLeaderboardCupButton>();
+		if (!button)
+			return false;
+		button->SetActive(GroupLeaderboardCupButton::EnableShow(level), false);
+		return cup->ActiveSelf();
+	};
 	GameViewHooks::CupIcon = [](GameObject* cup) -> GameObject* {
 		auto* button = cup->GetComponent<GroupLeaderboardCupButton>();
 		Engine::Transform* icon = button ? button->IconTran() : nullptr;

@@ -18,6 +18,7 @@
 #include "data/profile/UserInfo.h"
 #include "data/profile/UserInfoEx.h"
 #include "data/settings/ConfigHelper.h"
+#include "economy/ads/MobileAdsHelper.h"
 #include "economy/gifts/InnerBoxIconControl.h"
 #include "modes/daily/CrushGameDailyPuzzleHandler.h"
 #include "modes/daily/DailyPuzzleButton.h"
@@ -29,6 +30,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/game/GameRecords.h"
 #include "play/guide/GuidId.h"
@@ -49,6 +51,8 @@ namespace {
 
 // The promoted sibling product; the more-games popup opens its store page.
 constexpr const char* SIBLING_PACKAGE = "com.kv.wordgame.quillmoor.tiles";
+// The room between the banner's upper edge and CONNECT's lower edge.
+constexpr float CONNECT_ABOVE_BANNER = 15;
 
 void ShowButton(KvButton* button, bool show, bool playAnim) {
 	if (button)
@@ -149,8 +153,13 @@ void HomePage::BeforeShow(const Engine::Args& inData) {
 	ShowButton(questButton, false, false);
 	if (mapButon)
 		mapButon->SetInteractable(false);
-	if (facebookLogin)
+	if (facebookLogin) {
 		facebookLogin->gameObject()->SetActive(!UserInfo::Instance().HasLogin());
+		// Clear of the banner, which is taller on a tall screen.
+		auto* rect = Engine::RectTransform::Of(facebookLogin->gameObject());
+		const float banner = static_cast<float>(Pelkan::Ads::MobileAdsHelper::Instance().GetBannerHeightInPixels());
+		rect->SetAnchoredPosition({rect->anchoredPosition().x, banner + CONNECT_ABOVE_BANNER + rect->sizeDelta().y / 2});
+	}
 	if (innerBoxIcon)
 		innerBoxIcon->SetActive(ConfigHelper::Instance().EnableSystemMessage, false);
 	RenewUI({});

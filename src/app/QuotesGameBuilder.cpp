@@ -133,7 +133,8 @@ void BuildWheel(QuotesGame* view, GameObject* object) {
 }
 
 void BuildTools(QuotesGame* view, GameObject* object) {
-	view->bottomCotainer = Kit::Rect("BottomContainer", object, BOTTOM, {0, 190}, {1080, 200});
+	// Its lower edge meets the screen's once the banner's height is given to the board (ads removed).
+	view->bottomCotainer = Kit::Rect("BottomContainer", object, BOTTOM, {0, 200}, {1080, 200});
 	view->toolButtonsContainer = Kit::Fill("ToolButtons", view->bottomCotainer);
 	view->toolButtonsContainer->AddComponent<Engine::CanvasGroup>();
 	GameObject* bar = view->toolButtonsContainer;

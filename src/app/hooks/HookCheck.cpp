@@ -53,7 +53,7 @@ std::vector<std::string> HookCheck::EmptySlots() {
 	check(static_cast<bool>(GameViewHooks::UpdateGameData), "GameViewHooks::UpdateGameData");
 	check(static_cast<bool>(GameViewHooks::RenewThemeContext), "GameViewHooks::RenewThemeContext");
 	check(static_cast<bool>(GameViewHooks::BannerHeightInPixels), "GameViewHooks::BannerHeightInPixels");
-	check(static_cast<bool>(GameViewHooks::CupShown), "GameViewHooks::CupShown");
+	check(static_cast<bool>(GameViewHooks::ShowCup), "GameViewHooks::ShowCup");
 	check(static_cast<bool>(GameViewHooks::CupIcon), "GameViewHooks::CupIcon");
 	check(static_cast<bool>(GameViewHooks::CupScoreIncrease), "GameViewHooks::CupScoreIncrease");
 	check(static_cast<bool>(GameViewHooks::CupRenew), "GameViewHooks::CupRenew");

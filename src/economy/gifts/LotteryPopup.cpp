@@ -89,10 +89,11 @@ void LotteryPopup::BuildView() {
 		wedge->GetTransform()->SetLocalRotation(segment.angle + 30);
 		GameObject* spoke = Kit::Fill("Segment" + std::to_string(index), lotteryTrans);
 		spoke->GetTransform()->SetLocalRotation(segment.angle);
-		GameObject* icon = Kit::Rect("Icon", spoke, {0.5f, 1}, {0, -130}, {120, 120});
+		// The icon near the rim and the amount inside it, both clear of the SPIN plate in the middle.
+		GameObject* icon = Kit::Rect("Icon", spoke, {0.5f, 1}, {0, -110}, {120, 120});
 		if (segment.amount > 0)
 			Kit::AddImage(icon, Kit::Icon(segment.key), Color::White())->SetRaycastTarget(false);
-		GameObject* label = Kit::Rect("Amount", spoke, {0.5f, 1}, {0, -230}, {200, 70});
+		GameObject* label = Kit::Rect("Amount", spoke, {0.5f, 1}, {0, -205}, {200, 70});
 		Kit::AddLabel(label, segment.amount > 0 ? Fill("x{0}", segment.amount) : "", 48, TEXT_COLOR)
 		    ->SetRaycastTarget(false);
 	}
@@ -100,7 +101,7 @@ void LotteryPopup::BuildView() {
 	Kit::AddImage(pointer, Kit::Icon("Star"), Color::White())->SetRaycastTarget(false);
 
 	startIobj =
-	    Kit::MakeButton<KvButton>("StartButton", panel, CENTER, {0, 100}, {240, 240}, Kit::Icon("dot"), "SPIN", 56)
+	    Kit::MakeButton<KvButton>("StartButton", panel, CENTER, {0, 100}, {220, 220}, Kit::Icon("dot"), "SPIN", 56)
 	        ->gameObject();
 	startButtonLightImage = Kit::Icon("button_gold");
 	startButtonGrayImage = Kit::Icon("shade");

@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/UiTweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LoopVerticalScrollRect.h"
@@ -88,6 +89,10 @@ void QuotesLevelMapPopup::BuildView() {
 	guideFinger = Kit::Rect("GuideFinger", self, {0.5f, 0.5f}, {}, {110, 110});
 	Kit::AddImage(guideFinger, Kit::Icon("Play"), Color::White())->SetRaycastTarget(false);
 	GroupOf(guideFinger)->blocksRaycasts = false;
+	// Sorted above the level-1 slot, which the guide raises above the mask.
+	auto* fingerCanvas = guideFinger->AddComponent<Engine::Canvas>();
+	fingerCanvas->SetOverrideSorting(true);
+	fingerCanvas->SetSortingOrder(2);
 	guideFinger->SetActive(false);
 	guideTextContainer = Kit::Rect("GuideText", self, {0.5f, 0.5f}, {0, 200}, {900, 160});
 	Kit::AddImage(guideTextContainer, Kit::Icon("panel"), Color::White())->SetRaycastTarget(false);

@@ -152,8 +152,15 @@ void GuidPopup::BeforeShow(const Engine::Args& inData) {
 			button->AddListener([this, parameters] { OnCopyClicked(parameters); });
 		}
 		copy = Engine::Ref<GameObject>(made);
+		copied = Engine::Ref<GameObject>(parameters->CloneObj);
+		copyPlace = placeholder;
 	}
 	page->SetActive(true);
+}
+
+void GuidPopup::LateUpdate() {
+	if (copy && copied && copyPlace)
+		CoverControl(copyPlace, copied.Get());
 }
 
 void GuidPopup::OnCopyClicked(std::shared_ptr<GuidParameters> parameters) {
@@ -180,6 +187,8 @@ void GuidPopup::DropCopy() {
 		StartCoroutine(DestroyLater(copy), true);
 	}
 	copy = {};
+	copied = {};
+	copyPlace = nullptr;
 }
 
 Engine::Routine GuidPopup::DestroyLater(Engine::Ref<GameObject> object) {

@@ -58,7 +58,13 @@ private:
 	Engine::Routine DestroyLater(Engine::Ref<Engine::GameObject> object);
 	void DropCopy();
 
+	// The copy stays over its control while the screen behind lays its row out again (a button joining it).
+	void LateUpdate() override;
+
 	Engine::Ref<Engine::GameObject> copy;
+	// The copied control and the placeholder the copy fills.
+	Engine::Ref<Engine::GameObject> copied;
+	Engine::GameObject* copyPlace = nullptr;
 	bool closing = false;
 };
 

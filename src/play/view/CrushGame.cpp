@@ -15,6 +15,7 @@
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushToolButtons.h"
 #include "play/view/GamePage.h"
+#include "play/view/GameViewHooks.h"
 #include "play/view/LevelBeginHint.h"
 #include "play/view/ToolButtonUI.h"
 #include "play/words/SelectedWordHandler.h"
@@ -123,6 +124,7 @@ void CrushGame::BeforeShow() {
 		if (backBtn && level && IsFirstDailyTutorial(*level))
 			backBtn->SetInteractable(false);
 	}
+	ShowCornerButtons();
 	if (selectedWordHandler)
 		selectedWordHandler->Clear();
 	if (gridHandler) {
@@ -130,6 +132,30 @@ void CrushGame::BeforeShow() {
 		gridHandler->Clear(false);
 		gridHandler->SetFlagOfShuffleException(false);
 	}
+}
+
+// The cup, the quest button and the map share their corner and show with the screen, before the board: the
+// cup while a tournament counts this level, else the quest button while a quest runs, else the map; none in
+// the daily puzzle.
+void CrushGame::ShowCornerButtons() {
+	std::shared_ptr<ActiveLevel> level = CurrentLevel();
+	const bool normal = CurrentPlayMode == PlayMode::Normal;
+	bool cup = false;
+	if (cupButton) {
+		if (normal && GameViewHooks::ShowCup)
+			cup = GameViewHooks::ShowCup(cupButton, level.get());
+		else
+			cupButton->SetActive(false);
+	}
+	bool quest = false;
+	if (questButton) {
+		if (normal && !cup && GameViewHooks::ShowQuestButton)
+			quest = GameViewHooks::ShowQuestButton(questButton, level.get());
+		else
+			questButton->SetActive(false);
+	}
+	if (mapButton)
+		mapButton->SetActive(normal && !cup && !quest);
 }
 
 void CrushGame::AfterShow() {

@@ -169,6 +169,7 @@ public:
 
 	// Level start and completion.
 	void AfterCreateLayout();
+	void ShowCornerButtons();
 	Engine::Routine DealPopupWhenLevelStart(float delay);
 	void GameToolsInAnimShow();
 	void GameToolsExitAnimShow();

@@ -138,18 +138,6 @@ void CrushGame::AfterCreateLayout() {
 	}
 	if (CurrentPlayMode == PlayMode::Normal && tutorial == Tutorial::None)
 		StartCoroutine(DealPopupWhenLevelStart(0.5f));
-	// The cup and the map share their place: the cup while a tournament counts this level, else the map.
-	if (mapButton) {
-		const bool cup = GameViewHooks::CupShown && GameViewHooks::CupShown(level.get());
-		bool quest = false;
-		if (questButton) {
-			if (CurrentPlayMode == PlayMode::Normal && !cup && GameViewHooks::ShowQuestButton)
-				quest = GameViewHooks::ShowQuestButton(questButton, level.get());
-			else
-				questButton->SetActive(false);
-		}
-		mapButton->SetActive(CurrentPlayMode == PlayMode::Normal && !cup && !quest);
-	}
 	Pelkan::EventManager::Instance().SendEvent(Pelkan::EventId::StartLevel(), Engine::MakeArgs(level));
 }
 

@@ -64,8 +64,9 @@ struct GameViewHooks {
 	static inline std::function<bool(bool isClick, bool autoTrigger)> ShowGiftPackage;
 	// The piggy bank's offer of a level start when nothing else was offered; true when queued; unset: none.
 	static inline std::function<bool(const ActiveLevel* level)> PiggyBankCheckPopup;
-	// Whether the tournament's cup shows for the level; false when unset.
-	static inline std::function<bool(const ActiveLevel* level)> CupShown;
+	// Shows the tournament's cup when it may show for the level, else hides it; whether it shows. Unset: the
+	// cup stays as it is and counts as hidden.
+	static inline std::function<bool(Engine::GameObject* cup, const ActiveLevel* level)> ShowCup;
 	// The cup's icon, where its stars land (none: the cup itself); its count up by the point a landed star
 	// brings; its refresh from the tournament. Unset: the cup is left as it is.
 	static inline std::function<Engine::GameObject*(Engine::GameObject* cup)> CupIcon;

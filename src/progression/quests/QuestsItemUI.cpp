@@ -56,9 +56,14 @@ void QuestsItemUI::BuildParts(GameObject* row, QuestsItemUI* item) {
 	GameObject* header = Kit::Rect("Header", row, {0, 0.5f}, {100, 0}, {140, 140});
 	item->headerImage = Kit::AddImage(header, "", Color::White());
 	item->headerImage->SetRaycastTarget(false);
+	// The login quest's days on a badge in the picture's corner, clear of the picture's middle.
+	GameObject* badge = Kit::Rect("ContentBadge", header, {1, 1}, {-22, -22}, {44, 44});
+	Kit::AddPanel(badge, Color::FromRgb(0x2E3B55))->SetRaycastTarget(false);
+	item->contentBadge = badge;
 	item->contentInHeader =
-	    Label(header, "Content", {0.5f, 0}, {0, 14}, {140, 44}, 36, Engine::TextAnchor::MiddleCenter);
+	    Label(badge, "Content", {0.5f, 0.5f}, {}, {44, 44}, 30, Engine::TextAnchor::MiddleCenter);
 	item->contentInHeader->SetColor(Color::White());
+	badge->SetActive(false);
 	item->titleText = Label(row, "Title", {0, 1}, {430, -40}, {420, 56}, 32, Engine::TextAnchor::MiddleLeft);
 	item->describeText = Label(row, "Describe", {0, 1}, {430, -100}, {420, 64}, 26, Engine::TextAnchor::MiddleLeft);
 	item->describeText->SetFontStyle(Engine::Text::FontStyle::Normal);
@@ -155,8 +160,12 @@ void QuestsItemUI::UpdateUI() {
 		titleText->SetText(quest->Title);
 	if (describeText)
 		describeText->SetText(current->first);
-	if (contentInHeader)
-		contentInHeader->SetText(manager.GetContent(*quest));
+	if (contentInHeader) {
+		const std::string content = manager.GetContent(*quest);
+		contentInHeader->SetText(content);
+		if (contentBadge)
+			contentBadge->SetActive(!content.empty());
+	}
 	Log::DebugLog(_LogTag,
 	              Engine::Format::Fill("Quest:{0},Current Stage:{1},Current value:{2},Current total:{3},Collect "
 	                                   "index:{4}",

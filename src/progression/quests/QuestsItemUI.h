@@ -42,6 +42,8 @@ public:
 	Engine::GameObject* collectButton = nullptr;
 	Pelkan::CountDownControl* countDownControl = nullptr;
 	Engine::Text* contentInHeader = nullptr;
+	// The badge it is drawn on, shown only with a content.
+	Engine::GameObject* contentBadge = nullptr;
 
 	// A row laid out in code under parent.
 	static Engine::GameObject* Build(Engine::GameObject* parent);

@@ -156,25 +156,13 @@ void GroupLeaderboardButton::PlayAttention() {
 void GroupLeaderboardCupButton::Awake() {
 	KvButton::Awake();
 	AddListener([this] { Click(); });
-	auto& bus = Pelkan::EventManager::Instance();
-	startToken = bus.RegisterEventHandler(Pelkan::EventId::StartLevel(),
-	                                      [this](const Engine::Args& args) { OnStartLevel(args); });
 	overToken = Group().OverAction.Add(
 	    Engine::Delegate<>(std::function<void()>([this] { KvButton::SetActive(false, false); })));
 }
 
 void GroupLeaderboardCupButton::OnDestroy() {
-	auto& bus = Pelkan::EventManager::Instance();
-	bus.UnRegisterEventHandler(Pelkan::EventId::StartLevel(), startToken);
 	Group().OverAction.RemoveToken(overToken);
 	KvButton::OnDestroy();
-}
-
-void GroupLeaderboardCupButton::OnStartLevel(const Engine::Args& args) {
-	const auto* level = Engine::ArgAt<std::shared_ptr<ActiveLevel>>(args, 0);
-	const bool normal =
-	    level && *level && (*level)->GameCategory == GameCategory::Crush && (*level)->PlayMode == PlayMode::Normal;
-	SetActive(normal && EnableShow(level->get()), false);
 }
 
 void GroupLeaderboardCupButton::BuildView() {
@@ -183,8 +171,10 @@ void GroupLeaderboardCupButton::BuildView() {
 	GameObject* score = Kit::Rect("Score", self, {0.5f, 0}, {0, -24}, {150, 48});
 	Kit::AddPanel(score, Color::FromRgb(0x2E3B55));
 	scoreText = Kit::AddLabel(score, "0", 32, Color::White());
-	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {0, 0}, {64, 64});
-	Kit::AddPanel(rank, Color::FromRgb(0xD9982A));
+	// On the cup's corner, pulled in far enough to stay on screen in the right-hand column.
+	GameObject* rank = Kit::Rect("Rank", self, {1, 1}, {-20, 0}, {64, 64});
+	// Deep enough for the white rank.
+	Kit::AddPanel(rank, Color::FromRgb(0x9A5B12));
 	rankText = Kit::AddLabel(rank, "", 30, Color::White());
 	GameObject* tip = Kit::Rect("RankTip", self, {0.5f, 1}, {0, 50}, {140, 60});
 	animRankTip = tip->AddComponent<Engine::CanvasGroup>();

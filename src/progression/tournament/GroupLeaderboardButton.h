@@ -47,7 +47,7 @@ private:
 };
 
 // The cup on the game screen: the run's score counted up and rank changes flashed. It follows the game
-// itself: shown for a new main-game normal level while the run is under way ("StartLevel"), counting one
+// itself: the game view shows it for a new normal level while the run is under way, counting one
 // point per scored word when the word's star lands on it (the game view flies the stars and asks it to
 // count or refresh); hidden when the run ends.
 // Main thread only.
@@ -77,9 +77,6 @@ protected:
 
 private:
 	void RankChange(int change);
-	void OnStartLevel(const Engine::Args& args);
-
-	uint64_t startToken = 0;
 	uint64_t overToken = 0;
 
 	int _AnimCount = 0;

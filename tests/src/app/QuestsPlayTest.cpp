@@ -120,10 +120,13 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 		result["homeButton"] = home->questButton->ActiveSelf();
 		launch.Tap(home->playButton->gameObject());
-		launch.Settle(3);
+		CrushGame* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
+		// The quest button comes with the screen, before the board's entry.
+		launch.Settle(0.5);
+		result["gameButtonAtShow"] = view->questButton->ActiveInHierarchy();
+		launch.Settle(2.5);
 		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		result["screen"] = launch.CurrentScreen();
-		CrushGame* view = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"))->crushGame;
 		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
 		result["level"] = level ? level->CurrentLevelNumber() : 0;
 		result["gameButton"] = view->questButton->ActiveInHierarchy();
@@ -202,6 +205,7 @@ TEST_F(QuestsPlayTest, SwipedWordsAdvanceTheDailyQuestAndTheLastOneHoldsThePageF
 	EXPECT_EQ(seen["level"], 43);
 	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["gameButton"].get<bool>()) << "the daily quest shows on the game screen";
+	EXPECT_TRUE(seen["gameButtonAtShow"].get<bool>()) << "the quest button shows with the game screen";
 	EXPECT_FALSE(seen["mapButton"].get<bool>()) << "the map gives way to the quest button";
 	EXPECT_EQ(seen["beforeLast"]["value"], 0) << seen.dump();
 	EXPECT_EQ(seen["after"]["value"], 1) << seen.dump();

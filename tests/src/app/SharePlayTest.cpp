@@ -19,6 +19,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -265,8 +267,12 @@ TEST_F(SharePlayTest, ALoggedInShareToastsItsOutcomeAndClosesOnlyOnSuccess) {
 		auto* panels = Engine::Scene::Active()->FindObjectOfType<Engine::SocialPanels>();
 		std::string panelText;
 		std::function<void(Engine::GameObject*)> read = [&](Engine::GameObject* object) {
-			if (auto* text = object->GetComponent<Engine::Text>())
-				panelText += text->text() + "\n";
+			// A long link is shown over several lines; read it whole.
+			if (auto* text = object->GetComponent<Engine::Text>()) {
+				std::string shown = text->text();
+				shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+				panelText += shown + "\n";
+			}
 			for (Engine::GameObject* child : object->Children())
 				read(child);
 		};

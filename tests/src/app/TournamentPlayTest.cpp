@@ -308,7 +308,11 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 		if (!begin)
 			return result;
 		launch.Tap(begin->playButton->gameObject());
-		launch.Settle(3.5);
+		// The cup comes with the screen, before the board's entry.
+		launch.Settle(0.5);
+		auto* cupAtShow = Engine::Scene::Active()->FindObjectOfType<GroupLeaderboardCupButton>();
+		result["cupAtShow"] = cupAtShow && cupAtShow->gameObject()->ActiveInHierarchy();
+		launch.Settle(3);
 		result["offers"] = QuillTest::CloseLevelStartOffers(launch);
 		auto* page = static_cast<GamePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Game"));
 		CrushGame* view = page ? page->crushGame : nullptr;
@@ -381,6 +385,7 @@ TEST_F(TournamentPlayTest, TheBeginPopupsPlayOpensTheNextLevelWhereAFoundWordSco
 	EXPECT_EQ(seen["level"], 23);
 	EXPECT_EQ(seen["offers"], Json::array({"GiftPackagePopup"}));
 	EXPECT_TRUE(seen["cupShown"].get<bool>());
+	EXPECT_TRUE(seen["cupAtShow"].get<bool>()) << "the cup shows with the game screen";
 	EXPECT_EQ(seen["score"], 1);
 	EXPECT_EQ(seen["cupScore"], 1);
 	EXPECT_EQ(seen["inFlight"], Json({1, 0})) << "the cup waits for its star";

@@ -17,6 +17,7 @@
 #include "modes/maps/QuotesLevelMapPopup.h"
 #include "modes/maps/QuotesLevelMapUI.h"
 #include "play/grid/GridHandler.h"
+#include "play/guide/GuidPopup.h"
 #include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "data/save/SaveManager.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/HeadlessUi.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/sdk/AdSdk.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,10 @@ struct Profile {
 	bool guides = false;
 	// The settings file a remote configuration left on the device, read at the next launch (values as texts).
 	Json settings = Json::object();
+	// A bonus word found before, so the game screen shows the bonus-words button.
+	bool foundBonusWord = false;
+	// The themes not yet introduced, so Home introduces them.
+	bool themeGuide = false;
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
@@ -102,6 +108,9 @@ protected:
 			user.SetRemoveAds(profile.removeAds);
 			if (!profile.guides)
 				QuillTest::SkipHomeGuides();
+			user.GuidContext().HasFoundExtraWords = profile.foundBonusWord;
+			if (profile.themeGuide)
+				user.GuidContext().HasTipChangeTheme = false;
 			QuillTest::SkipDailyChests();
 			launch.RunUntilHome();
 			SaveTheme();
@@ -190,6 +199,17 @@ void Check(Launch& launch, Json& states, const std::string& state) {
 	}
 }
 
+// Closes what opened by itself over the screen, as the player would, by each popup's close button.
+void CloseTheShownPopups(Launch& launch) {
+	for (int shown = 0; shown < 3; ++shown) {
+		Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+		if (!top || !top->closeButton || !top->closeButton->ActiveInHierarchy())
+			break;
+		launch.Tap(top->closeButton);
+		launch.Settle(top->Id() == "RatePopup" ? 3.5 : 1);
+	}
+}
+
 TEST_P(ScreenAudit, HomeOnAFreshProfile) {
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home fresh"); });
 }
@@ -197,7 +217,12 @@ TEST_P(ScreenAudit, HomeOnAFreshProfile) {
 TEST_P(ScreenAudit, HomeOnAMidProfile) {
 	tournament = true;
 	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home mid"); });
+	AuditThemed([](Launch& launch, Json& states) {
+		Check(launch, states, "home mid");
+		// Home itself, with the tournament's button in its row, once the tournament's offer is closed.
+		CloseTheShownPopups(launch);
+		Check(launch, states, "home mid closed");
+	});
 }
 
 TEST_P(ScreenAudit, HomeOnALateProfile) {
@@ -205,8 +230,37 @@ TEST_P(ScreenAudit, HomeOnALateProfile) {
 	AuditThemed([](Launch& launch, Json& states) { Check(launch, states, "home late"); });
 }
 
+// The themes' introduction over Home with the tournament's button in the row: its copy of the Themes button
+// stands on the button itself.
+TEST_P(ScreenAudit, TheThemesIntroductionOnHome) {
+	tournament = true;
+	Seed({.passed = 40, .themeGuide = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		auto* guide = static_cast<GuidPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("GuidPopup"));
+		for (int closed = 0; closed < 3 && !QuillTest::ShownPopup("GuidPopup"); ++closed) {
+			CloseTheShownPopups(launch);
+			launch.Settle(1);
+		}
+		if (!QuillTest::ShownPopup("GuidPopup") || !guide->Copy()) {
+			states["home themes guide"] = Json::array({{{"check", "not shown"}, {"path", "GuidPopup"}, {"figure", ""}}});
+			return;
+		}
+		Check(launch, states, "home themes guide");
+		Engine::Vector3 copy[4], button[4];
+		Engine::RectTransform::Of(guide->Copy())->GetWorldCorners(copy);
+		Engine::RectTransform::Of(QuillTest::Home()->changeThemeButton->gameObject())->GetWorldCorners(button);
+		if (std::abs(copy[0].x - button[0].x) > 2 || std::abs(copy[0].y - button[0].y) > 2)
+			states["home themes guide"].push_back(
+			    {{"check", "overlap"},
+			     {"path", QuillTest::PathOf(guide->Copy())},
+			     {"figure", "the copy stands " + std::to_string(static_cast<int>(copy[0].x - button[0].x)) +
+			                    " px off its button"}});
+	});
+}
+
 // The game screen of the level Home's play button opens, once the board's entry is over.
 void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
+	CloseTheShownPopups(launch);
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
 	launch.Settle(3.5);
 	// A first start of a level may ask for a rating before the board shows; the player closes it.
@@ -220,8 +274,7 @@ void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
 			launch.Settle(0.6);
 			Check(launch, states, state + " " + offer);
 		}
-	if (!QuillTest::CloseLevelStartOffers(launch).empty())
-		launch.Settle(1);
+	CloseTheShownPopups(launch);
 	Check(launch, states, state);
 }
 
@@ -229,9 +282,21 @@ TEST_P(ScreenAudit, TheTutorialLevel) {
 	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game level 1"); });
 }
 
+// With the tournament's cup in the corner, and the bonus words' panel opened by its button.
 TEST_P(ScreenAudit, ALevelWithTheBanner) {
-	Seed({.passed = 40});
-	AuditThemed([](Launch& launch, Json& states) { PlayFromHome(launch, states, "game with banner"); });
+	tournament = true;
+	Seed({.passed = 40, .foundBonusWord = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		PlayFromHome(launch, states, "game with banner");
+		CrushGame* view = QuillTest::View();
+		if (!view || !view->bonusWordButton->ActiveInHierarchy()) {
+			states["bonus words"] = Json::array({{{"check", "not shown"}, {"path", "BonusWords"}, {"figure", ""}}});
+			return;
+		}
+		launch.Tap(view->bonusWordButton);
+		launch.Settle(1);
+		Check(launch, states, "bonus words");
+	});
 }
 
 TEST_P(ScreenAudit, ATenByTenBoard) {
@@ -489,15 +554,15 @@ const std::map<std::string, Opener>& PlayerPaths() {
 }
 
 // Every popup the manager registers, opened over Home with a representative input, checked, and left; one
-// half of them in order of their ids (each half in a launch of its own, so the shards share the work).
-void AuditPopups(Launch& launch, Json& states, int half) {
+// third of them in order of their ids (each third in a launch of its own, so the shards share the work).
+void AuditPopups(Launch& launch, Json& states, int third) {
 	std::vector<std::string> ids;
 	for (const auto& [id, info] : Pelkan::PopupManager::Instance()->_PopupDic)
 		ids.push_back(id);
 	std::sort(ids.begin(), ids.end());
-	const size_t middle = ids.size() / 2;
-	ids = half == 0 ? std::vector<std::string>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(middle))
-	                : std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(middle), ids.end());
+	const auto from = static_cast<std::ptrdiff_t>(ids.size() * third / 3);
+	const auto to = static_cast<std::ptrdiff_t>(ids.size() * (third + 1) / 3);
+	ids = std::vector<std::string>(ids.begin() + from, ids.begin() + to);
 	for (const std::string& id : ids) {
 		// Reached where the game shows them: the guide over Home, the secret-word tip at a level start.
 		if (id == "GuidPopup" || id == "TipFindingSecretWordPopup")
@@ -539,14 +604,19 @@ void AuditPopups(Launch& launch, Json& states, int half) {
 // The lottery and the inbox are on, as a remote setting turns them on.
 const Json FEATURES_ON = {{"EnableLottery", "True"}, {"EnableSystemMessage", "True"}};
 
-TEST_P(ScreenAudit, EveryPopupFirstHalf) {
+TEST_P(ScreenAudit, EveryPopupFirstThird) {
 	Seed({.passed = 40, .settings = FEATURES_ON});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 0); });
 }
 
-TEST_P(ScreenAudit, EveryPopupSecondHalf) {
+TEST_P(ScreenAudit, EveryPopupSecondThird) {
 	Seed({.passed = 40, .settings = FEATURES_ON});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 1); });
+}
+
+TEST_P(ScreenAudit, EveryPopupLastThird) {
+	Seed({.passed = 40, .settings = FEATURES_ON});
+	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 2); });
 }
 
 // The quotes guide Home queues for a player past level 11 who has not tried quotes, left through its copy of

@@ -18,12 +18,14 @@
 #include "platform/ui/UISystem.h"
 #include "core/themes/KvButton.h"
 #include "play/grid/GridLetterTile.h"
+#include "play/grid/LetterTile.h"
 #include "play/guide/GuidUI.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace QuillTest {
 
@@ -116,6 +118,10 @@ int LayerOf(Engine::GameObject* object) {
 	for (Engine::GameObject* at = object; at; at = at->Parent())
 		if (at->Name() == "Guides")
 			return 50;
+	// The bonus words' panel lies over the whole game view while it is open.
+	for (Engine::GameObject* at = object; at; at = at->Parent())
+		if (at->Name() == "BonusWordsPanel")
+			return 60;
 	return 0;
 }
 
@@ -229,21 +235,26 @@ double Median(std::vector<double>& values) {
 	return values[values.size() / 2];
 }
 
+// Whether a later graphic dims the one at index i wholly: the dimming or modal mask of a popup or panel
+// above it, or a dimming overlay that takes the taps (a tutorial's). What lies under it is not the player's
+// to read or touch now.
+bool Dimmed(const std::vector<Drawn>& drawn, size_t i) {
+	const int layer = LayerOf(drawn[i].graphic->gameObject());
+	for (size_t j = i + 1; j < drawn.size(); ++j)
+		if (dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
+		    (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
+		    (LayerOf(drawn[j].graphic->gameObject()) > layer || (drawn[j].alpha >= 0.3f && drawn[j].blocksRays)))
+			return true;
+	return false;
+}
+
 // Every text drawn against the pixels behind it: the frame as drawn and the frame with the texts hidden.
 // The ink is what changed most between the two inside the text's glyph runs, whatever tinted it.
 void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findings) {
 	std::vector<std::pair<Engine::Text*, Engine::Color>> texts;
 	for (size_t i = 0; i < drawn.size(); ++i)
 		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
-			// A text under the dimming or modal mask of a popup or panel above it, or under a dimming
-			// overlay that takes the taps (a tutorial's), is not the player's to read now.
-			bool hidden = false;
-			const int layer = LayerOf(text->gameObject());
-			for (size_t j = i + 1; j < drawn.size() && !hidden; ++j)
-				hidden = dynamic_cast<Engine::Image*>(drawn[j].graphic) && drawn[j].box.Covers(drawn[i].box) &&
-				         (drawn[j].alpha >= 0.3f || drawn[j].blocksRays) &&
-				         (LayerOf(drawn[j].graphic->gameObject()) > layer ||
-				          (drawn[j].alpha >= 0.3f && drawn[j].blocksRays));
+			const bool hidden = Dimmed(drawn, i);
 			// A text fading in or out is read once its fade is over.
 			const bool fading = drawn[i].groupAlpha < 0.95f;
 			if (!hidden && !fading && text->text().find_first_not_of(" \n") != std::string::npos)
@@ -305,6 +316,157 @@ void CheckContrast(Launch& launch, const std::vector<Drawn>& drawn, Json& findin
 			findings.push_back({{"check", "contrast"},
 			                    {"path", PathOf(text->gameObject())},
 			                    {"figure", Shown(text->text()) + Figure(" %.2f:1, needs %.1f", figure, needed)}});
+	}
+}
+
+// The screen box of a text's drawn glyphs; empty without any.
+Box GlyphBox(Engine::Text& text) {
+	Box box{1e9f, 1e9f, -1e9f, -1e9f};
+	Engine::RectTransform* rect = text.rectTransform();
+	for (const Engine::UIVertex& vertex : text.Mesh().vertices) {
+		const Engine::Vector2 at = rect->LocalToScreenPoint(vertex.position);
+		box = {std::min(box.left, at.x), std::min(box.bottom, at.y), std::max(box.right, at.x), std::max(box.top, at.y)};
+	}
+	return box;
+}
+
+bool Related(Engine::GameObject* a, Engine::GameObject* b) {
+	return a == b || a->IsChildOf(b) || b->IsChildOf(a);
+}
+
+// Turned graphics (a wheel's wedges) fill only part of their bounding box.
+bool Turned(Engine::GameObject* object) {
+	Engine::Vector3 corners[4];
+	Engine::RectTransform::Of(object)->GetWorldCorners(corners);
+	return std::abs(corners[0].x - corners[1].x) > 0.5f;
+}
+
+// A tutorial's finger and its tip point at what they stand over.
+bool Guiding(Engine::GameObject* object) {
+	for (Engine::GameObject* at = object; at; at = at->Parent())
+		if (at->Name().find("Guid") != std::string::npos)
+			return true;
+	return false;
+}
+
+// Parts that stand apart in one layer: a button over another button, a button or a text over a letter tile
+// (of the board or of the word list), a text over another text or over a button it is not part of, and a
+// text and a picture drawn over one another's edge. Each pair once, named by its upper part.
+void CheckApart(const std::vector<Drawn>& drawn, const std::vector<Engine::GameObject*>& buttons, Json& findings) {
+	struct Part {
+		Engine::GameObject* object;
+		Box box;
+		enum Kind { Button, Tile, Text, Picture } kind;
+		size_t order;
+		int layer;
+	};
+	std::vector<Part> parts;
+	std::map<Engine::GameObject*, size_t> orderOf;
+	std::set<Engine::GameObject*> tilesSeen;
+	for (size_t i = 0; i < drawn.size(); ++i)
+		orderOf.emplace(drawn[i].graphic->gameObject(), i);
+	for (Engine::GameObject* object : buttons) {
+		auto at = orderOf.find(object);
+		if (Tappable(object) && at != orderOf.end() && drawn[at->second].blocksRays && !Guiding(object) &&
+		    !Dimmed(drawn, at->second))
+			parts.push_back({object, drawn[at->second].box, Part::Button, at->second, LayerOf(object)});
+	}
+	for (size_t i = 0; i < drawn.size(); ++i) {
+		Engine::GameObject* object = drawn[i].graphic->gameObject();
+		if (Dimmed(drawn, i))
+			continue;
+		if (auto* text = dynamic_cast<Engine::Text*>(drawn[i].graphic)) {
+			if (text->text().find_first_not_of(" \n") == std::string::npos || drawn[i].groupAlpha < 0.95f)
+				continue;
+			const Box glyphs = GlyphBox(*text).Clip(drawn[i].box);
+			if (!glyphs.Empty())
+				parts.push_back({object, glyphs, Part::Text, i, LayerOf(object)});
+		} else if (auto* image = dynamic_cast<Engine::Image*>(drawn[i].graphic)) {
+			Engine::GameObject* tile = nullptr;
+			for (Engine::GameObject* at = object; at && !tile; at = at->Parent())
+				if (at->GetComponent<Gridwell::LetterTile>())
+					tile = at;
+			// A tile once, as the box of the whole tile, whichever of its images are drawn.
+			if (tile && tilesSeen.insert(tile).second)
+				parts.push_back({tile, BoxOf(tile), Part::Tile, i, LayerOf(tile)});
+			else if (!tile && image->sprite() && !object->GetComponent<Gridwell::ViewKit::PlainPanel>() &&
+			         drawn[i].alpha >= 0.5f && !orderOf.count(object->Parent()) && !Turned(object) &&
+			         !Guiding(object))
+				parts.push_back({object, drawn[i].box, Part::Picture, i, LayerOf(object)});
+		}
+	}
+	const char* names[] = {"button", "tile", "text", "picture"};
+	for (size_t a = 0; a < parts.size(); ++a)
+		for (size_t b = 0; b < parts.size(); ++b) {
+			const Part& lower = parts[a];
+			const Part& upper = parts[b];
+			if (a == b || lower.layer != upper.layer || Related(lower.object, upper.object))
+				continue;
+			const Box shared = lower.box.Clip(upper.box);
+			if (shared.Width() < 2 || shared.Height() < 2)
+				continue;
+			// What lies wholly inside a button or picture is drawn on it (a caption, a badge on a card); a
+			// text may touch another part by a pixel or two of its glyphs' reach.
+			const bool onIt = upper.box.Covers(lower.box) || lower.box.Covers(upper.box);
+			const float reach = std::min(lower.box.Height(), upper.box.Height()) / 4;
+			bool apart = false;
+			switch (upper.kind) {
+			case Part::Button:
+				apart = (lower.kind == Part::Button && b > a && !onIt) || lower.kind == Part::Tile ||
+				        (lower.kind == Part::Text && !onIt);
+				break;
+			case Part::Text:
+				apart = lower.kind == Part::Tile || (lower.kind == Part::Text && b > a && shared.Height() > reach) ||
+				        (lower.kind == Part::Picture && upper.order > lower.order && !onIt &&
+				         std::min(shared.Width(), shared.Height()) > reach);
+				break;
+			case Part::Picture:
+				// A picture the text lies wholly inside is its ground (a badge, a panel).
+				apart = lower.kind == Part::Text && upper.order > lower.order && !onIt;
+				break;
+			case Part::Tile:
+				break;
+			}
+			if (apart)
+				findings.push_back(
+				    {{"check", "overlap"},
+				     {"path", PathOf(upper.object)},
+				     {"figure", std::string(names[upper.kind]) + " over " + names[lower.kind] + " " + PathOf(lower.object) +
+				                    Figure(" by %.0fx%.0f", shared.Width(), shared.Height())}});
+		}
+}
+
+// A tutorial's finger is drawn over what it points at, whatever its fade shows now: no picture drawn after
+// it covers its middle.
+void CheckFingers(Json& findings) {
+	struct Seen {
+		Engine::GameObject* object;
+		Box box;
+		bool picture;
+	};
+	std::vector<Seen> order;
+	Engine::UISystem::ForEachGraphic([&](const Engine::UISystem::Visit& visit) {
+		Engine::Graphic* graphic = visit.graphic;
+		if (!graphic->IsActiveAndEnabled() || !graphic->rectTransform())
+			return;
+		auto* image = dynamic_cast<Engine::Image*>(graphic);
+		order.push_back({graphic->gameObject(), BoxOf(graphic->gameObject()),
+		                 image && image->sprite() && visit.alpha * graphic->color().a >= 0.5f});
+	});
+	for (size_t i = 0; i < order.size(); ++i) {
+		if (order[i].object->Name().find("Finger") == std::string::npos)
+			continue;
+		const Box& finger = order[i].box;
+		const float x = (finger.left + finger.right) / 2, y = (finger.bottom + finger.top) / 2;
+		for (size_t j = i + 1; j < order.size(); ++j)
+			if (order[j].picture && !Related(order[i].object, order[j].object) && !Guiding(order[j].object) &&
+			    LayerOf(order[j].object) == LayerOf(order[i].object) &&
+			    order[j].box.left <= x && x <= order[j].box.right && order[j].box.bottom <= y && y <= order[j].box.top) {
+				findings.push_back({{"check", "overlap"},
+				                    {"path", PathOf(order[i].object)},
+				                    {"figure", "finger under picture " + PathOf(order[j].object)}});
+				break;
+			}
 	}
 }
 
@@ -409,6 +571,8 @@ Json CheckScreen(Launch& launch) {
 				break;
 			}
 
+	CheckApart(drawn, buttons, findings);
+	CheckFingers(findings);
 	CheckContrast(launch, drawn, findings);
 	return findings;
 }
