@@ -2,6 +2,7 @@
 #include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
 #include "platform/base/Console.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 
@@ -125,12 +126,14 @@ TEST(SaveManagerCrashTest, AKillDuringTheFileWriteAfterAFailedWriteStillLoadsThe
 	SaveManager::Instance().Register(&record);
 	record.counter = 1;
 	SaveManager::Instance().Save();
+	Engine::FinishWritesInOrder();
 
 	// A failed file write: the clear copy holds the newer state and says so.
 	fs::rename(folder / "save", folder / "save.kept");
 	fs::create_directories(folder / "save" / "blocker");
 	record.counter = 2;
 	SaveManager::Instance().Save();
+	Engine::FinishWritesInOrder();
 	fs::remove_all(folder / "save");
 	fs::rename(folder / "save.kept", folder / "save");
 
