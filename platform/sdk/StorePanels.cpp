@@ -19,6 +19,8 @@ constexpr Color INK = Color::FromRgb(0x1E2433);
 constexpr Color BUY = Color::FromRgb(0x2F8F4E);
 // Deep enough for white on it and for small text in it on the card.
 constexpr Color CANCEL = Color::FromRgb(0x5B6478);
+// The sandbox note, darker than the cancel button's grey so its small text reads on the card.
+constexpr Color NOTE = Color::FromRgb(0x434B5C);
 
 RectTransform* Box(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
                    Vector2 size) {
@@ -67,7 +69,7 @@ void StorePanels::Awake() {
 	price = Label(Box("Price", card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 80})->gameObject(), "", 52,
 	              INK);
 	Label(Box("Sandbox", card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {800, 60})->gameObject(),
-	      "Test store: no money is charged", 32, CANCEL);
+	      "Test store: no money is charged", 32, NOTE);
 	RectTransform* cancel = Box("StoreCancelButton", card->gameObject(), {0.5f, 0}, {0.5f, 0}, {-200, 100}, {340, 120});
 	cancel->gameObject()->AddComponent<Image>()->SetColor(CANCEL);
 	Label(cancel->gameObject(), "Cancel", 48, CARD);

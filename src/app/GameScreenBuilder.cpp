@@ -357,14 +357,14 @@ void GameScreenBuilder::BuildPopups(GameObject* popups, Pelkan::PopupManager& ma
 
 	GameObject* secretTip = Kit::Fill("TipFindingSecretWordPopup", popups);
 	auto* secretTipPopup = secretTip->AddComponent<TipFindingSecretWordPopup>();
-	RewardItemUI* secretTipRow = RewardItemUI::Build(secretTip);
+	RewardItemUI* secretTipRow = RewardItemUI::Build(secretTip, BANNER_TEXT_COLOR);
 	secretTipPopup->BuildView(secretTipRow, secretTipRow->gameObject());
 	secretTip->SetActive(false);
 	manager.popupInfos.push_back({secretTipPopup});
 
 	GameObject* secretFound = Kit::Fill("FoundSecretWordPopup", popups);
 	auto* secretFoundPopup = secretFound->AddComponent<FoundSecretWordPopup>();
-	RewardItemUI* secretFoundRow = RewardItemUI::Build(secretFound);
+	RewardItemUI* secretFoundRow = RewardItemUI::Build(secretFound, BANNER_TEXT_COLOR);
 	secretFoundPopup->BuildView(secretFoundRow, secretFoundRow->gameObject());
 	secretFound->SetActive(false);
 	manager.popupInfos.push_back({secretFoundPopup});

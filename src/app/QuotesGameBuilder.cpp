@@ -32,7 +32,7 @@ namespace {
 
 constexpr Color PANEL_COLOR = Color::FromRgb(0xFFF4DC);
 constexpr Color TEXT_COLOR = Color::FromRgb(0xFFF4DC);
-constexpr Color SOURCE_COLOR = Color::FromRgb(0x5A6478);
+constexpr Color SOURCE_COLOR = Color::FromRgb(0x434B5C);
 constexpr Color WHEEL_COLOR = Color{1, 1, 1, 0.92f};
 constexpr Color PREVIEW_COLOR = Color::FromRgb(0x3A4F7A);
 constexpr Color BANNER_COLOR = Color::FromRgb(0xFFB300);
@@ -122,8 +122,11 @@ void BuildWheel(QuotesGame* view, GameObject* object) {
 		point->AddComponent<Engine::CanvasGroup>();
 		return point;
 	};
+	// The guide moves this point from letter to letter; the hand hangs below it with its fingertip on the
+	// point, so the letter it points at stays in sight.
 	GameObject* finger = Kit::Rect("Finger", guideObject, CENTER, {}, {120, 120});
-	Kit::AddImage(finger, Kit::Icon("Play"), Color::White())->SetRaycastTarget(false);
+	GameObject* hand = Kit::Rect("Hand", finger, CENTER, {20, -125}, {110, 110});
+	Kit::AddImage(hand, Kit::Icon("Hand"), Color::White())->SetRaycastTarget(false);
 	finger->AddComponent<Engine::CanvasGroup>()->alpha = 0;
 	guide->finger = finger;
 	Hidden(guideObject);

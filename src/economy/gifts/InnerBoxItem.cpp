@@ -30,7 +30,7 @@ GameObject* InnerBoxItem::Build(GameObject* parent) {
 	item->describe->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	GameObject* rewards = Kit::Rect("Rewards", row, {1, 0.5f}, {-390, 0}, {160, 200});
 	rewards->GetTransform()->SetLocalScale(Engine::Vector3{0.7f, 0.7f, 1});
-	item->rewardItem = RewardItemUI::Build(rewards);
+	item->rewardItem = RewardItemUI::Build(rewards, INK);
 	item->clamButton = Kit::MakeButton<KvButton>("ClaimButton", row, {1, 0.5f}, {-150, 0}, {240, 110},
 	                                             Kit::Icon("button_green"), "CLAIM", 44)
 	                       ->gameObject();

@@ -227,8 +227,7 @@ void LotteryPopup::CheckShowOperateGuide() {
 	if (user.GuidContext().HasGuideLotteryOperate)
 		return;
 	user.GuidContext().HasGuideLotteryOperate = true;
-	if (_CloseButton)
-		_CloseButton->SetInteractable(false);
+	SetCloseAvailable(false);
 	firstStep->SetActive(true);
 	_WatchAdButton->RemoveAllListeners();
 	_WatchAdButton->AddListener([this] { StepA(); });
@@ -249,11 +248,20 @@ void LotteryPopup::StepA() {
 void LotteryPopup::StepB() {
 	secondStep->SetActive(false);
 	_WatchAdButton->SetInteractable(true);
-	if (_CloseButton)
-		_CloseButton->SetInteractable(true);
+	SetCloseAvailable(true);
 	Lottery();
 	_StartButton->RemoveAllListeners();
 	_StartButton->AddListener([this] { Lottery(); });
+}
+
+// While the guide runs the close button takes no taps, and it is drawn faded so it does not look as if it would.
+void LotteryPopup::SetCloseAvailable(bool available) {
+	if (!_CloseButton)
+		return;
+	_CloseButton->SetInteractable(available);
+	Engine::GameObject* object = _CloseButton->gameObject();
+	auto* group = object->GetComponent<Engine::CanvasGroup>();
+	(group ? group : object->AddComponent<Engine::CanvasGroup>())->alpha = available ? 1.0f : 0.35f;
 }
 
 void LotteryPopup::WatchAd() {

@@ -91,6 +91,7 @@ private:
 	void RewardByWatachVideo(std::shared_ptr<Pelkan::Ads::RewardInfo> reward);
 	void StepA();
 	void StepB();
+	void SetCloseAvailable(bool available);
 	Engine::Routine Spin(Draw draw);
 
 	KvButton* _StartButton = nullptr;

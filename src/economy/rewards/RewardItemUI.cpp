@@ -15,7 +15,6 @@ namespace {
 
 constexpr Engine::Vector2 CONTAINER_SIZE{220, 200};
 constexpr Engine::Vector2 ICON_SIZE{120, 120};
-constexpr Engine::Color COUNT_COLOR = Engine::Color::FromRgb(0xFFF4DC);
 
 Engine::GameObject* FindDepthFirst(Engine::GameObject* root, const std::string& name) {
 	for (Engine::GameObject* child : root->Children()) {
@@ -29,7 +28,7 @@ Engine::GameObject* FindDepthFirst(Engine::GameObject* root, const std::string& 
 
 } // namespace
 
-RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent) {
+RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent, Engine::Color countColor) {
 	Engine::GameObject* row = Kit::Rect("RewardItems", parent, {0.5f, 0.5f}, {0, 0}, {4 * CONTAINER_SIZE.x, 220});
 	auto* layout = row->AddComponent<Engine::HorizontalLayoutGroup>();
 	layout->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
@@ -46,7 +45,7 @@ RewardItemUI* RewardItemUI::Build(Engine::GameObject* parent) {
 		Engine::GameObject* count = Kit::Rect("Count", slot, {0.5f, 0}, {0, 30}, {CONTAINER_SIZE.x, 60});
 		// The flights start here; the collection moves it to where the reward showed.
 		items->containers[key] = Kit::Rect("Container", slot, {0.5f, 0.5f}, {}, ICON_SIZE);
-		items->texts[key] = Kit::AddLabel(count, "0", 48, COUNT_COLOR);
+		items->texts[key] = Kit::AddLabel(count, "0", 48, countColor);
 	}
 	return items;
 }

@@ -17,8 +17,9 @@ public:
 	// The keys of the row, in its order.
 	static inline const char* const KEYS[] = {"Coin", "Shuffle", "LettersHint", "Search"};
 
-	// The row of the four slots under parent, laid out in code.
-	static RewardItemUI* Build(Engine::GameObject* parent);
+	// The row of the four slots under parent, laid out in code; the counts are light for the dark band a
+	// collection draws behind them, dark ink on a light card.
+	static RewardItemUI* Build(Engine::GameObject* parent, Engine::Color countColor = Engine::Color::FromRgb(0xFFF4DC));
 	// A one-line row for a sales row: each slot a small icon with its count beside it, packed from the left,
 	// filling the parent's rectangle.
 	static RewardItemUI* BuildInline(Engine::GameObject* parent, float height, int fontSize, Engine::Color color);

@@ -30,7 +30,8 @@ using Engine::Color;
 using Engine::GameObject;
 using Pelkan::Log;
 
-constexpr Color SOFT = Color::FromRgb(0x8A6E4B);
+// The old price reads in the card's ink, struck through in red.
+constexpr Color STRIKE = Color::FromRgb(0xC62828);
 constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
 constexpr Color LIGHT_COLOR{1, 0.93f, 0.6f, 0.55f};
 constexpr double LIGHT_TURN_SECONDS = 20;
@@ -61,9 +62,9 @@ GiftPackage* GiftPackage::Create(const std::string& name, GameObject* parent, fl
 	card->headerImage->SetRaycastTarget(false);
 	header->SetActive(false);
 	GameObject* old = Kit::Rect("OldPrice", object, {1, 0.5f}, {-150, 60}, {240, 40});
-	card->oldPriceText = Kit::AddLabel(old, "", 28, SOFT, Engine::Text::FontStyle::Normal);
+	card->oldPriceText = Kit::AddLabel(old, "", 28, TEXT_COLOR, Engine::Text::FontStyle::Normal);
 	card->oldPriceStrike = Kit::Rect("Strike", old, {0.5f, 0.5f}, {0, 0}, {0, 3});
-	Kit::AddImage(card->oldPriceStrike, "", SOFT)->SetRaycastTarget(false);
+	Kit::AddPanel(card->oldPriceStrike, STRIKE)->SetRaycastTarget(false);
 	GameObject* timer = Kit::Rect("CountDown", object, {0, 0}, {250, 35}, {460, 50});
 	card->countDownControl = timer->AddComponent<Pelkan::CountDownControl>();
 	GameObject* hours = Kit::Rect("Hours", timer, {0, 0.5f}, {40, 0}, {80, 50});

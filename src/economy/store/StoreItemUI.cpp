@@ -61,6 +61,8 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	element->SetPreferredWidth(width);
 	element->SetPreferredHeight(height);
 	row->backgroundImage = Kit::AddImage(object, Kit::Icon("panel"), ROW);
+	// A row inside a section is a plain cream strip; only the section's last row gets the rounded sprite.
+	object->AddComponent<Kit::PlainPanel>();
 	GameObject* title = Kit::Rect("Title", object, {0, 1}, {250, -45}, {460, 70});
 	row->titleText = Kit::AddLabel(title, "", 44, INK);
 	row->titleText->SetAlignment(Engine::TextAnchor::MiddleLeft);
@@ -79,7 +81,7 @@ void StoreItemUI::BuildInto(StoreItemUI* row, float width, float height) {
 	                                                Kit::Icon("button_gold"), "", 0);
 	row->purchaseButtonText = Kit::AddLabel(row->purchaseButton->gameObject(), "", 40, INK);
 	GameObject* code = Kit::Rect("Currency", object, {1, 0}, {-150, 25}, {240, 36});
-	row->currencyCodeText = Kit::AddLabel(code, "", 24, SOFT, Engine::Text::FontStyle::Normal);
+	row->currencyCodeText = Kit::AddLabel(code, "", 24, INK);
 	row->bottomLine = Kit::Rect("BottomLine", object, {0.5f, 0}, {0, 2}, {width - 60, 3});
 	Kit::AddPanel(row->bottomLine, SOFT);
 }

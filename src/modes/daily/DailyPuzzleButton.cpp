@@ -20,7 +20,7 @@ namespace {
 
 constexpr Color DAY_COLOR = Color::FromRgb(0x3B2A1A);
 // Deep enough for the white "!" to read on it.
-constexpr Color BADGE_COLOR = Color::FromRgb(0xC62828);
+constexpr Color BADGE_COLOR = Color::FromRgb(0xA51C1C);
 
 } // namespace
 

@@ -39,7 +39,9 @@ constexpr float ROW_WIDTH = 1000;
 constexpr float HEADER_HEIGHT = 200;
 // The tabs sit in the top padding of the level list, so the list's height covers them.
 constexpr int TABS_HEIGHT = 130;
-constexpr Color TEXT_COLOR = Color::FromRgb(0x3B2A1A);
+// The button sprites are shaded down so white captions read on every tab and header state.
+constexpr Color SHADE{0.72f, 0.72f, 0.72f, 1};
+constexpr Color TEXT_COLOR = Color::White();
 
 int PassedLevel() {
 	return UserInfo::Instance().PassedLevel();
@@ -69,8 +71,10 @@ CategoryButton* BuildTab(GameObject* parent, int index) {
 	auto* tab = Kit::MakeButton<CategoryButton>(Format::Fill("Tab{0}", index), parent, {0.5f, 0.5f}, {0, 0}, {128, 100},
 	                                            Kit::Icon("button_blue"), "", 0);
 	GameObject* object = tab->gameObject();
-	tab->completedContainer = TabLayer("Completed", object, Kit::Icon("button_green"), Color::White());
-	tab->activedContainer = TabLayer("Actived", object, Kit::Icon("button_gold"), Color::White());
+	if (auto* background = object->GetComponent<Engine::Image>())
+		background->SetColor(SHADE);
+	tab->completedContainer = TabLayer("Completed", object, Kit::Icon("button_green"), SHADE);
+	tab->activedContainer = TabLayer("Actived", object, Kit::Icon("button_gold"), SHADE);
 	tab->lockedContainer = TabLayer("Locked", object, "", Color{0.25f, 0.25f, 0.3f, 0.85f});
 	GameObject* selected = Kit::Rect("Selected", object, {0.5f, 0}, {0, -10}, {116, 14});
 	Kit::AddPanel(selected, Color::FromRgb(0xE0584A))->SetRaycastTarget(false);
@@ -289,7 +293,7 @@ GameObject* PackListItem::Build(GameObject* parent) {
 	auto* item = row->AddComponent<PackListItem>();
 
 	GameObject* header = Kit::Rect("Header", row, {0.5f, 1}, {0, -HEADER_HEIGHT / 2}, {ROW_WIDTH - 20, 180});
-	item->headerBkg = Kit::AddImage(header, Kit::Icon("button_blue"), Color::White());
+	item->headerBkg = Kit::AddImage(header, Kit::Icon("button_blue"), SHADE);
 	item->button = header->AddComponent<KvButton>();
 	// The header scaled by the press would cover the rows around it.
 	item->button->animType = KvButton::AnimType::None;
@@ -299,7 +303,7 @@ GameObject* PackListItem::Build(GameObject* parent) {
 	item->packNameText = Kit::AddLabel(name, "", 56, Color::White());
 	item->packNameText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	GameObject* range = Kit::Rect("Range", header, {0, 0.5f}, {330, -40}, {560, 60});
-	item->levelRangeText = Kit::AddLabel(range, "", 40, Color::FromRgb(0xFFF4DC), Engine::Text::FontStyle::Normal);
+	item->levelRangeText = Kit::AddLabel(range, "", 40, Color::White(), Engine::Text::FontStyle::Normal);
 	item->levelRangeText->SetAlignment(Engine::TextAnchor::MiddleLeft);
 	GameObject* lock = Kit::Rect("Lock", header, {1, 0.5f}, {-90, 0}, {100, 100});
 	Kit::AddImage(lock, Kit::Icon("Lock"), Color::White())->SetRaycastTarget(false);

@@ -79,7 +79,7 @@ void GuidPopup::BuildView() {
 	    BuildPage(pages, GuidId::ChangeSkin, {"NEW THEME", "You unlocked a new look. Tap to choose a theme."},
 	              &changeThemeButtonContainer);
 	groupLeaderboardContainer = BuildPage(pages, GuidId::GroupLeaderboardNickName,
-	                                      {"YOUR NAME", "Choose the name and picture the other players see."},
+	                                      {"YOUR NAME", "Tap your picture to choose the name and picture the other players see."},
 	                                      &groupLeaderboardButtonContainer);
 	playQuotesContainer =
 	    BuildPage(pages, GuidId::PlayQuotes, {"QUOTES", "Fill in famous quotes with the letter wheel. Tap to play."},

@@ -14,9 +14,9 @@ Engine::GameObject* SecretCharacterItem::Create(Engine::GameObject* parent) {
 	Engine::RectTransform::Of(root)->SetSizeDelta({110, 110});
 	auto* item = root->AddComponent<SecretCharacterItem>();
 	item->defaultBackgroundImage =
-	    ViewKit::AddImage(ViewKit::Fill("default", root), ViewKit::Icon("panel"), Engine::Color{0.8f, 0.82f, 0.88f, 1});
+	    ViewKit::AddImage(ViewKit::Fill("default", root), ViewKit::Icon("panel"), Engine::Color{0.42f, 0.45f, 0.55f, 1});
 	item->foundBackgroundImage =
-	    ViewKit::AddImage(ViewKit::Fill("found", root), ViewKit::Icon("panel"), Engine::Color{0.07f, 0.78f, 0.61f, 1});
+	    ViewKit::AddImage(ViewKit::Fill("found", root), ViewKit::Icon("panel"), Engine::Color{0.05f, 0.52f, 0.41f, 1});
 	item->characterText = ViewKit::AddLabel(root, "", 64, Engine::Color::White());
 	return root;
 }

@@ -36,12 +36,16 @@ void TipFindingSecretWordPopup::BuildView(IRewardItemUI* row, Engine::GameObject
 	rect->SetPivot({0.5f, 1});
 	rect->SetSizeDelta({1000, 420});
 	Kit::AddImage(self, Kit::Icon("panel"), Color::White());
-	Kit::AddLabel(Kit::Rect("Title", self, {0.5f, 1}, {0, -60}, {900, 80}), "SECRET WORD", 54,
+	Kit::AddLabel(Kit::Rect("Title", self, {0.5f, 1}, {0, -50}, {900, 80}), "SECRET WORD", 54,
 	              Color::FromRgb(0x3B2A1A));
-	itemContianer = Kit::Rect("Letters", self, {0.5f, 0.5f}, {0, 10}, {960, 150});
+	itemContianer = Kit::Rect("Letters", self, {0.5f, 0}, {0, 240}, {960, 150});
 	gridLayout = itemContianer->AddComponent<Engine::GridLayoutGroup>();
 	gridLayout->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
-	rowObject->SetParent(Kit::Rect("Reward", self, {0.5f, 0}, {0, 80}, {600, 110}), false);
+	// The banner is no taller than its slide (out of view 454 above); the reward row, icon over count, is
+	// drawn smaller to stay on it under the letters.
+	Engine::GameObject* reward = Kit::Rect("Reward", self, {0.5f, 0}, {0, 85}, {600, 110});
+	reward->GetTransform()->SetLocalScale(Engine::Vector3{0.7f, 0.7f, 1});
+	rowObject->SetParent(reward, false);
 	rewardItem = row;
 	animType = AnimType::None;
 	animOutType = AnimType::None;

@@ -68,6 +68,8 @@ Engine::ObjectTemplate IconTemplate(Engine::GameObject* icon) {
 
 void ToolsContainerPopup::BuildView(IRewardItemUI* row, Engine::GameObject* rowObject) {
 	Engine::GameObject* self = gameObject();
+	// The screen dims while the rewards fly in, so the band reads over any screen; taps still pass to it.
+	Kit::PopupMask(this, 0.45f)->GetComponent<Engine::Image>()->SetRaycastTarget(false);
 	Engine::GameObject* content = Kit::Fill("Content", self);
 	animContainer = Engine::RectTransform::Of(content);
 	Engine::GameObject* panel = Kit::Rect("Panel", content, {0.5f, 0.5f}, {0, -200}, {1000, 300});

@@ -294,6 +294,8 @@ TEST_F(LevelCompleteRoadTest,
 		const bool themeOffered = RunUntil(launch, 10, [popup] {
 			return popup->IsActive && popup->themeContainer->ActiveSelf() && popup->claimButton->ActiveSelf();
 		});
+		// The card with the theme's row, to be looked at when $QUILL_SHOT_DIR is set.
+		QuillTest::Shoot(launch, folder / "theme-reward-card.png");
 		launch.Tap(popup->claimButton->gameObject());
 		EdgeLightButton* next = Page()->playNextButton;
 		const bool nextReady = RunUntil(launch, 8, [next] { return next->ActiveSelf() && next->Interactable(); });

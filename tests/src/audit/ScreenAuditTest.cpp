@@ -31,6 +31,10 @@
 #include "play/view/ToolButtonUI.h"
 #include "progression/quests/QuestsManager.h"
 #include "play/words/SecretWordContext.h"
+#include "play/words/SecretWordsManager.h"
+#include "economy/rewards/ScoreButton.h"
+#include "modes/maps/MapButon.h"
+#include "economy/gifts/InnerBoxIconControl.h"
 #include "progression/social/SharePopup.h"
 #include "core/themes/KvButton.h"
 #include "economy/rewards/IRewardCollection.h"
@@ -46,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace Gridwell {
 namespace {
@@ -71,6 +76,10 @@ std::string NameOf(const Window& window) {
 struct Profile {
 	int passed = 0;
 	bool removeAds = false;
+	// Home's feature guides still to come, as for a player who has not seen them.
+	bool guides = false;
+	// The settings file a remote configuration left on the device, read at the next launch (values as texts).
+	Json settings = Json::object();
 };
 
 // Every screen state checked at each window shape (in the first theme) and, at the phone's shape, in each
@@ -91,19 +100,40 @@ protected:
 				launch.Frame();
 			}
 			user.SetRemoveAds(profile.removeAds);
-			QuillTest::SkipHomeGuides();
+			if (!profile.guides)
+				QuillTest::SkipHomeGuides();
 			QuillTest::SkipDailyChests();
 			launch.RunUntilHome();
+			SaveTheme();
+			if (!profile.settings.empty())
+				QuillTest::SaveSettingsFile(profile.settings);
 			Pelkan::SaveManager::Instance().Save();
 			return Json{{"passed", user.PassedLevel()}};
 		});
 		ASSERT_EQ(seeded["passed"], profile.passed) << seeded.dump();
+		hasSeed = true;
+	}
+
+	// The theme of this test as the player's earlier pick, saved with the profile and applied at launch.
+	void SaveTheme() {
+		if (GetParam().theme != std::string(THEMES[0]))
+			ThemeManager::Instance()->SetActiveTheme(GetParam().theme, false);
 	}
 
 	// Runs a launch at the window in the theme, hands it to the body to reach and check states, and
 	// reports what the body found: {"state": findings}.
 	void Audit(const Window& window, const std::string& theme,
 	           const std::function<void(Launch&, Json&)>& body) {
+		// A profile of its own that only holds the theme: its first launch plays the loading.
+		if (!hasSeed && theme != THEMES[0]) {
+			InChild([&] {
+				Launch launch(folder, Launch::Options{.width = 540, .height = 960});
+				launch.RunUntilHome();
+				SaveTheme();
+				Pelkan::SaveManager::Instance().Save();
+				return Json::object();
+			});
+		}
 		Json seen = InChild([&] {
 			Launch::Options options{.width = window.width, .height = window.height};
 			options.beforeCompose = [this] {
@@ -115,10 +145,12 @@ protected:
 			launch.RunUntilHome();
 			QuillTest::AdvanceAds(launch, 0.2);
 			QuillTest::AdvanceAds(launch, 2);
-			if (theme != THEMES[0])
-				ThemeManager::Instance()->SetActiveTheme(theme, false);
 			launch.Settle(1);
 			Json states = Json::object();
+			if (ThemeManager::Instance()->ActiveThemeId != theme)
+				states["theme"] = Json::array({{{"check", "theme not applied"},
+				                                {"path", theme},
+				                                {"figure", ThemeManager::Instance()->ActiveThemeId}}});
 			body(launch, states);
 			return Json{{"states", states}};
 		});
@@ -137,6 +169,7 @@ protected:
 
 	// Whether the group tournament may open over Home; the plays of other screens keep it shut.
 	bool tournament = false;
+	bool hasSeed = false;
 
 	// In the window and theme of this test.
 	void AuditThemed(const std::function<void(Launch&, Json&)>& body) { Audit(GetParam(), GetParam().theme, body); }
@@ -181,6 +214,14 @@ void PlayFromHome(Launch& launch, Json& states, const std::string& state) {
 		launch.Tap(rate->closeButton);
 		launch.Settle(3.5);
 	}
+	// So may an offer (a gift package, a full piggy bank): it is checked as shown, then closed as a player does.
+	for (const char* offer : {"GiftPackagePopup", "PiggyBankPopup"})
+		if (QuillTest::ShownPopup(offer)) {
+			launch.Settle(0.6);
+			Check(launch, states, state + " " + offer);
+		}
+	if (!QuillTest::CloseLevelStartOffers(launch).empty())
+		launch.Settle(1);
 	Check(launch, states, state);
 }
 
@@ -328,50 +369,123 @@ bool CostsThePlayer(Engine::GameObject* button) {
 	return false;
 }
 
-// Closes the shown popup as a player would without watching or paying: its close button, the back key,
-// a tap on the dimmed edge, then each other button. Empty when one of them closed it.
-std::string WayOut(Launch& launch, const std::string& id) {
-	Pelkan::Popup* popup = QuillTest::ShownPopup(id);
-	auto closed = [&](double seconds) {
-		launch.Settle(seconds);
-		return !QuillTest::ShownPopup(id);
-	};
+// Whether a tap just started an ad or a purchase; if so the player backs out of it, and the tap was no way out.
+bool BackedOutOfPayment(Launch& launch) {
+	QuillTest::AdvanceAds(launch, 0);
+	Engine::Scene* scene = Engine::Scene::Active();
+	if (Engine::AdPanels* ads = QuillTest::AdPanels(); ads && ads->CloseButton()) {
+		launch.Tap(ads->CloseButton());
+		QuillTest::AdvanceAds(launch, 0);
+		return true;
+	}
+	if (auto* store = scene->FindObjectOfType<Engine::StorePanels>(); store && store->CancelButton()) {
+		launch.Tap(store->CancelButton());
+		launch.Settle(0.5);
+		return true;
+	}
+	return false;
+}
 
-	if (popup->closeButton && popup->closeButton->ActiveInHierarchy()) {
+// One step out of the topmost popup as a player would take it without watching or paying: its close button,
+// the back key, a tap on the dimmed edge, then each other button, those that look like an ad or a price
+// last (a guide's free spin says FREE). True once the popup is gone or another one opened over it.
+bool StepOut(Launch& launch, Pelkan::Popup* popup, std::string& tried) {
+	Pelkan::PopupManager* popups = Pelkan::PopupManager::Instance();
+	auto left = [&](double seconds) {
+		launch.Settle(seconds);
+		return popups->GetTop() != popup || !popup->gameObject()->ActiveInHierarchy();
+	};
+	if (popup->closeButton && QuillTest::Tappable(popup->closeButton)) {
 		launch.Tap(popup->closeButton);
-		if (closed(0.6))
-			return "";
+		if (left(0.6))
+			return true;
 	}
 	launch.PressBack();
-	if (closed(0.6))
-		return "";
+	if (left(0.6))
+		return true;
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONDOWN, {4, 4});
 	launch.Frame();
 	QuillTest::FeedMouse(SDL_MOUSEBUTTONUP, {4, 4});
-	if (closed(0.6))
-		return "";
+	if (left(0.6))
+		return true;
 	std::vector<Engine::GameObject*> buttons;
 	std::function<void(Engine::GameObject*)> collect = [&](Engine::GameObject* object) {
-		if (QuillTest::Tappable(object))
+		if (object->GetComponent<Engine::Button>() || object->GetComponent<KvButton>())
 			buttons.push_back(object);
 		for (Engine::GameObject* child : object->Children())
 			collect(child);
 	};
 	collect(popup->gameObject());
-	std::string tried;
-	for (Engine::GameObject* button : buttons) {
-		if (!QuillTest::Tappable(button) || CostsThePlayer(button))
-			continue;
-		tried += " " + button->Name();
-		launch.Tap(button);
-		// A claim closes once its reward's flight is over.
-		if (closed(2.5))
-			return "";
-	}
+	std::stable_partition(buttons.begin(), buttons.end(), [](Engine::GameObject* b) { return !CostsThePlayer(b); });
+	// Twice over: a first tap may make another button take taps (a guide's steps).
+	for (int round = 0; round < 2; ++round)
+		for (Engine::GameObject* button : buttons) {
+			if (!QuillTest::Tappable(button) || !button->ActiveInHierarchy())
+				continue;
+			tried += " " + button->Name();
+			launch.Tap(button);
+			if (BackedOutOfPayment(launch)) {
+				tried += "(pays)";
+				continue;
+			}
+			// A claim closes once its reward's flight is over; a spin shows its prize after two seconds.
+			if (left(2.5))
+				return true;
+		}
 	// A card that shows its rewards a while and leads on by itself.
-	if (closed(3))
-		return "";
-	return "no way out without an ad or a purchase; tried:" + (tried.empty() ? std::string(" none") : tried);
+	return left(3);
+}
+
+// Leaves the shown popup as a player would, also through what it opens over itself (a guide, a reward card,
+// the profile it asks for), without watching an ad or paying. Empty when the popup was left.
+std::string WayOut(Launch& launch, const std::string& id) {
+	std::string tried;
+	for (int step = 0; step < 6; ++step) {
+		if (!QuillTest::ShownPopup(id))
+			return "";
+		Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+		if (!top)
+			return "";
+		tried += " [" + std::string(top->Id()) + "]";
+		if (!StepOut(launch, top, tried))
+			return "no way out without an ad or a purchase; tried:" + tried;
+	}
+	return QuillTest::ShownPopup(id) ? "still open after six steps out; tried:" + tried : "";
+}
+
+// The taps that open a popup from Home at level 40, for the popups a player reaches that way: the top bar's
+// and Home's buttons, the settings' links, the back key. The others open with a representative input.
+using Opener = std::function<void(Launch&)>;
+const std::map<std::string, Opener>& PlayerPaths() {
+	static const auto* paths = new std::map<std::string, Opener>{
+	    {"StorePopup", [](Launch& l) { l.Tap(UIController::Instance()->storeButton->gameObject()); }},
+	    {"LotteryPopup", [](Launch& l) { l.Tap(UIController::Instance()->lotteryButton->gameObject()); }},
+	    {"SettingPopup",
+	     [](Launch& l) { l.Tap(Engine::Scene::Active()->FindObjectOfType<SettingButton>()->gameObject()); }},
+	    {"EditProfilePopup",
+	     [](Launch& l) {
+		     l.Tap(Engine::Scene::Active()->FindObjectOfType<SettingButton>()->gameObject());
+		     l.Settle(0.7);
+		     if (auto* settings = static_cast<SettingsPopup*>(QuillTest::ShownPopup("SettingPopup")))
+			     l.Tap(settings->editProfileButton);
+	     }},
+	    {"SharePopup", [](Launch& l) { l.Tap(Engine::Scene::Active()->FindObjectOfType<ScoreButton>()->gameObject()); }},
+	    {"PlayHelpPopup",
+	     [](Launch& l) {
+		     l.Tap(Engine::Scene::Active()->FindObjectOfType<ScoreButton>()->gameObject());
+		     l.Settle(0.7);
+		     if (auto* share = static_cast<SharePopup*>(QuillTest::ShownPopup("SharePopup")))
+			     l.Tap(share->helpButton->gameObject());
+	     }},
+	    {"ThemePopup", [](Launch& l) { l.Tap(QuillTest::Home()->changeThemeButton->gameObject()); }},
+	    {"LevelMapPage", [](Launch& l) { l.Tap(QuillTest::Home()->mapButon->gameObject()); }},
+	    {"QuestsPopup", [](Launch& l) { l.Tap(QuillTest::Home()->questButton->gameObject()); }},
+	    {"QuotesLevelMapPopup", [](Launch& l) { l.Tap(QuillTest::Home()->quotesButton->gameObject()); }},
+	    {"MoreGamesPopup", [](Launch& l) { l.Tap(QuillTest::Home()->moreGamesButton->gameObject()); }},
+	    {"InnerBoxPopup", [](Launch& l) { l.Tap(QuillTest::Home()->innerBoxIcon->gameObject()); }},
+	    {"QuitTipPopup", [](Launch& l) { l.PressBack(); }},
+	};
+	return *paths;
 }
 
 // Every popup the manager registers, opened over Home with a representative input, checked, and left; one
@@ -385,10 +499,21 @@ void AuditPopups(Launch& launch, Json& states, int half) {
 	ids = half == 0 ? std::vector<std::string>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(middle))
 	                : std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(middle), ids.end());
 	for (const std::string& id : ids) {
-		Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+		// Reached where the game shows them: the guide over Home, the secret-word tip at a level start.
+		if (id == "GuidPopup" || id == "TipFindingSecretWordPopup")
+			continue;
+		if (auto path = PlayerPaths().find(id); path != PlayerPaths().end())
+			path->second(launch);
+		else
+			Pelkan::PopupManager::Instance()->Show(id, InputFor(id));
+		// A button may wait for its data (the daily puzzle's levels) before it opens its popup.
+		QuillTest::RunUntil(launch, 6, [&id] { return QuillTest::ShownPopup(id) != nullptr; });
 		launch.Settle(0.7);
 		if (!QuillTest::ShownPopup(id)) {
-			states[id] = Json::array({{{"check", "not shown"}, {"path", id}, {"figure", ""}}});
+			Pelkan::Popup* top = Pelkan::PopupManager::Instance()->GetTop();
+			states[id] = Json::array({{{"check", "not shown"},
+			                           {"path", id},
+			                           {"figure", "on " + launch.CurrentScreen() + (top ? " under " + top->Id() : "")}}});
 			continue;
 		}
 		Check(launch, states, id);
@@ -411,14 +536,54 @@ void AuditPopups(Launch& launch, Json& states, int half) {
 	}
 }
 
+// The lottery and the inbox are on, as a remote setting turns them on.
+const Json FEATURES_ON = {{"EnableLottery", "True"}, {"EnableSystemMessage", "True"}};
+
 TEST_P(ScreenAudit, EveryPopupFirstHalf) {
-	Seed({.passed = 40});
+	Seed({.passed = 40, .settings = FEATURES_ON});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 0); });
 }
 
 TEST_P(ScreenAudit, EveryPopupSecondHalf) {
-	Seed({.passed = 40});
+	Seed({.passed = 40, .settings = FEATURES_ON});
 	AuditThemed([](Launch& launch, Json& states) { AuditPopups(launch, states, 1); });
+}
+
+// The quotes guide Home queues for a player past level 11 who has not tried quotes, left through its copy of
+// the quotes button.
+TEST_P(ScreenAudit, AHomeGuide) {
+	Seed({.passed = 40, .guides = true});
+	AuditThemed([](Launch& launch, Json& states) {
+		if (!QuillTest::RunUntil(launch, 3, [] { return QuillTest::ShownPopup("GuidPopup") != nullptr; })) {
+			states["GuidPopup"] = Json::array({{{"check", "not shown"}, {"path", "GuidPopup"}, {"figure", ""}}});
+			return;
+		}
+		launch.Settle(0.7);
+		Check(launch, states, "GuidPopup");
+		if (ThemeManager::Instance()->ActiveThemeId == THEMES[0])
+			if (const std::string stuck = WayOut(launch, "GuidPopup"); !stuck.empty())
+				states["GuidPopup"].push_back({{"check", "way out"}, {"path", "GuidPopup"}, {"figure", stuck}});
+	});
+}
+
+// The secret word's progress tip at the first start of level 67, with secret words on as a remote setting
+// turns them on; it slides in, and away by itself.
+TEST_P(ScreenAudit, TheSecretWordTip) {
+	Seed({.passed = 66, .removeAds = true, .settings = {{"EnableSecretWord", "True"}}});
+	AuditThemed([](Launch& launch, Json& states) {
+		QuillTest::RunUntil(launch, 15, [] { return SecretWordsManager::Instance().HasStart; });
+		launch.Tap(QuillTest::Home()->playButton->gameObject());
+		if (!QuillTest::RunUntil(launch, 8, [] { return QuillTest::ShownPopup("TipFindingSecretWordPopup") != nullptr; })) {
+			states["TipFindingSecretWordPopup"] =
+			    Json::array({{{"check", "not shown"}, {"path", "TipFindingSecretWordPopup"}, {"figure", ""}}});
+			return;
+		}
+		launch.Settle(0.5);
+		Check(launch, states, "TipFindingSecretWordPopup");
+		if (!QuillTest::RunUntil(launch, 3, [] { return !QuillTest::ShownPopup("TipFindingSecretWordPopup"); }))
+			states["TipFindingSecretWordPopup"].push_back(
+			    {{"check", "way out"}, {"path", "TipFindingSecretWordPopup"}, {"figure", "stays up"}});
+	});
 }
 
 // The SDK stand-ins, each reached by the player's tap: a rewarded ad from the free-coin offer,
@@ -469,7 +634,9 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 			Pelkan::PopupManager::Instance()->Hide(top->Id());
 			launch.Settle(0.5);
 		}
-		Pelkan::PopupManager::Instance()->Show("SharePopup");
+		// The share card from the top bar's score.
+		launch.Tap(scene->FindObjectOfType<ScoreButton>()->gameObject());
+		QuillTest::RunUntil(launch, 3, [] { return QuillTest::ShownPopup("SharePopup") != nullptr; });
 		launch.Settle(1);
 		if (auto* share = static_cast<SharePopup*>(QuillTest::ShownPopup("SharePopup"))) {
 			launch.Tap(share->shareButton->gameObject());
@@ -486,8 +653,12 @@ TEST_P(ScreenAudit, TheStandInPanels) {
 			Pelkan::PopupManager::Instance()->Hide(top->Id());
 			launch.Settle(0.5);
 		}
-		// The rewarded ad from the free-coin offer's WATCH.
-		Pelkan::PopupManager::Instance()->Show("FreeCoinCollectTipsPopup");
+		// The rewarded ad from the free-coin offer's WATCH; the offer follows a store closed without buying.
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		if (Pelkan::Popup* shop = QuillTest::ShownPopup("StorePopup"))
+			launch.Tap(shop->closeButton);
+		QuillTest::RunUntil(launch, 3, [] { return QuillTest::ShownPopup("FreeCoinCollectTipsPopup") != nullptr; });
 		launch.Settle(1);
 		if (auto* offer = static_cast<FreeCoinCollectTipsPage*>(QuillTest::ShownPopup("FreeCoinCollectTipsPopup"))) {
 			launch.Tap(offer->collectButton->gameObject());
