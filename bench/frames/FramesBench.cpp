@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -218,5 +219,34 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 	}
 }
 BENCHMARK(BM_HomeIdleAndThirtyLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double ProcessCpuMs() {
+	timespec now{};
+	::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Ten seconds of Home with nothing touched, after its first two seconds: the share of one core the whole
+// process (the GL driver's threads included) and its main thread spend, as a player's idle Home costs.
+void BM_HomeIdleCpu(benchmark::State& state) {
+	for (auto _ : state) {
+		const fs::path data = fs::temp_directory_path() / ("quill-bench-idle-" + std::to_string(::getpid()));
+		fs::remove_all(data);
+		Engine::App* app = QuillBench::ComposedAtHome(data, 120);
+		Player player(*app);
+		Moment idle;
+		const int frames = 600;
+		const double process = ProcessCpuMs();
+		const double main = QuillBench::ThreadCpuMs();
+		player.Steps(frames, &idle);
+		const double seconds = frames * DT;
+		state.counters["home_idle_process_core_share"] = (ProcessCpuMs() - process) / 1e3 / seconds;
+		state.counters["home_idle_main_thread_core_share"] = (QuillBench::ThreadCpuMs() - main) / 1e3 / seconds;
+		state.counters["home_idle_drawn_share"] = static_cast<double>(idle.drawn) / frames;
+		Report(state, idle, "home_idle");
+		fs::remove_all(data);
+	}
+}
+BENCHMARK(BM_HomeIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

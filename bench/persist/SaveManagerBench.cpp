@@ -1,5 +1,6 @@
 #include "data/save/SaveManager.h"
 #include "platform/base/Console.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 
@@ -112,9 +113,11 @@ void BM_SaveManagerSave(benchmark::State& state) {
 		store.Register(&record);
 	}
 	store.GetDataFun = [] { return Pelkan::SaveManager::BackupData{{"PassedLevel", "1275"}, {"Coins", "3480"}}; };
+	// The main thread's part: the document, its cipher and the temporaries; the writer flushes behind it.
 	for (auto _ : state) {
 		store.Save();
 	}
+	Engine::FinishWritesInOrder();
 	state.counters["file_bytes"] = static_cast<double>(fs::file_size(folder.path / "save"));
 }
 BENCHMARK(BM_SaveManagerSave)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Format.h"
 #include "platform/base/LogStream.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/time/Time.h"
@@ -142,6 +143,8 @@ App::~App() {
 	Device::SetQuitHandler({});
 	// The scene goes first: its components may still hold textures of the renderer.
 	scene.reset();
+	// The scene's last saves reach the disk before the program ends.
+	FinishWritesInOrder();
 	renderer.reset();
 	manualClock.reset();
 	CurrentApp() = previous;

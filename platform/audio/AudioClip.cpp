@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vorbis/vorbisfile.h>
 
 namespace Engine {
 
@@ -82,20 +83,131 @@ std::optional<double> SilentSeconds(const std::filesystem::path& file) {
 	return spec.freq > 0 && bytesPerFrame > 0 ? length / bytesPerFrame / spec.freq : 0.0;
 }
 
+// Reads an Ogg Vorbis file out of memory for vorbisfile.
+struct MemoryFile {
+	const std::string* bytes;
+	size_t at = 0;
+};
+
+size_t ReadMemory(void* into, size_t size, size_t count, void* source) {
+	auto* file = static_cast<MemoryFile*>(source);
+	const size_t wanted = size * count;
+	const size_t given = std::min(wanted, file->bytes->size() - file->at);
+	std::memcpy(into, file->bytes->data() + file->at, given);
+	file->at += given;
+	return size == 0 ? 0 : given / size;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+	auto* file = static_cast<MemoryFile*>(source);
+	const auto size = static_cast<ogg_int64_t>(file->bytes->size());
+	const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(file->at) : size;
+	if (base + offset < 0 || base + offset > size) {
+		return -1;
+	}
+	file->at = static_cast<size_t>(base + offset);
+	return 0;
+}
+
+long TellMemory(void* source) {
+	return static_cast<long>(static_cast<MemoryFile*>(source)->at);
+}
+
+// 16-bit signed samples of the whole file, interleaved; empty with an error text when it does not decode.
+std::vector<char> DecodeVorbis(const std::string& bytes, int& channels, int& rate, std::string& error) {
+	MemoryFile file{&bytes};
+	OggVorbis_File vorbis;
+	const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+	if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) {
+		error = "not an Ogg Vorbis stream";
+		return {};
+	}
+	const vorbis_info* info = ov_info(&vorbis, -1);
+	channels = info ? info->channels : 0;
+	rate = info ? static_cast<int>(info->rate) : 0;
+	std::vector<char> samples;
+	char block[16384];
+	int section = 0;
+	for (;;) {
+		const long got = ov_read(&vorbis, block, sizeof block, 0, 2, 1, &section);
+		if (got == 0) {
+			break;
+		}
+		if (got < 0) {
+			// A damaged page: vorbisfile skips it and goes on.
+			if (got == OV_HOLE) {
+				continue;
+			}
+			error = "damaged audio data";
+			samples.clear();
+			break;
+		}
+		samples.insert(samples.end(), block, block + got);
+	}
+	ov_clear(&vorbis);
+	if (samples.empty() && error.empty()) {
+		error = "no samples";
+	}
+	if (channels <= 0 || rate <= 0) {
+		error = "no channels or no sample rate";
+		samples.clear();
+	}
+	return samples;
+}
+
 } // namespace
 
 AudioClip::AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded)
     : clipName(std::move(name)), seconds(seconds), chunk(chunk), encoded(std::move(encoded)) {}
 
-AudioClip::Decoded AudioClip::Decode(const std::string& bytes) {
-	SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+// Decoded and converted to the device's format without SDL_mixer, whose own loader holds the audio
+// lock for the whole decode: the mixing thread and every sound call would wait for it.
+AudioClip::Decoded AudioClip::Decode(const std::string& bytes, OutputFormat output) {
 	Decoded decoded;
-	decoded.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-	if (!decoded.chunk) {
-		// SDL's error text is the calling thread's own.
-		decoded.error = Mix_GetError();
+	int channels = 0;
+	int rate = 0;
+	std::vector<char> samples = DecodeVorbis(bytes, channels, rate, decoded.error);
+	if (samples.empty()) {
+		return decoded;
 	}
+	SDL_AudioCVT convert;
+	if (SDL_BuildAudioCVT(&convert, AUDIO_S16LSB, static_cast<Uint8>(channels), rate, output.format,
+	                      static_cast<Uint8>(output.channels), output.frequency) < 0) {
+		decoded.error = SDL_GetError();
+		return decoded;
+	}
+	convert.len = static_cast<int>(samples.size());
+	auto* buffer = static_cast<Uint8*>(SDL_malloc(samples.size() * static_cast<size_t>(convert.len_mult)));
+	auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+	if (!buffer || !chunk) {
+		SDL_free(buffer);
+		SDL_free(chunk);
+		decoded.error = "out of memory";
+		return decoded;
+	}
+	std::memcpy(buffer, samples.data(), samples.size());
+	convert.buf = buffer;
+	if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
+		SDL_free(buffer);
+		SDL_free(chunk);
+		decoded.error = SDL_GetError();
+		return decoded;
+	}
+	// Allocated: Mix_FreeChunk frees the samples with the chunk.
+	chunk->allocated = 1;
+	chunk->abuf = buffer;
+	chunk->alen = static_cast<Uint32>(convert.needed ? convert.len_cvt : convert.len);
+	chunk->volume = MIX_MAX_VOLUME;
+	decoded.chunk = chunk;
 	return decoded;
+}
+
+AudioClip::OutputFormat AudioClip::DeviceFormat() {
+	OutputFormat output;
+	Uint16 format = output.format;
+	Mix_QuerySpec(&output.frequency, &format, &output.channels);
+	output.format = format;
+	return output;
 }
 
 Mix_Chunk* AudioClip::Keep(Decoded decoded) const {
@@ -116,14 +228,15 @@ Mix_Chunk* AudioClip::Chunk() const {
 	// Decoded or not, the bytes are not needed again: a clip that failed once stays silent.
 	const std::string bytes = std::move(encoded);
 	encoded.clear();
-	return Keep(Decode(bytes));
+	return Keep(Decode(bytes, DeviceFormat()));
 }
 
 void AudioClip::DecodeInBackground() const {
 	if (chunk || encoded.empty() || decoding.valid() || !Audio::Open()) {
 		return;
 	}
-	decoding = std::async(std::launch::async, [bytes = std::move(encoded)] { return Decode(bytes); });
+	decoding = std::async(std::launch::async,
+	                      [bytes = std::move(encoded), output = DeviceFormat()] { return Decode(bytes, output); });
 	encoded.clear();
 }
 

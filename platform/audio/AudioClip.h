@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -42,9 +43,17 @@ private:
 		Mix_Chunk* chunk = nullptr;
 		std::string error;
 	};
+	// The open device's samples: what a decoded clip is converted to.
+	struct OutputFormat {
+		int frequency = 44100;
+		uint16_t format = 0x8010; // signed 16-bit, little-endian
+		int channels = 2;
+	};
 
 	AudioClip(std::string name, double seconds, Mix_Chunk* chunk, std::string encoded = {});
-	static Decoded Decode(const std::string& bytes);
+	// Any thread: takes no lock the mixer or its playing thread hold.
+	static Decoded Decode(const std::string& bytes, OutputFormat output);
+	static OutputFormat DeviceFormat();
 	Mix_Chunk* Keep(Decoded decoded) const;
 
 	std::string clipName;

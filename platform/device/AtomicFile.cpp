@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Engine {
@@ -52,7 +59,235 @@ bool WriteAll(int fd, std::string_view bytes) {
 	return true;
 }
 
+// The temporaries of in-order writes: "." + the file's name + ".pending-" + 16 hex digits of their number.
+constexpr std::string_view PENDING_MARK = ".pending-";
+constexpr size_t NUMBER_DIGITS = 16;
+
+struct PendingWrite {
+	std::filesystem::path temp;
+	std::filesystem::path path;
+	std::function<void(bool)> done;
+};
+
+struct WriteQueue {
+	// Held from numbering a write to queueing it, so the queue's order is the numbers' order.
+	std::mutex order;
+	std::mutex mutex;
+	std::condition_variable idle;
+	std::deque<PendingWrite> writes;
+	// This process's temporaries not yet renamed or removed, queued or in hand.
+	std::vector<std::filesystem::path> own;
+	bool draining = false;
+	std::thread::id drainer;
+	uint64_t nextNumber = 0;
+};
+
+// Never destroyed: a worker may still be finishing its last write while the process exits.
+WriteQueue& Queue() {
+	static WriteQueue* queue = new WriteQueue;
+	return *queue;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+	return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+std::string PendingPrefix(const std::filesystem::path& path) {
+	return "." + path.filename().string() + std::string(PENDING_MARK);
+}
+
+std::filesystem::path PendingName(const std::filesystem::path& path, uint64_t number) {
+	char digits[NUMBER_DIGITS + 1];
+	std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+	return FolderOf(path) / (PendingPrefix(path) + digits);
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+	const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (folderFd >= 0) {
+		::fsync(folderFd);
+		::close(folderFd);
+	}
+}
+
+// Flushes a written temporary and renames it over its file. On failure the temporary is left as it is.
+bool Commit(const PendingWrite& write) {
+	const int fd = ::open(write.temp.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0 || ::fsync(fd) != 0) {
+		const int error = errno;
+		if (fd >= 0) {
+			::close(fd);
+		}
+		return Fail(write.path, "flushing", error);
+	}
+	::close(fd);
+	if (::rename(write.temp.c_str(), write.path.c_str()) != 0) {
+		return Fail(write.path, "replacing the file", errno);
+	}
+	SyncFolder(FolderOf(write.path));
+	return true;
+}
+
+void Drain() {
+	WriteQueue& queue = Queue();
+	{
+		std::lock_guard lock(queue.mutex);
+		queue.drainer = std::this_thread::get_id();
+	}
+	std::filesystem::path done;
+	for (;;) {
+		PendingWrite write;
+		bool isSuperseded = false;
+		{
+			std::lock_guard lock(queue.mutex);
+			std::erase(queue.own, done);
+			if (queue.writes.empty()) {
+				queue.drainer = {};
+				queue.draining = false;
+				queue.idle.notify_all();
+				return;
+			}
+			write = std::move(queue.writes.front());
+			queue.writes.pop_front();
+			isSuperseded = std::any_of(queue.writes.begin(), queue.writes.end(),
+			                           [&](const PendingWrite& later) { return later.path == write.path; });
+		}
+		bool replaced = true;
+		if (isSuperseded) {
+			::unlink(write.temp.c_str());
+		} else if (!(replaced = Commit(write))) {
+			::unlink(write.temp.c_str());
+		}
+		done = write.temp;
+		if (write.done) {
+			try {
+				write.done(replaced);
+			} catch (...) {
+				Console::Error("WriteFileAtomicInOrder: the callback of " + write.path.string() + " failed");
+			}
+		}
+	}
+}
+
+// Creates the numbered temporary and writes the bytes; call with the queue's order lock held.
+std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path& path, std::string_view bytes) {
+	WriteQueue& queue = Queue();
+	std::error_code folderError;
+	std::filesystem::create_directories(FolderOf(path), folderError);
+	if (folderError) {
+		Fail(path, "creating the folder", folderError.value());
+		return std::nullopt;
+	}
+	if (queue.nextNumber == 0) {
+		// Counted on from the clock, so a run's numbers follow those of the runs before it.
+		timespec now{};
+		::clock_gettime(CLOCK_REALTIME, &now);
+		queue.nextNumber = static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+	}
+	int fd = -1;
+	std::filesystem::path temp;
+	for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+		temp = PendingName(path, queue.nextNumber++);
+		fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		if (fd < 0 && errno != EEXIST) {
+			break;
+		}
+	}
+	if (fd < 0) {
+		Fail(path, "creating a temporary file", errno);
+		return std::nullopt;
+	}
+	const bool written = WriteAll(fd, bytes);
+	const int error = errno;
+	if (::close(fd) != 0 || !written) {
+		::unlink(temp.c_str());
+		Fail(path, "writing", written ? errno : error);
+		return std::nullopt;
+	}
+	return temp;
+}
+
 } // namespace
+
+bool WriteFileAtomicInOrder(const std::filesystem::path& path, std::string_view bytes,
+                            std::function<void(bool replaced)> done) {
+	WriteQueue& queue = Queue();
+	std::lock_guard order(queue.order);
+	std::optional<std::filesystem::path> temp = WriteTemporary(path, bytes);
+	if (!temp) {
+		return false;
+	}
+	bool startWorker = false;
+	{
+		std::lock_guard lock(queue.mutex);
+		queue.own.push_back(*temp);
+		queue.writes.push_back({std::move(*temp), path, std::move(done)});
+		startWorker = !queue.draining;
+		queue.draining = true;
+	}
+	if (startWorker) {
+		// A thread of its own for each run of writes: it ends when the queue is empty.
+		std::thread(Drain).detach();
+	}
+	return true;
+}
+
+void FinishWritesInOrder() {
+	WriteQueue& queue = Queue();
+	std::unique_lock lock(queue.mutex);
+	if (queue.drainer == std::this_thread::get_id()) {
+		// A write's callback cannot wait for the writes it is part of.
+		return;
+	}
+	queue.idle.wait(lock, [&] { return !queue.draining && queue.writes.empty(); });
+}
+
+UnfinishedWrites TakeUpUnfinishedWrites(const std::filesystem::path& path,
+                                        const std::function<bool(std::string_view bytes)>& isWhole) {
+	namespace fs = std::filesystem;
+	WriteQueue& queue = Queue();
+	UnfinishedWrites found;
+	const std::string prefix = PendingPrefix(path);
+	std::vector<fs::path> pending;
+	std::error_code error;
+	{
+		// This process's own writes are the worker's to finish; waiting for them here could wait on a
+		// lock the caller holds.
+		std::lock_guard lock(queue.mutex);
+		for (fs::directory_iterator entries(FolderOf(path), error); !error && entries != fs::directory_iterator();
+		     entries.increment(error)) {
+			const std::string name = entries->path().filename().string();
+			if (name.size() == prefix.size() + NUMBER_DIGITS && name.starts_with(prefix) &&
+			    std::find(queue.own.begin(), queue.own.end(), entries->path()) == queue.own.end()) {
+				pending.push_back(entries->path());
+			}
+		}
+	}
+	// Fixed-width numbers: the names sort as the writes were made; newest first.
+	std::sort(pending.begin(), pending.end(), std::greater<>());
+	for (const fs::path& temp : pending) {
+		const std::optional<std::string> bytes = ReadFile(temp);
+		const bool whole = bytes && isWhole(*bytes);
+		std::error_code fileError;
+		if (whole && !found.takenUp && Commit({temp, path, {}})) {
+			found.takenUp = temp;
+			continue;
+		}
+		if (whole && found.takenUp) {
+			fs::remove(temp, fileError);
+			++found.dropped;
+			continue;
+		}
+		// Cut short, or whole but not renamed into place: kept, and out of the way of later writes.
+		if (std::optional<fs::path> aside = FreeName(path, whole ? ".unfinished" : ".torn")) {
+			fs::rename(temp, *aside, fileError);
+			if (!fileError) {
+				found.keptAside.push_back(*aside);
+			}
+		}
+	}
+	return found;
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
 	const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

@@ -33,6 +33,25 @@ std::filesystem::path FilePath() {
 	return Device::PersistentDataPath() / "prefs.json";
 }
 
+Json Parse(std::string_view text) {
+	return JsonTooDeepAt(text) ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
+}
+
+// A save that a killed run handed over but never renamed into place is newer than the file.
+void TakeUpUnfinishedSave(const std::filesystem::path& path) {
+	const UnfinishedWrites found =
+	    TakeUpUnfinishedWrites(path, [](std::string_view bytes) { return Parse(bytes).is_object(); });
+	if (found.takenUp) {
+		Console::Log("PreferenceStore: took up the newer preferences " + found.takenUp->string() +
+		             " that the last run wrote but had not yet put in place");
+	}
+	for (const std::filesystem::path& aside : found.keptAside) {
+		Console::Warning("PreferenceStore: an unfinished save of the preferences does not read as preferences; "
+		                 "kept it as " +
+		                 aside.string() + " and ignored it");
+	}
+}
+
 // The loaded values; call with the store's lock held.
 Json& Values() {
 	Store& store = Shared();
@@ -41,11 +60,12 @@ Json& Values() {
 	}
 	store.values = Json::object();
 	const std::filesystem::path path = FilePath();
+	TakeUpUnfinishedSave(path);
 	const std::optional<std::string> text = ReadFile(path);
 	if (!text) {
 		return *store.values;
 	}
-	Json parsed = JsonTooDeepAt(*text) ? Json(Json::value_t::discarded) : Json::parse(*text, nullptr, false);
+	Json parsed = Parse(*text);
 	if (parsed.is_object()) {
 		store.values = std::move(parsed);
 		return *store.values;
@@ -128,10 +148,13 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
 	std::lock_guard lock(Shared().mutex);
 	const std::string text = Values().dump(-1, ' ', false, Json::error_handler_t::replace);
-	return WriteFileAtomic(FilePath(), text);
+	// Written under the lock, so the saves of several threads reach the disk in the order they were made.
+	return WriteFileAtomicInOrder(FilePath(), text);
 }
 
 void PreferenceStore::ResetForTests() {
+	// The next read sees what was saved.
+	FinishWritesInOrder();
 	std::lock_guard lock(Shared().mutex);
 	Shared().values.reset();
 }

@@ -149,9 +149,9 @@ std::optional<SDL_Rect> SdlRenderer::Changed(const Frame& now, const Frame& befo
 			                      std::memcmp(&x.color, &y.color, sizeof x.color) == 0 &&
 			                      x.tex_coord.x == y.tex_coord.x && x.tex_coord.y == y.tex_coord.y;
 		               });
-		const bool sameIndices = std::equal(now.indices.begin() + a.firstIndex,
-		                                    now.indices.begin() + a.firstIndex + a.indexCount,
-		                                    before.indices.begin() + b.firstIndex);
+		const bool sameIndices =
+		    std::equal(now.indices.begin() + a.firstIndex, now.indices.begin() + a.firstIndex + a.indexCount,
+		               before.indices.begin() + b.firstIndex);
 		if (!sameVertices || !sameIndices) {
 			dirty = Union(dirty, Union(bounds(now, a), bounds(before, b)));
 		}
@@ -212,6 +212,8 @@ bool SdlRenderer::StartWithVideo(const Settings& settings) {
 	if (BackendName().rfind("opengl", 0) == 0) {
 		finishFrame = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 		KeepCanvas();
+		// The offscreen driver draws into a pixel buffer, which swapping leaves untouched.
+		presentedKeepsPixels = settings.headless;
 	}
 	Console::Log("Renderer: " + BackendName() + (settings.headless ? " offscreen " : " window ") +
 	             std::to_string(Width()) + "x" + std::to_string(Height()));
@@ -577,7 +579,9 @@ void SdlRenderer::Present() {
 			SDL_SetRenderTarget(renderer, nullptr);
 			SDL_RenderSetClipRect(renderer, nullptr);
 			SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
-			SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+			// At 1080 x 1920 the whole copy costs a software GL driver most of a frame.
+			const SDL_Rect* part = whole || !presentedKeepsPixels ? nullptr : &*changed;
+			SDL_RenderCopy(renderer, canvas, part, part);
 		}
 		SDL_RenderPresent(renderer);
 		if (finishFrame) {

@@ -116,6 +116,10 @@ private:
 	std::vector<ClipRect> clips;
 	SDL_Texture* canvas = nullptr;
 	int canvasWidth = 0, canvasHeight = 0;
+	// Whether what was presented stays as it was until the next present: an offscreen surface does, a
+	// window's back buffer does not promise to. Only then is a frame that changed in one place copied
+	// from the canvas there only.
+	bool presentedKeepsPixels = false;
 	Frame pending;
 	Frame shown;
 	size_t issued = 0;

@@ -101,6 +101,22 @@ void FileHelper::SaveBinary(const std::filesystem::path& fname, std::string_view
 	WriteAtomic(fname, bytes.data(), bytes.size());
 }
 
+void FileHelper::SaveBinaryInOrder(const std::filesystem::path& fname, std::string_view content, bool isEncrypt,
+                                   std::function<void(bool replaced)> done) {
+	if (content.empty()) {
+		Log::Info(LOG_TAG, "文件[" + Name(fname) + "]内容为空");
+		return;
+	}
+	Engine::Bytes bytes(content.begin(), content.end());
+	if (isEncrypt) {
+		bytes = SecurityHelper::DesEncrypt(bytes);
+	}
+	if (!Engine::WriteFileAtomicInOrder(
+	        fname, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::move(done))) {
+		throw std::runtime_error("cannot write the file " + Name(fname));
+	}
+}
+
 std::optional<std::filesystem::path> FileHelper::PathInFolder(const std::filesystem::path& folder,
                                                               std::string_view name) {
 	std::optional<std::filesystem::path> path = Engine::SafeJoin(folder, name);

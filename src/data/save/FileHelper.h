@@ -3,6 +3,7 @@
 #include "platform/crypto/CryptoError.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ public:
 	static void Save(const std::filesystem::path& fname, std::string_view content, bool isEncrypt);
 	// The UTF-8 bytes, with isEncrypt the raw cipher bytes, nothing around them.
 	static void SaveBinary(const std::filesystem::path& fname, std::string_view content, bool isEncrypt);
+	// SaveBinary without waiting for the disk: the bytes are whole on disk when it returns (it throws
+	// when they cannot be written), the flush and rename follow on a worker in call order
+	// (Engine::WriteFileAtomicInOrder), and done runs there with whether the file was replaced.
+	static void SaveBinaryInOrder(const std::filesystem::path& fname, std::string_view content, bool isEncrypt,
+	                              std::function<void(bool replaced)> done = {});
 
 	// A file named by a setting or a download, kept inside its folder; none (with an error line)
 	// for names that would leave it.

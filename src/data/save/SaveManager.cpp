@@ -55,6 +55,20 @@ void Report(std::string_view title) {
 	EventLog::Instance().ReportException(SaveManager::_LogTag, title, std::current_exception());
 }
 
+// Whether the bytes of a save file are a whole document of at least one record: a write cut short
+// deciphers to nothing whole, or is no JSON object to its end.
+bool IsWholeDocument(std::string_view bytes) {
+	Engine::Bytes raw(bytes.begin(), bytes.end());
+	if (!raw.empty() && raw.size() % 8 == 0) {
+		raw = Tools::SecurityHelper::DesDecrypt(raw);
+	}
+	try {
+		return !ParseDocument(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size())).empty();
+	} catch (const std::exception&) {
+		return false;
+	}
+}
+
 } // namespace
 
 void SaveManager::Register(ISaveable* saveable) {
@@ -90,6 +104,7 @@ std::filesystem::path SaveManager::SaveFilePath() const {
 
 void SaveManager::Load() {
 	RemoveStaleTemporaryFiles();
+	TakeUpUnfinishedSave();
 	Attempt file;
 	Attempt copy;
 	bool copyTried = false;
@@ -151,6 +166,20 @@ void SaveManager::RemoveStaleTemporaryFiles() {
 	if (int removed = Engine::RemoveStaleTemporaryFiles(folder); removed > 0) {
 		Log::Info(_LogTag, Format::Fill("Removed {0} temporary files that interrupted writes left in {1}", removed,
 		                                folder.string()));
+	}
+}
+
+// A save handed to the disk just before a kill is whole in its temporary file, only not renamed yet.
+void SaveManager::TakeUpUnfinishedSave() {
+	const Engine::UnfinishedWrites found = Engine::TakeUpUnfinishedWrites(SaveFilePath(), IsWholeDocument);
+	if (found.takenUp) {
+		Log::Info(_LogTag, "The last run was stopped while its save reached the disk; the whole newer save " +
+		                       found.takenUp->string() + " was put in place");
+	}
+	for (const std::filesystem::path& aside : found.keptAside) {
+		Log::Warn(_LogTag,
+		          "A save the last run was stopped in the middle of is not whole; it was ignored and kept as " +
+		              aside.string());
 	}
 }
 
@@ -276,7 +305,14 @@ void SaveManager::Save() {
 			if (!canEncipher) {
 				Log::Error(_LogTag, "The cipher is unavailable: the save file is written without the access token");
 			}
-			Tools::FileHelper::SaveBinary(path, canEncipher ? text : clearText, true);
+			// Whole on disk when this returns, so a kill from here on keeps it; the flush and rename wait for
+			// no frame.
+			Tools::FileHelper::SaveBinaryInOrder(path, canEncipher ? text : clearText, true,
+			                                     [this, path](bool replaced) {
+				                                     if (!replaced) {
+					                                     FileNotReplaced(path);
+				                                     }
+			                                     });
 			isFileWritten = true;
 		} catch (...) {
 			Report("保存数据到文件[" + path.string() + "]");
@@ -298,6 +334,16 @@ void SaveManager::Save() {
 		Report("保存数据");
 		TellSaveFailed();
 	}
+}
+
+// On the writer's thread: the file kept its older document, so the clear copy is the newer one now. The
+// event log takes reports from any thread.
+void SaveManager::FileNotReplaced(const std::filesystem::path& path) {
+	PreferenceStore::SetString(std::string(NEWER_COPY_KEY), "True");
+	PreferenceStore::Save();
+	EventLog::Instance().ReportException(
+	    _LogTag, "保存数据到文件[" + path.string() + "]",
+	    std::make_exception_ptr(std::runtime_error("cannot replace the file " + path.string())));
 }
 
 void SaveManager::TellSaveFailed() {
@@ -325,6 +371,7 @@ SaveManager::BackupData SaveManager::LoadImportantData(const std::vector<std::st
 }
 
 void SaveManager::ResetForTests() {
+	Engine::FinishWritesInOrder();
 	GetDataFun = nullptr;
 	enableSave = true;
 	folderHeldElsewhere = false;

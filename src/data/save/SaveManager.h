@@ -17,8 +17,10 @@ namespace Pelkan {
 
 // Keeps the whole saved state in one document mapping each SaveId to its owner's record. Save
 // writes it enciphered to "save" in the data folder and, without the access token, as a clear
-// copy in the preference store, plus the plain backup keys. The document is read once per run,
-// at the first LoadSave. Main thread only. Registered components must live for the whole run.
+// copy in the preference store, plus the plain backup keys; both are whole on disk when Save returns,
+// and a worker flushes and renames them after, in order (Engine::WriteFileAtomicInOrder). The document
+// is read once per run, at the first LoadSave, which first puts in place a whole save a killed run left
+// unrenamed. Main thread only. Registered components must live for the whole run.
 class SaveManager : public SingleInstanceBase<SaveManager> {
 public:
 	using BackupData = std::map<std::string, std::string>;
@@ -76,6 +78,8 @@ private:
 	Attempt LoadFromPreferences();
 	bool ClearCopyIsNewer() const;
 	void KeepDamaged(const Attempt& file, const Attempt& copy);
+	void TakeUpUnfinishedSave();
+	void FileNotReplaced(const std::filesystem::path& path);
 	static void RemoveStaleTemporaryFiles();
 
 	void TellSaveFailed();

@@ -6,13 +6,19 @@
 #include "platform/time/Time.h"
 #include "tests/support/SilentAudio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +113,77 @@ TEST_P(AudioTest, AnOggLoopDecodesOffTheMainThreadAndPlaysFromTheCallOn) {
 	other->Play();
 	other.reset();
 	dropped.reset();
+}
+
+// The mixing thread holds the audio lock while it mixes, and every play, stop and volume change takes it: a
+// decode that held it (SDL_mixer's own loader does) would stall them all for as long as it runs.
+TEST_P(AudioTest, AnOggClipDecodesWhileAnotherThreadHoldsTheAudioLock) {
+	if (!Real()) {
+		GTEST_SKIP() << "the silent back end decodes nothing";
+	}
+	ASSERT_TRUE(Audio::Open());
+	auto clip = AudioClip::Load(OGG);
+	ASSERT_TRUE(clip);
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool locked = false;
+	bool release = false;
+	std::thread holder([&] {
+		std::vector<SDL_AudioDeviceID> open;
+		for (SDL_AudioDeviceID id = 1; id < 16; ++id) {
+			if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) {
+				SDL_LockAudioDevice(id);
+				open.push_back(id);
+			}
+		}
+		std::unique_lock lock(mutex);
+		locked = !open.empty();
+		changed.notify_all();
+		changed.wait(lock, [&] { return release; });
+		for (SDL_AudioDeviceID id : open) {
+			SDL_UnlockAudioDevice(id);
+		}
+	});
+	{
+		std::unique_lock lock(mutex);
+		changed.wait(lock, [&] { return locked || release; });
+	}
+	auto decode = std::async(std::launch::async, [&] { return clip->Chunk() != nullptr; });
+	// Only a stuck decode ever waits this long; a working one is done in milliseconds.
+	const bool finished = decode.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+	{
+		std::lock_guard lock(mutex);
+		release = true;
+	}
+	changed.notify_all();
+	holder.join();
+	ASSERT_TRUE(locked) << "no open audio device found to hold";
+	EXPECT_TRUE(finished) << "the decode waited for the audio lock";
+	EXPECT_TRUE(decode.get());
+}
+
+// What the game's decoder makes of a clip is what SDL_mixer makes of it: the device's rate, channels and format.
+TEST_P(AudioTest, AnOggClipDecodesToTheSamplesTheMixerItselfWouldMake) {
+	if (!Real()) {
+		GTEST_SKIP() << "the silent back end decodes nothing";
+	}
+	ASSERT_TRUE(Audio::Open());
+	auto clip = AudioClip::Load(OGG);
+	ASSERT_TRUE(clip);
+	const Mix_Chunk* ours = clip->Chunk();
+	ASSERT_TRUE(ours);
+	Mix_Chunk* reference = Mix_LoadWAV(OGG.string().c_str());
+	ASSERT_TRUE(reference) << Mix_GetError();
+	EXPECT_EQ(ours->alen, reference->alen);
+	const size_t samples = std::min(ours->alen, reference->alen) / sizeof(int16_t);
+	const auto* a = reinterpret_cast<const int16_t*>(ours->abuf);
+	const auto* b = reinterpret_cast<const int16_t*>(reference->abuf);
+	int worst = 0;
+	for (size_t i = 0; i < samples; ++i) {
+		worst = std::max(worst, std::abs(a[i] - b[i]));
+	}
+	EXPECT_LE(worst, 2) << "the samples differ from the mixer's own decode";
+	Mix_FreeChunk(reference);
 }
 
 TEST_P(AudioTest, AnOggClipThatCannotBeDecodedPlaysSilentlyWithOneLogLine) {

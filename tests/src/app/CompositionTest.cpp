@@ -8,6 +8,7 @@
 #include "core/pages/ScreenManager.h"
 #include "core/themes/ThemeManager.h"
 #include "online/social/FacebookAccount.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -48,6 +49,8 @@ TEST_F(CompositionTest, AFirstAndASecondLaunchOnAFreshFolderLogNothingOutsideThe
 			const bool home = launch.RunUntilHome();
 			launch.Settle(6);
 			launch.Pause();
+			// The pause's save, once the writer has put it in place.
+			Engine::FinishWritesInOrder();
 			std::vector<std::string> unexpected;
 			for (const std::string& line : launch.Problems())
 				if (!QuillTest::AllowedProblem(line))

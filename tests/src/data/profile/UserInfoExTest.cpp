@@ -10,6 +10,7 @@
 #include "data/settings/ConfigHelper.h"
 #include "online/http/IHttpHelper.h"
 #include "platform/app/App.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 #include "platform/threading/Task.h"
@@ -298,6 +299,7 @@ TEST_F(ProfileSaveTest, TheTokenIsInTheSaveFileButNotInTheClearCopy) {
 	store.Register(&user);
 
 	store.Save();
+	Engine::FinishWritesInOrder();
 
 	auto file = Pelkan::Tools::FileHelper::ReadBinary(store.SaveFilePath().string(), true);
 	ASSERT_TRUE(file);
@@ -464,6 +466,7 @@ TEST_F(ProfileSaveTest, ABrokenNestedRecordIsRepairedByTheNextSave) {
 
 	EXPECT_NO_THROW(user.ParseData(store.LoadSave(&user)));
 	store.Save();
+	Engine::FinishWritesInOrder();
 
 	auto saved = Json::parse(*Pelkan::Tools::FileHelper::ReadBinary(store.SaveFilePath().string(), true));
 	EXPECT_EQ(saved["UserInfo"]["PassedLevel"], 9);

@@ -2,11 +2,14 @@
 #include "data/save/FileHelper.h"
 #include "data/save/SaveManager.h"
 #include "platform/base/Console.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <signal.h>
@@ -50,9 +53,65 @@ void ExpectWhole(const Json& record, int64_t& lastSeen, const char* where, int r
 	lastSeen = std::max(lastSeen, counter);
 }
 
+// The saver: saves on and on from the counter it is given, in a process of its own, and says when its first
+// save returned. Started through exec, so its writer thread is its own (no thread is started after a fork of a
+// process that has threads).
+constexpr const char* SAVER_FOLDER = "QUILL_CRASH_SAVER_FOLDER";
+constexpr const char* SAVER_FROM = "QUILL_CRASH_SAVER_FROM";
+constexpr const char* SAVER_READY_FD = "QUILL_CRASH_SAVER_READY_FD";
+
+[[noreturn]] void RunSaver() {
+	Log::SetLogLevel(LogType::None);
+	Engine::Console::SetSink([](Engine::Console::Channel, std::string_view) {});
+	Engine::Device::SetPersistentDataPath(std::getenv(SAVER_FOLDER));
+	Counting counting;
+	SaveManager::Instance().Register(&counting);
+	counting.counter = std::stoll(std::getenv(SAVER_FROM));
+	const int ready = std::stoi(std::getenv(SAVER_READY_FD));
+	for (bool first = true;; first = false) {
+		++counting.counter;
+		SaveManager::Instance().Save();
+		if (first) {
+			(void)!::write(ready, "1", 1);
+			::close(ready);
+		}
+	}
+}
+
+pid_t StartSaver(const fs::path& folder, int64_t from, int& ready) {
+	int pipeEnds[2];
+	if (::pipe(pipeEnds) != 0) {
+		return -1;
+	}
+	const std::string self = fs::read_symlink("/proc/self/exe").string();
+	const pid_t child = ::fork();
+	if (child == 0) {
+		::close(pipeEnds[0]);
+		prctl(PR_SET_PDEATHSIG, SIGKILL);
+		::setenv(SAVER_FOLDER, folder.c_str(), 1);
+		::setenv(SAVER_FROM, std::to_string(from).c_str(), 1);
+		::setenv(SAVER_READY_FD, std::to_string(pipeEnds[1]).c_str(), 1);
+		::unsetenv("GTEST_TOTAL_SHARDS");
+		::unsetenv("GTEST_SHARD_INDEX");
+		const int quiet = ::open("/dev/null", O_WRONLY);
+		::dup2(quiet, 1);
+		::dup2(quiet, 2);
+		::execl(self.c_str(), self.c_str(),
+		        "--gtest_filter=SaveManagerCrashTest.AKilledSaveLeavesTheOldOrTheNewStateWhole",
+		        static_cast<char*>(nullptr));
+		::_exit(127);
+	}
+	::close(pipeEnds[1]);
+	ready = pipeEnds[0];
+	return child;
+}
+
 } // namespace
 
 TEST(SaveManagerCrashTest, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
+	if (std::getenv(SAVER_FOLDER)) {
+		RunSaver();
+	}
 	fs::path folder = fs::temp_directory_path() / ("quill-crash-" + std::to_string(::getpid()));
 	fs::remove_all(folder);
 	fs::create_directories(folder);
@@ -76,18 +135,15 @@ TEST(SaveManagerCrashTest, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
 			            "the file", round);
 		}
 
-		pid_t child = fork();
+		int ready = -1;
+		pid_t child = StartSaver(folder, lastLoaded, ready);
 		ASSERT_GE(child, 0);
-		if (child == 0) {
-			prctl(PR_SET_PDEATHSIG, SIGKILL);
-			// No console lines: a lock held by another thread at the fork would never be released here.
-			Log::SetLogLevel(LogType::None);
-			counting.counter = lastLoaded;
-			for (;;) {
-				++counting.counter;
-				SaveManager::Instance().Save();
-			}
-		}
+		// Counted from the saver's first save, not from its start-up.
+		char byte = 0;
+		ASSERT_EQ(::read(ready, &byte, 1), 1) << "the saver did not start saving";
+		::close(ready);
+		// Its first save (one past the loaded counter) returned: whatever the kill interrupts, no load may give less.
+		++lastLoaded;
 		// The kill lands anywhere inside a save: between the file and the clear copy, mid-write, mid-rename.
 		usleep(std::uniform_int_distribution<useconds_t>(200, 15000)(random));
 		kill(child, SIGKILL);
@@ -97,7 +153,11 @@ TEST(SaveManagerCrashTest, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
 	}
 	Engine::PreferenceStore::ResetForTests();
 	SaveManager::Instance().ResetForTests();
-	EXPECT_GT(lastLoaded, 0) << "no save finished in any round";
+	Counting last;
+	SaveManager::Instance().Register(&last);
+	ExpectWhole(SaveManager::Instance().LoadSave(&last), lastLoaded, "the last load", 25);
+	Engine::PreferenceStore::ResetForTests();
+	SaveManager::Instance().ResetForTests();
 	fs::remove_all(folder);
 }
 
@@ -125,12 +185,14 @@ TEST(SaveManagerCrashTest, AKillDuringTheFileWriteAfterAFailedWriteStillLoadsThe
 	SaveManager::Instance().Register(&record);
 	record.counter = 1;
 	SaveManager::Instance().Save();
+	Engine::FinishWritesInOrder();
 
 	// A failed file write: the clear copy holds the newer state and says so.
 	fs::rename(folder / "save", folder / "save.kept");
 	fs::create_directories(folder / "save" / "blocker");
 	record.counter = 2;
 	SaveManager::Instance().Save();
+	Engine::FinishWritesInOrder();
 	fs::remove_all(folder / "save");
 	fs::rename(folder / "save.kept", folder / "save");
 

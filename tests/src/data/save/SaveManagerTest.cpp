@@ -2,6 +2,7 @@
 
 #include "core/framework/EventLog.h"
 #include "data/save/FileHelper.h"
+#include "data/save/SecurityHelper.h"
 #include "platform/base/Console.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
@@ -52,7 +53,11 @@ protected:
 	static SaveManager& Store() { return SaveManager::Instance(); }
 	fs::path SaveFile() const { return folder / "save"; }
 	static Json ClearCopy() { return Json::parse(PreferenceStore::GetString("Game_Full_Data", "null")); }
-	Json FileDocument() const { return Json::parse(*Tools::FileHelper::ReadBinary(SaveFile(), true)); }
+	// The file once the writes handed to the disk are in place.
+	Json FileDocument() const {
+		Engine::FinishWritesInOrder();
+		return Json::parse(*Tools::FileHelper::ReadBinary(SaveFile(), true));
+	}
 
 	fs::path folder;
 	Engine::Console::Capture console;
@@ -281,6 +286,7 @@ TEST_F(SaveManagerTest, AFailedFileWriteKeepsTheOldFileAndTheNextRunLoadsTheNewe
 	Saveable user("UserInfo", USER);
 	Store().Register(&user);
 	Store().Save();
+	Engine::FinishWritesInOrder();
 
 	// A folder squatting the file's temporary name's target makes the rename fail.
 	fs::path moved = folder / "save.kept";
@@ -291,6 +297,8 @@ TEST_F(SaveManagerTest, AFailedFileWriteKeepsTheOldFileAndTheNextRunLoadsTheNewe
 	EventLog::Instance().OnExceptionOccurred.Add([&](const std::string& title, std::exception_ptr,
 	                                                 std::shared_ptr<EventParameters>) { titles.push_back(title); });
 	Store().Save();
+	// The rename fails on the writer, which reports it.
+	Engine::FinishWritesInOrder();
 	EventLog::Instance().OnExceptionOccurred.Clear();
 	ASSERT_EQ(titles.size(), 1u);
 	EXPECT_EQ(titles[0], "保存数据到文件[" + SaveFile().string() + "]");
@@ -307,4 +315,68 @@ TEST_F(SaveManagerTest, AFailedFileWriteKeepsTheOldFileAndTheNextRunLoadsTheNewe
 	Store().Save();
 	NewRun();
 	EXPECT_EQ(Store().LoadSave("UserInfo"), user.record);
+}
+
+// What a run killed after its save returned, and before the writer renamed it, leaves: the newer save, whole,
+// beside the older file; or, killed in the middle of handing it over, a cut one. The same for the clear copy.
+TEST_F(SaveManagerTest, TheNextRunPutsInPlaceAWholeSaveTheLastRunLeftUnrenamedAndKeepsACutOne) {
+	auto pending = [&](const std::string& file, int number) {
+		return folder / ("." + file + ".pending-" + std::string(15, '0') + std::to_string(number));
+	};
+	const std::string older = Json{{"UserInfo", {{"PassedLevel", 4}}}}.dump();
+	const std::string newer = Json{{"UserInfo", {{"PassedLevel", 5}}}}.dump();
+	auto enciphered = [](const std::string& document) {
+		Engine::Bytes bytes = Tools::SecurityHelper::DesEncrypt(Engine::Bytes(document.begin(), document.end()));
+		return std::string(bytes.begin(), bytes.end());
+	};
+	struct Case {
+		const char* name;
+		std::vector<std::string> saves;  // left unrenamed, oldest first
+		std::optional<std::string> copy; // the clear copy's unrenamed preferences
+		int level;                       // what the next run loads
+		int tornSaves;
+	};
+	const std::string cut = enciphered(newer).substr(0, 16);
+	const Case cases[] = {
+	    {"a whole newer save", {enciphered(newer)}, std::nullopt, 5, 0},
+	    {"a whole newer save written in the clear", {newer}, std::nullopt, 5, 0},
+	    {"a save cut short", {cut}, std::nullopt, 4, 1},
+	    {"a whole save and a later cut one", {enciphered(newer), cut}, std::nullopt, 5, 1},
+	    {"a save that deciphers to no document", {enciphered("{\"UserInfo\":{\"Pass")}, std::nullopt, 4, 1},
+	    {"both whole, the copy marked newer",
+	     {enciphered(newer)},
+	     Json{{"Game_Full_Data", newer}, {"Game_Full_Data_Newer", "True"}}.dump(),
+	     5,
+	     0},
+	    {"the copy's preferences cut short", {}, std::string("{\"Game_Full_Data\":\"{\\\"Us"), 4, 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::remove_all(folder);
+		fs::create_directories(folder);
+		Tools::FileHelper::SaveBinary(SaveFile(), older, true);
+		ASSERT_TRUE(Engine::WriteFileAtomic(folder / "prefs.json", Json{{"Game_Full_Data", older}}.dump()));
+		for (size_t i = 0; i < c.saves.size(); ++i) {
+			ASSERT_TRUE(Engine::WriteFileAtomic(pending("save", static_cast<int>(i) + 1), c.saves[i]));
+		}
+		if (c.copy) {
+			ASSERT_TRUE(Engine::WriteFileAtomic(pending("prefs.json", 1), *c.copy));
+		}
+		NewRun();
+		console.Clear();
+		EXPECT_EQ(Store().LoadSave("UserInfo")["PassedLevel"], c.level);
+		EXPECT_EQ(console.Contains("[INFO][SaveManager] The last run was stopped while its save reached the disk"),
+		          c.level == 5);
+		EXPECT_EQ(console.Count("is not whole; it was ignored and kept as"), static_cast<size_t>(c.tornSaves));
+		if (c.tornSaves > 0) {
+			EXPECT_EQ(Engine::ReadFile(folder / "save.torn"), c.saves.back());
+		}
+		for (int i = 1; i <= 2; ++i) {
+			EXPECT_FALSE(fs::exists(pending("save", i)));
+			EXPECT_FALSE(fs::exists(pending("prefs.json", i)));
+		}
+		// What was put in place stays: the run after finds the same.
+		NewRun();
+		EXPECT_EQ(Store().LoadSave("UserInfo")["PassedLevel"], c.level);
+	}
 }
