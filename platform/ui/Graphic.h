@@ -50,6 +50,8 @@ public:
 
 	// Draws with the given screen height (for the y flip) and the alpha of the groups above.
 	virtual void Draw(Renderer& renderer, float screenHeight, float alpha);
+	// Builds what the first draw would (the mesh, the textures), so that draw finds them made.
+	virtual void Prepare(Renderer& renderer);
 	// Whether a screen point (origin bottom left) hits it; masks are checked by the caller.
 	virtual bool Raycast(Vector2 screenPoint) const;
 	// The mesh in local units, rebuilt when dirty (with the effects applied).

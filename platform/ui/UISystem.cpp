@@ -14,6 +14,7 @@
 #include "platform/ui/RectMask2D.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace Engine {
@@ -86,6 +87,36 @@ void UISystem::ForEachGraphic(const std::function<void(const Visit&)>& visit) {
 		}
 		Walk(object, groups, clip, true, visit);
 	}
+}
+
+namespace {
+
+// Depth first, hidden objects included; false once the budget ran out.
+bool PrepareUnder(GameObject* object, Renderer& renderer, std::chrono::steady_clock::time_point end) {
+	for (Graphic* graphic : object->GetComponents<Graphic>()) {
+		graphic->Prepare(renderer);
+	}
+	if (std::chrono::steady_clock::now() >= end) {
+		return false;
+	}
+	for (size_t i = 0; i < object->ChildCount(); ++i) {
+		if (!PrepareUnder(object->GetChild(i), renderer, end)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+} // namespace
+
+bool UISystem::Prepare(GameObject* root, Renderer& renderer, double budgetMs) {
+	if (!root) {
+		return true;
+	}
+	// A budget of work, not of game time: it only spreads what would be made anyway over frames.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+	                                                        std::chrono::duration<double, std::milli>(budgetMs));
+	return PrepareUnder(root, renderer, end);
 }
 
 void UISystem::Layout() {
