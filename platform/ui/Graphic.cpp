@@ -109,6 +109,15 @@ void Graphic::Prepare(Renderer& renderer) {
 	MainTexture(renderer);
 }
 
+bool Graphic::PrepareOnce(Renderer& renderer) {
+	if (preparedVersion == meshVersion) {
+		return false;
+	}
+	Prepare(renderer);
+	preparedVersion = meshVersion;
+	return true;
+}
+
 void Graphic::DrawMesh(Renderer& renderer, const VertexHelper& built, const Texture* texture, float screenHeight,
                        float alpha, size_t firstIndex, size_t indexCount) {
 	RectTransform* rect = rectTransform();

@@ -91,6 +91,9 @@ void UISystem::ForEachGraphic(const std::function<void(const Visit&)>& visit) {
 
 namespace {
 
+// Work a frame may spend making the textures of graphics that are active but faded out.
+constexpr int PREPARE_WHILE_FADED_US = 1500;
+
 // Depth first, hidden objects included; false once the budget ran out.
 bool PrepareUnder(GameObject* object, Renderer& renderer, std::chrono::steady_clock::time_point end) {
 	for (Graphic* graphic : object->GetComponents<Graphic>()) {
@@ -130,8 +133,15 @@ void UISystem::Draw(Renderer& renderer) {
 	const float screenHeight = static_cast<float>(Device::ScreenHeight());
 	bool clipped = false;
 	RectF current{0, 0, -1, -1};
+	// Graphics faded out entirely are not drawn, but a fade-in is about to show them: their textures are made a
+	// little each frame, so the frame that first shows a screen does not make them all.
+	const auto prepareEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(PREPARE_WHILE_FADED_US);
+	bool preparing = true;
 	ForEachGraphic([&](const Visit& v) {
 		if (v.alpha <= 0) {
+			if (preparing && v.graphic->PrepareOnce(renderer)) {
+				preparing = std::chrono::steady_clock::now() < prepareEnd;
+			}
 			return;
 		}
 		const bool sameClip = (v.clip.width < 0 && current.width < 0) ||
