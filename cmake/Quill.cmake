@@ -38,7 +38,13 @@ function(quill_library)
 	endif()
 endfunction()
 
-if(QUILLMOOR_SANITIZE)
+# The fuzz tree is built with the address and undefined-behaviour sanitizers, so its test programs run
+# as in an address-sanitizer tree.
+if(QUILLMOOR_FUZZ OR QUILLMOOR_SANITIZE STREQUAL "address" OR QUILLMOOR_SANITIZE STREQUAL "ON")
+	set(QUILL_ADDRESS_SANITIZED ON)
+endif()
+
+if(QUILLMOOR_SANITIZE OR QUILL_ADDRESS_SANITIZED)
 	set(QUILL_TEST_TIMEOUT 1500)
 else()
 	set(QUILL_TEST_TIMEOUT 1200)
@@ -65,7 +71,7 @@ function(quill_test)
 	set(environment "QUILLMOOR_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
 	if(QUILLMOOR_SANITIZE STREQUAL "thread")
 		list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp")
-	elseif(QUILLMOOR_SANITIZE)
+	elseif(QUILL_ADDRESS_SANITIZED)
 		# An undefined-behaviour report names the calls that led to it, as an address report does.
 		list(APPEND environment "UBSAN_OPTIONS=print_stacktrace=1")
 	endif()

@@ -25,11 +25,16 @@
 #include "platform/base/Format.h"
 #include "platform/base/Guid.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
+#include "platform/tween/UiTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/game/GameRecords.h"
@@ -496,7 +501,7 @@ Engine::Routine DailyPuzzleMainPopup::ShowAnim(DailyPuzzleItem* cell, int from, 
 		flying->SetPosition(image->transform()->Position());
 		auto flight = Engine::Tweens::MakeSequence();
 		flight->Append(Engine::TransformTweens::Scale(flying, 2.0f, 0.5))
-		    .Append(Engine::TransformTweens::Move(flying, particleContainer->GetTransform()->Position(), 0.7))
+		    .Append(Engine::TransformTweens::Jump(flying, particleContainer->GetTransform()->Position(), 30, 1, 0.7))
 		    .Join(Engine::TransformTweens::Scale(flying, 1.0f, 0.7))
 		    .OnComplete([star] {
 			    CommHelper::PlayAudio("attaboy_01");
@@ -508,15 +513,25 @@ Engine::Routine DailyPuzzleMainPopup::ShowAnim(DailyPuzzleItem* cell, int from, 
 	ScoreText->SetText(std::to_string(to));
 	animDes->SetActive(true);
 	particle->SetActive(true);
+	Engine::Transform* des = animDes->GetTransform();
+	const float desY = des->LocalPosition().y;
 	auto pop = Engine::Tweens::MakeSequence();
-	pop->Append(Engine::TransformTweens::Scale(animDes->GetTransform(), 1.5f, 0.3))
-	    .Append(Engine::TransformTweens::Scale(animDes->GetTransform(), 1.0f, 0.3));
-	pop->SetTarget(animDes->GetTransform());
+	pop->Append(Engine::TransformTweens::Scale(des, 1.5f, 0.3)).Append(Engine::TransformTweens::Scale(des, 1.0f, 0.3));
+	pop->SetTarget(des);
+	// The label rises while it pops, then goes back unseen.
+	Engine::Ref<GameObject> label(animDes);
+	Engine::TransformTweens::LocalMoveY(des, desY + 50, 0.5)->OnComplete([label, desY] {
+		if (GameObject* live = label.Get()) {
+			live->SetActive(false);
+			Engine::TransformTweens::LocalMoveY(live->GetTransform(), desY, 0.01);
+		}
+	});
 	co_await Engine::Wait::Seconds(0.5);
-	animDes->SetActive(false);
 	const float start = CalculateProgress(from);
 	const float end = CalculateProgress(to);
-	for (double t = 0; t < 0.5; t += 1.0 / 60) {
+	// On real time, so a slow frame does not stretch the sweep.
+	const double sweepStart = Engine::Time::realtimeSinceStartup();
+	for (double t = 0; t < 0.5; t = Engine::Time::realtimeSinceStartup() - sweepStart) {
 		progressBar->SetValue(start + (end - start) * static_cast<float>(t / 0.5), false);
 		co_await Engine::Wait::NextFrame();
 	}
@@ -530,15 +545,55 @@ Engine::Routine DailyPuzzleMainPopup::ShowAnim(DailyPuzzleItem* cell, int from, 
 	}
 	const size_t index = static_cast<size_t>(std::find(StarCount.begin(), StarCount.end(), lit) - StarCount.begin());
 	Log::Info(_LogTag, Fill("点亮第{0}颗星,数量:{1}", index + 1, lit));
-	Engine::Transform* star = starObjs[index]->GetTransform();
-	auto spin = Engine::Tweens::MakeSequence();
-	spin->Append(Engine::TransformTweens::Scale(star, 2.0f, 0.3))
-	    .Append(Engine::TransformTweens::Scale(star, 1.0f, 0.3));
-	spin->SetTarget(star);
+	GameObject* starObject = starObjs[index];
+	Engine::Transform* star = starObject->GetTransform();
+	Engine::Text* count = starObject->GetComponentInChildren<Engine::Text>();
+	if (count)
+		Engine::UiTweens::Fade(count, 0, 0.2);
+	co_await Engine::Wait::Seconds(0.1);
+	// Grows while its picture turns about the upright axis (its width flipping) four times, then settles back.
+	Engine::TransformTweens::Scale(star, 2.0f, 0.3);
+	Engine::Transform* picture = starObject->GetChild(0)->GetTransform();
+	Engine::Ref<GameObject> spun(starObject);
+	Engine::TransformTweens::ScaleX(picture, -1.0f, 0.2)
+	    ->SetEase(Engine::Ease::Linear)
+	    .SetLoops(4, Engine::LoopType::Yoyo)
+	    .OnComplete([spun, picture] {
+		    if (GameObject* live = spun.Get()) {
+			    picture->SetLocalScale({1, 1, 1});
+			    Engine::TransformTweens::Scale(live->GetTransform(), 1.0f, 0.3);
+		    }
+	    });
 	co_await Engine::Wait::Seconds(0.6);
-	RenewMilestones(to);
-	co_await Engine::Wait::Seconds(0.5);
+	// Only the star lights here; its reward's check comes once the reward has grown.
+	if (auto* image = starObject->GetChild(0)->GetComponent<Engine::Image>())
+		image->SetSprite(DailyPuzzleButton::StarSprite(true, false));
+	co_await Engine::Wait::Seconds(0.35);
+	if (auto* effect = starObject->GetComponentInChildren<Engine::ParticleSystem>())
+		effect->Play();
+	co_await Engine::Wait::Seconds(0.15);
+	if (count)
+		Engine::UiTweens::Fade(count, 1, 0.2);
 	CommHelper::PlayAudio(ResPath::DailyPuzzleCollectStar);
+	DailyPuzzleRewardItem* reward = rewards[index];
+	Engine::Transform* item = reward->gameObject()->GetTransform();
+	auto grow = Engine::Tweens::MakeSequence();
+	grow->Append(Engine::TransformTweens::Scale(item, 1.2f, 0.8))
+	    .Append(Engine::TransformTweens::Scale(item, 1.0f, 0.3));
+	grow->SetTarget(item);
+	Engine::Ref<GameObject> geted(reward->getedIcon);
+	grow->OnComplete([geted] {
+		GameObject* check = geted.Get();
+		if (!check || check->ActiveSelf())
+			return;
+		check->GetTransform()->SetLocalScale({0, 0, 0});
+		check->SetActive(true);
+		if (auto* image = check->GetComponent<Engine::Image>()) {
+			Kit::SetAlpha(image, 0);
+			Engine::UiTweens::Fade(image, 1, 0.3);
+		}
+		Engine::TransformTweens::Scale(check->GetTransform(), 1.0f, 0.3);
+	});
 	co_await Engine::Wait::Seconds(1.5);
 	particle->SetActive(false);
 	if (!Daily().IsMilestonePaid(lit))

@@ -1,3 +1,4 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "PlayKit.h"
 #include "app/HomePage.h"
@@ -7,9 +8,13 @@
 #include "core/pages/PopupManager.h"
 #include "core/pages/ScreenManager.h"
 #include "data/hub/CommHelper.h"
+#include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
 #include "economy/rewards/CoinController.h"
+#include "economy/rewards/CollectSingleRewardPopup.h"
+#include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/SingleRewardPopup.h"
+#include "economy/store/StoreButton.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/sources/ActiveLevel.h"
 #include "play/view/CrushGame.h"
 #include "play/view/GamePage.h"
 #include "play/view/ToolButtonUI.h"
@@ -28,6 +34,7 @@ namespace {
 using Json = nlohmann::json;
 using QuillTest::AdPanels;
 using QuillTest::AdvanceAds;
+using QuillTest::Home;
 using QuillTest::InChild;
 using QuillTest::Launch;
 using QuillTest::TapCentre;
@@ -231,6 +238,131 @@ TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThan
 	ASSERT_FALSE(again.contains("died")) << again.dump();
 	EXPECT_EQ(again["coins"], played["coins"]) << "the collection saved the coins";
 	EXPECT_EQ(played["counter"], std::to_string(played["coins"].get<int>()));
+}
+
+// Watches one rewarded ad from its panel to the end, then claims the thank-you card; the ad's unit is asked
+// anew once the panel closes and, by its script, answers only after the thirty seconds the play lets pass
+// while the card is up. False when no panel came.
+bool WatchToTheEndAndReloadBehindTheCard(Launch& launch) {
+	AdvanceAds(launch, 0);
+	if (!AdPanels() || !AdPanels()->CloseButton())
+		return false;
+	launch.Settle(Engine::AdPanels::REWARDED_SECONDS + 0.2);
+	TapCentre(launch, AdPanels()->CloseButton());
+	AdvanceAds(launch, 0);
+	launch.Settle(0.5);
+	auto* card = static_cast<SingleRewardPopup*>(Pelkan::PopupManager::Instance()->GetPopupById("SingleRewardPopup"));
+	if (!card->gameObject()->ActiveInHierarchy())
+		return false;
+	AdvanceAds(launch, 30);
+	TapCentre(launch, card->button->gameObject());
+	launch.Settle(2.5);
+	return true;
+}
+
+bool Shown(const std::string& popup) {
+	return Pelkan::PopupManager::Instance()->CheckPopupIsActive(popup);
+}
+
+bool ButtonUp(CrushGame* view) {
+	auto* group = view->watchAd->gameObject()->GetComponent<Engine::CanvasGroup>();
+	return view->watchAd->gameObject()->ActiveInHierarchy() && group && group->alpha >= 1;
+}
+
+// Closes the store the top bar opened, without buying; whether the free-coin offer followed.
+bool StoreClosedOffersFreeCoins(Launch& launch) {
+	launch.Tap(UIController::Instance()->storeButton->gameObject());
+	launch.Settle(1);
+	Pelkan::Popup* store = Pelkan::PopupManager::Instance()->GetPopupById("StorePopup");
+	launch.Tap(store->closeButton);
+	launch.Settle(1);
+	return Shown("FreeCoinCollectTipsPopup");
+}
+
+// Each rewarded ad watched brings the offers back once the stand-in has loaded the next one, though it
+// loads while a popup hides the game screen: the watch-ad button of the level, the free coins after the
+// store, and the double of the category's reward.
+TEST_F(AdsPlayTest, AfterEachWatchedAdTheButtonAndTheOffersComeBackOnceTheNextAdHasLoaded) {
+	Json seen = InChild([&] {
+		Launch::Options options;
+		options.beforeCompose = [] {
+			auto& sdk = Engine::AdSdk::Instance();
+			sdk.UseManualClock(true);
+			sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
+		};
+		Launch launch(folder, options);
+		// Level 14 ends the third category, whose coins an ad may double.
+		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
+			UserInfo::Instance().SetPassedLevel(13);
+			UserInfo::Instance().SetRemoveAds(true);
+			QuillTest::SkipDailyChests();
+			QuillTest::SkipHomeGuides();
+			launch.Frame();
+		}
+		launch.RunUntilHome();
+		// The ad SDK starts and asks for the rewarded unit, which answers only once the player is in the level.
+		AdvanceAds(launch, 0.2);
+		launch.Settle(2);
+		TapCentre(launch, Home()->playButton->gameObject());
+		launch.Settle(3);
+		CrushGame* view = QuillTest::View();
+		Json result{{"screen", launch.CurrentScreen()}};
+		AdvanceAds(launch, 30);
+		launch.Settle(1);
+		result["first"] = ButtonUp(view);
+
+		TapCentre(launch, view->watchAd->gameObject());
+		result["watched"] = WatchToTheEndAndReloadBehindTheCard(launch);
+		result["buttonBack"] = ButtonUp(view);
+		Screenshot(launch, "button-back-after-ad.png");
+
+		// The free coins after the store: offered, watched, and offered again.
+		result["freeCoins"] = StoreClosedOffersFreeCoins(launch);
+		auto* offer = static_cast<FreeCoinCollectTipsPage*>(
+		    Pelkan::PopupManager::Instance()->GetPopupById("FreeCoinCollectTipsPopup"));
+		TapCentre(launch, offer->collectButton->gameObject());
+		result["freeCoinsWatched"] = WatchToTheEndAndReloadBehindTheCard(launch);
+		result["freeCoinsClosed"] = !Shown("FreeCoinCollectTipsPopup");
+		result["freeCoinsAgain"] = StoreClosedOffersFreeCoins(launch);
+		Screenshot(launch, "free-coins-again.png");
+		launch.Tap(offer->closeButton);
+		launch.Settle(1);
+		result["buttonAfterStore"] = ButtonUp(view);
+
+		// The level played to its end: the category's reward offers its double.
+		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
+		for (int guard = 0; guard < 20 && level && !level->IsCompleted(); ++guard) {
+			const auto& words = level->levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(words.front()));
+			launch.Settle(1.2);
+		}
+		result["completed"] = level && level->IsCompleted();
+		auto* reward = static_cast<CollectSingleRewardPopup*>(
+		    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
+		result["double"] = QuillTest::RunUntil(launch, 12, [reward] {
+			return reward->IsActive && reward->doubleButton->gameObject()->ActiveInHierarchy();
+		});
+		Screenshot(launch, "double-offer-after-ads.png");
+		result["watchedAds"] = UserInfo::Instance().WatchRewardAdTimes();
+		return result;
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_EQ(seen["screen"], "Game");
+	EXPECT_TRUE(seen["first"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["watched"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["buttonBack"].get<bool>()) << "the ad that loaded behind the card brings the button back";
+	EXPECT_TRUE(seen["freeCoins"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["freeCoinsWatched"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["freeCoinsClosed"].get<bool>());
+	EXPECT_TRUE(seen["freeCoinsAgain"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["buttonAfterStore"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["completed"].get<bool>()) << seen.dump();
+	EXPECT_TRUE(seen["double"].get<bool>()) << seen.dump();
+	EXPECT_EQ(seen["watchedAds"], 2);
 }
 
 } // namespace

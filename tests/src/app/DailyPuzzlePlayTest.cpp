@@ -511,11 +511,54 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		const std::string during = calendar->ScoreText->Text();
 		auto* group = calendar->gameObject()->GetComponent<Engine::CanvasGroup>();
 		auto* popups = Pelkan::PopupManager::Instance();
-		for (int i = 0;
-		     i < 40 && (!group->interactable || Shown(popups->GetPopupById("CollectRewardPopup")->gameObject()) ||
-		                Shown(popups->GetPopupById("ToolsContainerPopup")->gameObject()));
-		     ++i)
-			launch.Settle(0.25);
+		// The first milestone's star, its count and its reward, watched frame by frame while the animation
+		// runs (a bounded count of frames: it lasts about six seconds).
+		Engine::GameObject* star = calendar->starObjs[0];
+		auto* count = star->GetComponentInChildren<Engine::Text>();
+		Engine::Transform* picture = star->GetChild(0)->GetTransform();
+		Engine::GameObject* reward = calendar->rewards[0]->gameObject();
+		Engine::GameObject* check = calendar->rewards[0]->getedIcon;
+		const float labelY = calendar->animDes->GetTransform()->LocalPosition().y;
+		Json steps{{"countOut", false},    {"checkBeforeCountOut", false}, {"flipped", false},  {"starGrown", false},
+		           {"rewardGrown", false}, {"checkZooming", false},        {"labelRose", false}};
+		bool shotDuring = false;
+		const auto busy = [&] {
+			return !group->interactable || Shown(popups->GetPopupById("CollectRewardPopup")->gameObject()) ||
+			       Shown(popups->GetPopupById("ToolsContainerPopup")->gameObject());
+		};
+		for (int frame = 0; frame < 900 && busy(); ++frame) {
+			if (count->color().a < 0.05f && !steps["countOut"].get<bool>()) {
+				steps["countOut"] = true;
+				steps["checkBeforeCountOut"] = Shown(check);
+			}
+			if (picture->LocalScale().x < 0)
+				steps["flipped"] = true;
+			if (star->GetTransform()->LocalScale().x > 1.9f)
+				steps["starGrown"] = true;
+			if (reward->GetTransform()->LocalScale().x > 1.15f)
+				steps["rewardGrown"] = true;
+			if (Shown(check) && check->GetTransform()->LocalScale().x < 0.9f)
+				steps["checkZooming"] = true;
+			if (Shown(calendar->animDes) && calendar->animDes->GetTransform()->LocalPosition().y > labelY + 25)
+				steps["labelRose"] = true;
+			if (!shotDuring && picture->LocalScale().x < 0) {
+				shotDuring = Shoot(launch, QuillTest::KeptShot("quill-daily-shots", "calendar-milestone-flip.png"));
+				continue;
+			}
+			launch.Frame();
+		}
+		launch.Settle(0.5);
+		const bool shotAfter = Shoot(launch, QuillTest::KeptShot("quill-daily-shots", "calendar-after-milestone.png"));
+		Json ended{{"check", Shown(check)},
+		           {"checkAlpha", check->GetComponent<Engine::Image>()->color().a},
+		           {"checkScale", check->GetTransform()->LocalScale().x},
+		           {"countAlpha", count->color().a},
+		           {"starScale", star->GetTransform()->LocalScale().x},
+		           {"pictureScale", picture->LocalScale().x},
+		           {"rewardScale", reward->GetTransform()->LocalScale().x},
+		           {"label", Shown(calendar->animDes)},
+		           {"labelBack", calendar->animDes->GetTransform()->LocalPosition().y == labelY},
+		           {"shots", shotDuring && shotAfter}};
 		Json animated{
 		    {"screen", launch.CurrentScreen()},
 		    {"star", calendar->_Items.at(TODAY.Day())->StartNum},
@@ -524,11 +567,9 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 		    {"bar", std::round(static_cast<double>(calendar->progressBar->fillImage->fillAmount()) * 1000) / 1000},
 		    {"paid", UserInfo::Instance().Coins() - coins},
 		    {"record", SavedGameRecord().value("DailyPuzzlePaidMilestones", Json())}};
-		return Json{{"opened", opened},
-		            {"finished", finished},
-		            {"next", next},
-		            {"animated", animated},
-		            {"problems", Problems(launch)}};
+		return Json{
+		    {"opened", opened}, {"finished", finished},        {"next", next}, {"animated", animated}, {"steps", steps},
+		    {"ended", ended},   {"problems", Problems(launch)}};
 	});
 	ASSERT_FALSE(seen.contains("died")) << seen.dump();
 	EXPECT_EQ(seen["opened"]["level"], todayKey);
@@ -547,6 +588,24 @@ TEST_F(DailyPuzzlePlayTest, TodaysLevelSwipedToItsEndLightsItsDayAndPaysTheFirst
 	EXPECT_EQ(seen["animated"]["bar"], 0.06);
 	EXPECT_EQ(seen["animated"]["paid"], 15);
 	EXPECT_EQ(seen["animated"]["record"], (Json{{"Month", "2026-12"}, {"Paid", {1}}}));
+	// The milestone's steps in their order, then everything back at rest.
+	EXPECT_EQ(seen["steps"], (Json{{"countOut", true},
+	                               {"checkBeforeCountOut", false},
+	                               {"flipped", true},
+	                               {"starGrown", true},
+	                               {"rewardGrown", true},
+	                               {"checkZooming", true},
+	                               {"labelRose", true}}));
+	EXPECT_EQ(seen["ended"], (Json{{"check", true},
+	                               {"checkAlpha", 1.0},
+	                               {"checkScale", 1.0},
+	                               {"countAlpha", 1.0},
+	                               {"starScale", 1.0},
+	                               {"pictureScale", 1.0},
+	                               {"rewardScale", 1.0},
+	                               {"label", false},
+	                               {"labelBack", true},
+	                               {"shots", true}}));
 	EXPECT_EQ(seen["problems"], Json::array()) << seen.dump();
 }
 

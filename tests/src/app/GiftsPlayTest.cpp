@@ -508,11 +508,11 @@ Json TwoGifts() {
 }
 
 // The inbox on, without the local gifts, so only the cloud's show.
+// The inbox is on through the settings file, as the remote configuration leaves it on a device.
 void InboxOn() {
-	ConfigHelper& config = ConfigHelper::Instance();
-	config.EnableSystemMessage = true;
-	config.EnableLocalSystemReward = false;
-	config.EnableLocalLeaderboardReward = false;
+	QuillTest::SaveSettingsFile({{"EnableSystemMessage", "true"},
+	                             {"EnableLocalSystemReward", "false"},
+	                             {"EnableLocalLeaderboardReward", "false"}});
 }
 
 bool LoadingMaskShown() {
@@ -594,9 +594,12 @@ TEST_F(GiftsPlayTest, TheInboxShowsTheCloudsGiftsAndPaysEachClaimOnce) {
 		launch.Settle(1);
 		result["closed"] = !Shown("InnerBoxPopup");
 		result["problems"] = Problems(launch);
+		// The start-up's read of the cloud's messages.
+		result["read"] = {launch.Logged("正在查询[player-1]系统消息..."), launch.Logged("查询系统消息返回结果:")};
 		return result;
 	});
 	ASSERT_FALSE(after.contains("died")) << after.dump();
+	EXPECT_EQ(after["read"], (Json{true, true}));
 	EXPECT_EQ(Gained(seeded["profile"], after["profile"]), "coins:100,Search:2");
 	EXPECT_FALSE(after["badge"].get<bool>());
 	EXPECT_EQ(after["rows"], Json::array());

@@ -1,26 +1,33 @@
+#include "GridPlay.h"
 #include "Launch.h"
 #include "PlayKit.h"
+#include "app/HomePage.h"
+#include "core/controls/EdgeLightButton.h"
 #include "core/pages/PopupManager.h"
 #include "core/themes/KvButton.h"
 #include "core/themes/Theme.h"
-#include "platform/ui/Image.h"
+#include "core/themes/ThemeManager.h"
+#include "data/levels/LevelSaveData.h"
 #include "data/profile/UserInfo.h"
 #include "data/settings/ConfigHelper.h"
 #include "economy/rewards/CollectRewardPopup.h"
 #include "economy/rewards/CollectSingleRewardPopup.h"
-#include "modes/maps/ThemeListItem.h"
 #include "economy/rewards/ComboRewardPopup.h"
 #include "economy/rewards/GroupLeaderboardRewardPopup.h"
 #include "economy/rewards/OfferPopups.h"
 #include "economy/rewards/RewardItemUI.h"
 #include "economy/rewards/RewardRecords.h"
 #include "economy/rewards/SingleRewardPopup.h"
+#include "modes/maps/ThemeListItem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
 #include "platform/sdk/AdSdk.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/sources/ActiveLevel.h"
+#include "play/view/CrushGame.h"
 #include "tests/support/HeadlessUi.h"
 
 namespace Gridwell {
@@ -336,6 +343,73 @@ TEST_F(RewardPopupsTest, TheTournamentPrizeShowsTheRankAndItsClaimQueuesTheBundl
 	EXPECT_TRUE(seen["bundleShown"].get<bool>());
 	EXPECT_EQ(seen["collected"], Json::array({"Coin:300"}));
 	EXPECT_EQ(seen["gained"], 300);
+}
+
+// Level 5 ends the first category and unlocks the pending theme: swiped to its end, the page's second card
+// shows that theme in the chooser's row, and its claim puts the theme on.
+TEST_F(RewardPopupsTest, TheThemeWonAtLevelFiveShowsInTheRewardsRowAndItsClaimPutsItOn) {
+	Json seen = InChild([&] {
+		Launch::Options options;
+		// No rewarded ad loads: the cards offer their plain claim.
+		options.beforeCompose = [] { Engine::AdSdk::Instance().UseManualClock(true); };
+		Launch launch(folder, options);
+		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
+			UserInfo::Instance().SetPassedLevel(4);
+			QuillTest::SkipDailyChests();
+			QuillTest::SkipHomeGuides();
+			launch.Frame();
+		}
+		launch.RunUntilHome();
+		launch.Settle(1);
+		const auto pending = UserInfo::Instance().ThemeContext().CurrentTheme;
+		TapCentre(launch, QuillTest::Home()->playButton->gameObject());
+		launch.Settle(3);
+		CrushGame* view = QuillTest::View();
+		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
+		for (int guard = 0; guard < 20 && level && !level->IsCompleted(); ++guard) {
+			const auto& words = level->levelSaveData->SelectableWords;
+			if (words.empty()) {
+				launch.Settle(1.5);
+				continue;
+			}
+			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(words.front()));
+			launch.Settle(1.2);
+		}
+		auto* popup = static_cast<CollectSingleRewardPopup*>(
+		    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
+		Json cards = Json::array();
+		Json row;
+		// Each card is claimed once its claim is up; the theme's card is read first.
+		for (int card = 0; card < 3 && row.is_null(); ++card) {
+			const bool up = QuillTest::RunUntil(launch, 12, [popup] {
+				return popup->IsActive && popup->claimButton->gameObject()->ActiveInHierarchy();
+			});
+			if (!up)
+				break;
+			const bool theme = popup->themeContainer->ActiveInHierarchy();
+			cards.push_back(theme ? "Theme" : "Reward");
+			if (theme) {
+				row = {{"name", popup->themeListItem->themeNameText->text()},
+				       {"picture", popup->themeListItem->themeImage->sprite() != nullptr},
+				       {"shown", popup->themeItem->ActiveInHierarchy()},
+				       {"shot", QuillTest::Shoot(launch, QuillTest::KeptShot("quill-reward-shots", "theme-row.png"))}};
+			}
+			TapCentre(launch, popup->claimButton->gameObject());
+			launch.Settle(2);
+		}
+		const auto active = ThemeManager::Instance()->ActiveTheme();
+		return Json{{"completed", level && level->IsCompleted()},
+		            {"pending", pending ? pending->Name : ""},
+		            {"cards", cards},
+		            {"row", row},
+		            {"active", active ? active->Name : ""}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	EXPECT_TRUE(seen["completed"].get<bool>()) << seen.dump();
+	EXPECT_NE(seen["pending"], "");
+	EXPECT_EQ(seen["cards"], (Json{"Reward", "Theme"})) << "the category's card, then the theme's";
+	EXPECT_EQ(seen["row"], (Json{{"name", seen["pending"]}, {"picture", true}, {"shown", true}, {"shot", true}}));
+	EXPECT_EQ(seen["active"], seen["pending"]) << "the claim puts the won theme on";
 }
 
 TEST_F(RewardPopupsTest, TheWelcomeGiftShowsTwoHundredThenPaysPlusTwoHundredThroughTheThankYouCard) {

@@ -1,12 +1,11 @@
 #include "CloudPlay.h"
 #include "GridPlay.h"
 #include "PlayKit.h"
-#include "app/HomePage.h"
-#include "core/controls/EdgeLightButton.h"
-#include "play/view/CrushGame.h"
 #include "app/GameController.h"
+#include "app/HomePage.h"
 #include "app/ServiceLoader.h"
 #include "app/UIController.h"
+#include "core/controls/EdgeLightButton.h"
 #include "core/framework/EventManager.h"
 #include "core/pages/LoadingMaskLayer.h"
 #include "core/pages/PopupManager.h"
@@ -38,14 +37,18 @@
 #include "platform/sdk/AdSdk.h"
 #include "platform/sdk/StorePanels.h"
 #include "platform/sdk/StoreSdk.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/view/CrushGame.h"
 #include "play/view/GameViewHooks.h"
 #include "tests/support/TestCloudServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -429,6 +432,48 @@ void CloseHomeTips(Launch& launch) {
 	}
 }
 
+// The rows of the store the top bar opens: a bundle's rewards as counted icons, a press
+// that pulses the row.
+TEST_F(StorePlayTest, TheStoreRowsShowCountedIconsAndABundleRowPulsesWhenPressed) {
+	Json seen = InChild([&] {
+		Launch launch(folder);
+		Start(launch);
+		launch.Tap(UIController::Instance()->storeButton->gameObject());
+		launch.Settle(1.5);
+		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
+		if (!store->IsActive || !store->StoreItems.count("combi_offer_1"))
+			return Json{{"error", "no store with its bundle"}};
+		StoreItemUI* bundle = store->StoreItems.at("combi_offer_1");
+		Json icons = Json::object();
+		for (const char* key : RewardItemUI::KEYS)
+			if (bundle->rewardItem->GetContainer(key)->Parent()->ActiveSelf())
+				icons[key] = {bundle->rewardItem->GetText(key)->text(),
+				              bundle->rewardItem->GetAnimTransform(key) != nullptr};
+		// Pressed on its title, away from its buy button.
+		float widest = 1;
+		launch.Tap(bundle->titleText->gameObject());
+		for (int frame = 0; frame < 60; ++frame) {
+			widest = std::max(widest, bundle->gameObject()->GetTransform()->LocalScale().x);
+			launch.Frame();
+		}
+		return Json{{"icons", icons},
+		            {"pulse", std::round(static_cast<double>(widest) * 100) / 100},
+		            {"rest", bundle->gameObject()->GetTransform()->LocalScale().x},
+		            {"asked", Panels()->BuyButton() != nullptr},
+		            {"errors", Errors(launch)}};
+	});
+	ASSERT_FALSE(seen.contains("died")) << seen.dump();
+	ASSERT_FALSE(seen.contains("error")) << seen.dump();
+	EXPECT_EQ(seen["icons"], (Json{{"Coin", {"1500", true}},
+	                               {"Shuffle", {"2", true}},
+	                               {"LettersHint", {"2", true}},
+	                               {"Search", {"2", true}}}));
+	EXPECT_EQ(seen["pulse"], 1.05);
+	EXPECT_EQ(seen["rest"], 1.0);
+	EXPECT_FALSE(seen["asked"].get<bool>()) << "the title is not the buy button";
+	EXPECT_EQ(seen["errors"], Json::array());
+}
+
 // Taps Play on Home and waits, a bounded count of frames, for the level start's offers.
 bool StartLevelUntil(Launch& launch, const std::string& popup) {
 	launch.Tap(QuillTest::Home()->playButton->gameObject());
@@ -462,6 +507,17 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		const std::string offer = popup->_Product ? popup->_Product->Id : "";
 		launch.App().RequestScreenshot(giftShot.string());
 		launch.Frame();
+		// The card as the popup dresses it: its picture, its description, the old price struck through and
+		// the light turning behind it.
+		GiftPackage* offered = popup->giftPackage;
+		const float turned = offered->backGroundLight->GetTransform()->LocalRotation();
+		launch.Settle(0.5);
+		const Json dressed{
+		    {"picture", offered->headerImage->sprite() != nullptr},
+		    {"describe", offered->textContinaer->ActiveSelf() ? offered->tipText->text() : std::string()},
+		    {"oldPrice", offered->oldPriceText->text()},
+		    {"struck", offered->oldPriceStrike->ActiveInHierarchy()},
+		    {"turning", std::abs(offered->backGroundLight->GetTransform()->LocalRotation() - turned) > 1}};
 		if (!shown)
 			return Json{{"shown", false}, {"top", Popups().GetTop() ? Popups().GetTop()->Id() : ""}};
 		launch.Tap(popup->giftPackage->purchaseButton->gameObject());
@@ -506,6 +562,7 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 		return Json{{"enabled", enabled},
 		            {"queued", queued},
 		            {"shown", shown},
+		            {"dressed", dressed},
 		            {"offer", offer},
 		            {"closed", closed},
 		            {"card", card},
@@ -526,6 +583,9 @@ TEST_F(StorePlayTest, AGiftPackagePopsUpOnceAndSellsAndThePiggyBankSellsItsConte
 	EXPECT_TRUE(played["queued"].get<bool>()) << "the level start pops the offer up";
 	EXPECT_TRUE(played["shown"].get<bool>());
 	EXPECT_EQ(played["offer"], "starter_package_1");
+	// The shipped starter pack has no description: its line stays hidden.
+	EXPECT_EQ(played["dressed"],
+	          (Json{{"picture", true}, {"describe", ""}, {"oldPrice", "$3.98"}, {"struck", true}, {"turning", true}}));
 	EXPECT_TRUE(played["closed"].get<bool>());
 	EXPECT_TRUE(played["card"].get<bool>());
 	EXPECT_EQ(played["giftGained"], 425);
@@ -568,8 +628,8 @@ TEST_F(StorePlayTest, AnOfferClosedUnboughtStaysOnSaleInTheStoreAndDoesNotPopUpB
 		launch.Tap(UIController::Instance()->storeButton->gameObject());
 		launch.Settle(1.5);
 		auto* store = static_cast<StorePopup*>(Popups().GetPopupById("StorePopup"));
-		const bool listed = store->IsActive && store->giftPackageContainer->ActiveInHierarchy() &&
-		                    store->giftPackage->Data;
+		const bool listed =
+		    store->IsActive && store->giftPackageContainer->ActiveInHierarchy() && store->giftPackage->Data;
 		Json row{{"listed", listed}, {"id", listed ? store->giftPackage->Data->Id : ""}};
 		launch.Tap(store->closeButton);
 		launch.Settle(1);
@@ -690,10 +750,8 @@ TEST_F(StorePlayTest, AFullPiggyBankIsOfferedAtTheFirstStartOfAQualifyingLevel) 
 		const bool offered = StartLevelUntil(launch, "PiggyBankPopup");
 		auto* view = QuillTest::View();
 		const int level = view && view->CurrentLevel() ? view->CurrentLevel()->CurrentLevelNumber() : 0;
-		return Json{{"offered", offered},
-		            {"level", level},
-		            {"gift", Shown("GiftPackagePopup")},
-		            {"errors", Errors(launch)}};
+		return Json{
+		    {"offered", offered}, {"level", level}, {"gift", Shown("GiftPackagePopup")}, {"errors", Errors(launch)}};
 	});
 	ASSERT_FALSE(played.contains("died")) << played.dump();
 	EXPECT_EQ(played["level"], 33);

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -254,9 +255,22 @@ TEST_F(TutorialPlayTest, AFreshPlayerIsTaughtLevelOneWordByWordAndOneToolOnLevel
 				launch.Tap(tipButton);
 				launch.Settle(0.3);
 				entry["tipAfterTap"] = GuidUI::Instance()->Shown();
-				if (toolButton)
+				// A shuffle that happens to deal the same board is rightly free; the player shuffles again.
+				for (int tap = 0; toolButton && tap < 8; ++tap) {
+					const auto unchanged = [&] {
+						const std::vector<std::string> lines = launch.Lines();
+						return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+							return line.find("交换前后布局没发生变化") != std::string::npos;
+						});
+					};
+					const auto before = unchanged();
 					launch.Tap(toolButton);
-				launch.Settle(2.5);
+					launch.Settle(2.5);
+					if (unchanged() == before)
+						break;
+				}
+				if (!toolButton)
+					launch.Settle(2.5);
 				entry["afterUse"] = {user.Coins() - coins, UserInfoEx::GetFreeToolTimes(user, type),
 				                     view->hintSelectOverlay->ActiveSelf()};
 			};
