@@ -4,7 +4,6 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/scene/GameObject.h"
-#include "play/board/BoardRandom.h"
 #include "play/board/EngineBoardScheduler.h"
 
 #include <utility>
@@ -16,11 +15,6 @@ namespace {
 void Info(const std::string& message) {
 	Pelkan::Log::Info(BoardCreator::_LogTag, message);
 }
-
-// Placements searched on the caller's thread before the search goes to a worker: most boards need
-// far fewer, and so many cost less than handing the search to a worker and back (a thread's wake-up on a
-// busy machine alone can take a millisecond). The board found is the one the worker would find.
-constexpr int64_t INLINE_NODES = 100;
 
 } // namespace
 
@@ -96,22 +90,9 @@ void BoardCreator::DoWork(std::shared_ptr<CreateBoardEntity> request) {
 	std::string name = context->Name;
 	std::shared_ptr<IBoardTaskScheduler> poster = context->Scheduler;
 	context->StartTime = poster->Now();
-	// One seed for both tries, so the worker goes on to the board the short try would have come to.
-	if (input.seed == 0) {
-		input.seed = static_cast<int32_t>(static_cast<uint32_t>(BoardRandom::ClockSeed()) | 1u);
-	}
-	// The check is registered before the search starts, so the scheduler knows the attempt before any of
+	// The check is registered before the task starts, so the scheduler knows the attempt before any of
 	// its posts can arrive.
 	poster->AddRepeating(context->Name, [context] { OnTimeOutCheck(context); });
-	BoardSearch::Input quick = input;
-	quick.nodeLimit = INLINE_NODES;
-	BoardSearch::Stats quickStats;
-	if (std::optional<BoardData> board = BoardSearch::Create(quick, token, &quickStats);
-	    board || !quickStats.reachedLimit) {
-		// Found (or proved impossible) at once: the answer still comes through the dispatcher, after this call.
-		poster->Post([context, board = std::move(board)]() mutable { OnCompleted(context, std::move(board)); });
-		return;
-	}
 	Engine::TaskHandleOf<std::optional<BoardData>> task = Engine::Task::Run<std::optional<BoardData>>(
 	    [input = std::move(input), token](std::stop_token) { return BoardSearch::Create(input, token); }, name);
 	context->Task = task;
