@@ -1,6 +1,9 @@
 #include "bench/support/BenchSupport.h"
+#include "bench/support/HeadlessUiApp.h"
+#include "core/framework/InvokeOnMainThread.h"
 #include "data/levels/LevelData.h"
 #include "platform/base/Console.h"
+#include "play/board/BoardCreator.h"
 #include "play/board/BoardSearch.h"
 #include "play/board/BoardSizePolicy.h"
 
@@ -28,11 +31,12 @@
 
 // Boards made the way the word-search view asks for them: the first size, the time-out of each
 // attempt, then the retries of the view's policy until a board arrives (or the stacked fallback).
-// Word sets come from three places: seeded random sets of 4 to 16 library words, the shipped
-// levels, and a JSON file of word sets (an array of arrays of words) named with --word_sets=FILE.
-// Each band of word counts reports the time per board (retries and time-outs included), the
-// attempts that timed out, the sizes the search proved impossible, the share of words placed
-// flat and how full the boards are.
+// A second family asks for the first board as the word-search view does, through the board creator, its
+// worker and the main-thread dispatcher, and times each request from the call to the callback that brings
+// the board (retries included). Word sets come from three places: seeded random sets of 4 to 16 library words, the
+// shipped levels, and a JSON file of word sets (an array of arrays of words) named with --word_sets=FILE. Each band of
+// word counts reports the time per board (retries and time-outs included), the attempts that timed out, the sizes the
+// search proved impossible, the share of words placed flat and how full the boards are.
 
 namespace {
 
@@ -319,11 +323,108 @@ void RunBand(benchmark::State& state, const std::vector<std::shared_ptr<LevelDat
 	Report(state, tally);
 }
 
+// The level's first board through the creator: the view's first request, its retries and the fallback,
+// each answer taken from the dispatcher the moment it is posted.
+void RequestBoard(Engine::App& app, const std::shared_ptr<LevelData>& level, uint32_t seed, Tally& tally) {
+	auto request = std::make_shared<CreateBoardEntity>();
+	request->IsFirstTime = true;
+	request->IsAutoCreate = true;
+	request->TimeOut = 1;
+	request->LevelData = level;
+	request->Words = BoardSizePolicy::OrderForFirstBoard(level->Words);
+	BoardSize size = BoardSizePolicy::CalculateSize(*level, request->Words, true, 5, 5, PANEL_WIDTH, PANEL_HEIGHT);
+	request->Rows = size.rows;
+	request->Cols = size.cols;
+	std::shared_ptr<BoardData> board;
+	bool done = false;
+	auto ask = [&] {
+		request->Seed = static_cast<int32_t>(seed * 31u + static_cast<uint32_t>(request->RetryTimes) + 1u);
+		++tally.attempts;
+		BoardCreator::CreateBoardAsync(request);
+	};
+	auto retry = [&](std::shared_ptr<CreateBoardEntity>) {
+		if (BoardSizePolicy::PrepareRetry(*request, false, PANEL_WIDTH, PANEL_HEIGHT) ==
+		    BoardSizePolicy::RetryStep::Retry) {
+			ask();
+			return;
+		}
+		++tally.fallbacks;
+		board = BoardSizePolicy::CreateFallbackBoard(*request);
+		done = true;
+	};
+	request->OnCompleted = [&](std::shared_ptr<BoardData> made, int) {
+		board = std::move(made);
+		done = true;
+	};
+	request->OnFailed = [&](std::shared_ptr<CreateBoardEntity> entity) {
+		++tally.provedImpossible;
+		retry(std::move(entity));
+	};
+	request->OnTimeOut = [&](std::shared_ptr<CreateBoardEntity> entity) {
+		++tally.timedOut;
+		retry(std::move(entity));
+	};
+	const Clock::time_point start = Clock::now();
+	const double cpuStart = ThreadCpuMs();
+	ask();
+	Clock::time_point lastFrame = start;
+	while (!done) {
+		Pelkan::InvokeOnMainThread::Instance()->RunActions();
+		// The time-out checks run on frames of the manual clock: a search still running after a
+		// second of real time gets the frames that let its check end it.
+		if (!done && Clock::now() - lastFrame > std::chrono::seconds(1)) {
+			app.Step(1.5);
+			lastFrame = Clock::now();
+		}
+	}
+	tally.boardMillis.push_back(QuillBench::MsSince(start));
+	tally.boardCpuMillis.push_back(ThreadCpuMs() - cpuStart);
+	tally.retried += request->RetryTimes > 0 ? 1 : 0;
+	if (board) {
+		tally.words += static_cast<long>(request->Words.size());
+		for (const auto& row : board->board) {
+			tally.letters += std::count_if(row.begin(), row.end(), [](char16_t c) { return c != 0; });
+		}
+		tally.cells += static_cast<long>(board->rows) * board->cols;
+	}
+	// The creator's object goes at the end of a frame; without frames they would pile up.
+	app.GetScene().FlushDestroyed();
+}
+
+void RunRequestBand(benchmark::State& state, const std::vector<std::shared_ptr<LevelData>>& levels, const Band& band) {
+	Quiet();
+	if (levels.empty()) {
+		state.SkipWithError("no word sets");
+		return;
+	}
+	QuillBench::HeadlessUiApp ui("quill-bench-board-");
+	Tally tally;
+	for (auto _ : state) {
+		for (size_t i = 0; i < levels.size(); ++i) {
+			size_t count = levels[i]->Words.size();
+			if (count >= band.least && count <= band.most) {
+				RequestBoard(*ui.app, levels[i], static_cast<uint32_t>(i), tally);
+			}
+		}
+	}
+	Report(state, tally);
+	// Horizontal words are counted by the search alone; the boards are the search's own.
+	state.counters.erase("horizontal_share");
+	state.counters.erase("restarts");
+	ui.Stop();
+}
+
 void RegisterSource(const std::string& name, std::vector<std::shared_ptr<LevelData>> levels) {
 	auto shared = std::make_shared<const std::vector<std::shared_ptr<LevelData>>>(std::move(levels));
 	for (const Band& band : BANDS) {
 		benchmark::RegisterBenchmark((name + "/words:" + band.name).c_str(),
 		                             [shared, band](benchmark::State& state) { RunBand(state, *shared, band); })
+		    ->Iterations(1)
+		    ->Unit(benchmark::kMillisecond);
+	}
+	for (const Band& band : BANDS) {
+		benchmark::RegisterBenchmark((name + "/request/words:" + band.name).c_str(),
+		                             [shared, band](benchmark::State& state) { RunRequestBand(state, *shared, band); })
 		    ->Iterations(1)
 		    ->Unit(benchmark::kMillisecond);
 	}

@@ -1,7 +1,6 @@
 #include "app/GameController.h"
 #include "app/HomePage.h"
 #include "app/UIController.h"
-#include "economy/store/StoreButton.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ComposedGame.h"
 #include "core/controls/EdgeLightButton.h"
@@ -10,6 +9,7 @@
 #include "core/pages/ScreenManager.h"
 #include "data/levels/LevelData.h"
 #include "data/profile/UserInfo.h"
+#include "economy/store/StoreButton.h"
 #include "platform/app/App.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -25,7 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -35,10 +37,12 @@
 #include <vector>
 
 // The composed game on a 1080 x 1920 headless screen over the shipped content, played by its own triggers:
-// Home idle, the store opened from Home, then 30 levels, each started by Next from the one before (the first by Home's LEVEL button),
-// every word swiped. Each frame is timed whole (the renderer's present waits for the GL driver to finish)
-// and as the game's own work (the frame less the renderer's present). Reports the median, p99 and worst of
-// each moment, the share of frames drawn at Home idle, and resident memory after 10 and 30 levels.
+// Home idle, the store opened from Home, then 30 levels, each started by Next from the one before (the first by
+// Home's LEVEL button), every word swiped. The moments: "level_start" from LEVEL to the first board, "level_end"
+// from the last word to the complete page taking presses, "next" from Next to the next board, "store_open". Each frame
+// is timed whole (the renderer's present waits for the GL driver to finish) and as the game's own work (the frame less
+// the renderer's present). Reports the median, p99 and worst of each moment, the share of frames drawn at Home idle,
+// and resident memory after 10 and 30 levels.
 
 namespace {
 
@@ -50,6 +54,7 @@ using namespace Gridwell;
 constexpr double DT = 1.0 / 60.0;
 
 struct Moment {
+	std::string name;
 	std::vector<double> frame;
 	std::vector<double> game;
 	int drawn = 0;
@@ -62,6 +67,24 @@ double ResidentMiB() {
 	return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The steady clock in seconds, as a profiler records with the monotonic clock, to find a stall's samples.
+double Seconds(Clock::time_point at) {
+	return std::chrono::duration<double>(at.time_since_epoch()).count();
+}
+
+// Frames whose game work passes $QUILLMOOR_BENCH_STALL_MS are logged with their moment and times.
+double StallThreshold() {
+	const char* text = std::getenv("QUILLMOOR_BENCH_STALL_MS");
+	return text ? std::atof(text) : 0;
+}
+
+// $QUILLMOOR_BENCH_LEVELS levels when set (a shorter run to profile), else 30.
+int LevelCount() {
+	const char* text = std::getenv("QUILLMOOR_BENCH_LEVELS");
+	const int count = text ? std::atoi(text) : 0;
+	return count > 0 ? count : 30;
+}
+
 class Player {
 public:
 	explicit Player(Engine::App& app) : app(app), renderer(dynamic_cast<Engine::SdlRenderer*>(&app.GetRenderer())) {}
@@ -69,13 +92,18 @@ public:
 	void Step(Moment* into) {
 		const auto start = Clock::now();
 		app.Step(DT);
-		const double total = Ms(start, Clock::now());
+		const auto end = Clock::now();
+		const double total = Ms(start, end);
 		if (!into)
 			return;
 		const double present = renderer ? renderer->LastPresentMilliseconds() : 0;
+		const double game = std::max(0.0, total - present);
 		into->frame.push_back(total);
-		into->game.push_back(std::max(0.0, total - present));
+		into->game.push_back(game);
 		into->drawn += renderer && renderer->LastFrameDrawn();
+		if (stallMs > 0 && game > stallMs)
+			std::fprintf(stderr, "frames bench: stall %s frame %zu game %.2f ms at %.6f-%.6f s\n", into->name.c_str(),
+			             into->game.size() - 1, game, Seconds(start), Seconds(end));
 	}
 	void Steps(int count, Moment* into) {
 		for (int i = 0; i < count; ++i)
@@ -97,6 +125,7 @@ public:
 
 	Engine::App& app;
 	Engine::SdlRenderer* renderer;
+	double stallMs = StallThreshold();
 };
 
 CrushGame* Board() {
@@ -137,9 +166,14 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 		UserInfo::Instance().SetRemoveAds(true);
 		Player player(*app);
 		std::map<std::string, Moment> moments;
+		auto at = [&moments](const std::string& name) {
+			Moment& moment = moments[name];
+			moment.name = name;
+			return &moment;
+		};
 		// The first second after Home, then ten seconds of Home with nothing touched.
-		player.Steps(60, &moments["home_first_second"]);
-		player.Steps(600, &moments["home_idle"]);
+		player.Steps(60, at("home_first_second"));
+		player.Steps(600, at("home_idle"));
 		state.counters["home_idle_drawn_share"] =
 		    static_cast<double>(moments["home_idle"].drawn) / static_cast<double>(moments["home_idle"].frame.size());
 		state.counters["rss_home_mib"] = ResidentMiB();
@@ -147,21 +181,24 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 		// The store opened from Home's button, shown for a second and a half, then closed.
 		std::map<std::string, int> popups;
 		if (UIController::Instance() && UIController::Instance()->storeButton) {
-			player.Tap(UIController::Instance()->storeButton->gameObject(), &moments["store_open"]);
-			player.Steps(90, &moments["store_open"]);
+			player.Tap(UIController::Instance()->storeButton->gameObject(), at("store_open"));
+			player.Steps(90, at("store_open"));
 			for (int tries = 0; tries < 5 && ClosePopupInTheWay(popups); ++tries)
 				player.Steps(60, nullptr);
 		}
 
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
 		if (home && home->playButton)
-			player.Tap(home->playButton->gameObject(), &moments["level_start"]);
+			player.Tap(home->playButton->gameObject(), at("level_start"));
 		int levels = 0, stuck = 0;
-		for (int level = 0; level < 30 && stuck < 3; ++level) {
+		const int levelCount = LevelCount();
+		for (int level = 0; level < levelCount && stuck < 3; ++level) {
+			// The first board comes from Home's LEVEL, every later one from Next: each is that moment's tail.
+			Moment* arrival = at(level == 0 ? "level_start" : "next");
 			for (int frame = 0; frame < 900 && !OnBoard(); ++frame) {
 				if (frame % 120 == 119)
 					ClosePopupInTheWay(popups);
-				player.Step(&moments["level_start"]);
+				player.Step(arrival);
 			}
 			if (!OnBoard()) {
 				std::fprintf(stderr, "frames bench: no board after level %d on screen %s\n", levels,
@@ -169,7 +206,7 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 				++stuck;
 				continue;
 			}
-			player.Steps(30, &moments["level_start"]);
+			player.Steps(30, arrival);
 			auto active = Playing();
 			for (int guard = 0; guard < 40 && !active->IsCompleted(); ++guard) {
 				const auto& words = active->levelSaveData->SelectableWords;
@@ -179,32 +216,34 @@ void BM_HomeIdleAndThirtyLevels(benchmark::State& state) {
 				}
 				const bool last = active->levelSaveData->foundLevelWords.size() + 1 == active->levelData->Words.size();
 				player.Swipe(*Board()->gridHandler, words.front(), nullptr);
-				player.Steps(last ? 1 : 60, &moments[last ? "level_end" : "found_word"]);
+				player.Steps(last ? 1 : 60, at(last ? "level_end" : "found_word"));
 			}
 			// The last word's crush and the level-complete page until Next takes presses.
 			LevelCompletePage* page = nullptr;
 			for (int frame = 0; frame < 900; ++frame) {
 				page = static_cast<LevelCompletePage*>(
 				    Pelkan::ScreenManager::Instance()->GetScreenById("LevelCompletePage"));
-				const bool ready = Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage") &&
-				                   page && page->playNextButton && page->playNextButton->gameObject()->ActiveInHierarchy();
+				const bool ready =
+				    Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage") && page &&
+				    page->playNextButton && page->playNextButton->gameObject()->ActiveInHierarchy();
 				if (ready && frame > 240 && !Pelkan::PopupManager::Instance()->GetTop())
 					break;
 				if (frame % 120 == 119 && frame > 240)
 					ClosePopupInTheWay(popups);
-				player.Step(&moments["level_end"]);
+				player.Step(at("level_end"));
 			}
 			++levels;
 			if (levels == 10)
 				state.counters["rss_after_10_levels_mib"] = ResidentMiB();
 			// Next (again until it takes presses), then on to the following board.
-			for (int tries = 0; tries < 20 && page && page->playNextButton &&
-			                    Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage");
+			for (int tries = 0;
+			     tries < 20 && page && page->playNextButton &&
+			     Pelkan::ScreenManager::Instance()->CurrentScreenId() == std::string("LevelCompletePage");
 			     ++tries) {
-				player.Tap(page->playNextButton->gameObject(), &moments["next"]);
-				player.Steps(30, &moments["next"]);
+				player.Tap(page->playNextButton->gameObject(), at("next"));
+				player.Steps(30, at("next"));
 			}
-			player.Steps(90, &moments["next"]);
+			player.Steps(90, at("next"));
 		}
 		state.counters["levels"] = levels;
 		for (const auto& [id, count] : popups)

@@ -1,6 +1,7 @@
 #include "platform/device/Device.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/TextCache.h"
+#include "platform/resources/SpriteSheet.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -109,3 +110,24 @@ void BM_FrameNothingChanged(benchmark::State& state) {
 
 BENCHMARK(BM_FrameEverythingChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+namespace {
+
+// A drawn sprite's pixels, made when it is first shown (in the middle of that frame): the shipped sheets'
+// shapes are mostly 128 x 128 rounded rectangles and circles with a gradient or a stroke.
+void BM_DrawnShapeFirstShown(benchmark::State& state) {
+	Engine::SpriteSheet::Shape shape;
+	shape.kind = state.range(0) == 0 ? "roundrect" : "circle";
+	shape.width = 128;
+	shape.height = 128;
+	shape.radius = 24;
+	shape.gradientFrom = Engine::Color::FromRgb(0x3a7bd5);
+	shape.gradientTo = Engine::Color::FromRgb(0x00d2ff);
+	shape.stroke = Engine::Color::FromRgb(0xffffff);
+	shape.strokeWidth = 4;
+	for (auto _ : state)
+		benchmark::DoNotOptimize(Engine::SpriteSheet::Draw(shape));
+}
+BENCHMARK(BM_DrawnShapeFirstShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace

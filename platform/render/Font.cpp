@@ -67,10 +67,18 @@ std::filesystem::path Font::DefaultFile() {
 		return FolderSet() / name;
 	}
 	// The same places the resources are looked for, the first that has the font: a resources folder given
-	// by the environment, then next to the program or a few folders up.
+	// by the environment, then next to the program or a few folders up. Every text asks when it is made, so a
+	// font found is remembered for as long as the environment names the same folder.
+	const char* env = std::getenv("QUILLMOOR_RESOURCES");
+	const std::string given = env ? env : "";
+	static std::string foundFor;
+	static std::filesystem::path found;
+	if (!found.empty() && foundFor == given) {
+		return found;
+	}
 	std::vector<std::filesystem::path> candidates;
-	if (const char* env = std::getenv("QUILLMOOR_RESOURCES"); env && *env) {
-		candidates.push_back(std::filesystem::path(env) / "Fonts" / name);
+	if (!given.empty()) {
+		candidates.push_back(std::filesystem::path(given) / "Fonts" / name);
 	}
 	std::error_code error;
 	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
@@ -81,6 +89,8 @@ std::filesystem::path Font::DefaultFile() {
 	for (const std::filesystem::path& candidate : candidates) {
 		std::error_code missing;
 		if (std::filesystem::is_regular_file(candidate, missing)) {
+			foundFor = given;
+			found = candidate;
 			return candidate;
 		}
 	}

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace Engine {
@@ -72,22 +74,50 @@ void Blend(uint8_t* pixel, Color c, float coverage) {
 	pixel[3] = static_cast<uint8_t>(std::lround(out * 255));
 }
 
-// Signed distance from a pixel centre to the shape's edge (negative inside).
-float Distance(const SpriteSheet::Shape& shape, float x, float y) {
-	const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+enum class Outline { Rect, Circle, RoundRect };
+
+Outline OutlineOf(const SpriteSheet::Shape& shape) {
 	if (shape.kind == "circle") {
+		return Outline::Circle;
+	}
+	return shape.kind == "roundrect" ? Outline::RoundRect : Outline::Rect;
+}
+
+// Signed distance from a pixel centre to the shape's edge (negative inside). The outline is worked out
+// once per shape, not per pixel: a shape is drawn when first shown, often in the middle of a frame.
+float Distance(const SpriteSheet::Shape& shape, Outline outline, float x, float y) {
+	const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+	if (outline == Outline::Circle) {
 		const float r = std::min(w, h) / 2;
 		return std::hypot(x - w / 2, y - h / 2) - r;
 	}
-	if (shape.kind == "roundrect") {
+	if (outline == Outline::RoundRect) {
 		// Each quarter takes its own corner's radius; a square corner is a radius of 0.
 		const bool top = y < h / 2, left = x < w / 2;
 		const bool rounded = shape.corners[top ? (left ? 0 : 1) : (left ? 3 : 2)];
 		const float r = rounded ? std::clamp(shape.radius, 0.0f, std::min(w, h) / 2) : 0.0f;
 		const float qx = std::fabs(x - w / 2) - (w / 2 - r), qy = std::fabs(y - h / 2) - (h / 2 - r);
+		// Off the corners the length below is one of its sides, exactly.
+		if (qx <= 0 || qy <= 0) {
+			return std::max(qx, qy) - r;
+		}
 		return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 	}
 	return std::max(std::max(-x, x - w), std::max(-y, y - h));
+}
+
+// "Over" on a clear pixel: the same sums as Blend with nothing below.
+void BlendOnClear(uint8_t* pixel, Color c, float coverage) {
+	const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+	if (a <= 0) {
+		return;
+	}
+	const float channels[3] = {c.r, c.g, c.b};
+	for (int i = 0; i < 3; ++i) {
+		const float mixed = channels[i] * a / a;
+		pixel[i] = static_cast<uint8_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255));
+	}
+	pixel[3] = static_cast<uint8_t>(std::lround(a * 255));
 }
 
 void DrawGlyph(std::vector<uint8_t>& pixels, const SpriteSheet::Shape& shape) {
@@ -130,24 +160,63 @@ SpriteSheet::Shape Clamped(const SpriteSheet::Shape& shape) {
 	return s;
 }
 
+// Whether a pixel centre at (x, y) is surely at least depth inside a circle shape's edge (1) or surely
+// outside its half-pixel rim (-1); 0 when only the exact distance tells. Saves the square root for the
+// pixels a ring away from the edge, which give the same colour either way.
+int CircleSide(const SpriteSheet::Shape& shape, float x, float y, float depth) {
+	const float r = std::min(static_cast<float>(shape.width), static_cast<float>(shape.height)) / 2;
+	const float dx = x - static_cast<float>(shape.width) / 2, dy = y - static_cast<float>(shape.height) / 2;
+	const float squared = dx * dx + dy * dy;
+	const float inner = r - depth, outer = r + 0.5f;
+	if (inner > 0 && squared <= inner * inner * 0.999f) {
+		return 1;
+	}
+	return squared >= outer * outer * 1.001f ? -1 : 0;
+}
+
 std::vector<uint8_t> PixelsOf(const SpriteSheet::Shape& s) {
 	const int w = s.width, h = s.height;
+	const Outline outline = OutlineOf(s);
+	const bool gradient = s.gradientFrom && s.gradientTo;
+	const bool stroked = s.stroke && s.strokeWidth > 0;
+	// Deeper than this inside the edge a pixel is fully covered and clear of the stroke band: its colour
+	// is the fill's (of its row or column for a gradient), worked out once.
+	const float depth = stroked ? std::max(0.5f, s.strokeWidth + 0.5f) : 0.5f;
+	const int stops = !gradient ? 1 : s.gradientVertical ? h : w;
+	std::vector<Color> fills(static_cast<size_t>(stops), s.fill);
+	std::vector<std::array<uint8_t, 4>> solid(static_cast<size_t>(stops), std::array<uint8_t, 4>{0, 0, 0, 0});
+	for (int i = 0; i < stops; ++i) {
+		if (gradient) {
+			fills[i] = Mix(*s.gradientFrom, *s.gradientTo, (i + 0.5f) / (s.gradientVertical ? h : w));
+		}
+		BlendOnClear(solid[i].data(), fills[i], 1);
+	}
 	std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
 	for (int y = 0; y < h; ++y) {
 		for (int x = 0; x < w; ++x) {
-			const float d = Distance(s, x + 0.5f, y + 0.5f);
+			const float px = x + 0.5f, py = y + 0.5f;
+			const int stop = !gradient ? 0 : s.gradientVertical ? y : x;
+			uint8_t* pixel = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+			const int side = outline == Outline::Circle ? CircleSide(s, px, py, depth) : 0;
+			if (side < 0) {
+				continue;
+			}
+			const float d = side > 0 ? -depth : Distance(s, outline, px, py);
+			if (d <= -depth) {
+				std::memcpy(pixel, solid[stop].data(), 4);
+				continue;
+			}
 			const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
 			if (coverage <= 0) {
 				continue;
 			}
-			const float t = s.gradientVertical ? (y + 0.5f) / h : (x + 0.5f) / w;
-			Color c = s.gradientFrom && s.gradientTo ? Mix(*s.gradientFrom, *s.gradientTo, t) : s.fill;
-			if (s.stroke && s.strokeWidth > 0) {
+			Color c = fills[stop];
+			if (stroked) {
 				// Inside the stroke band the stroke colour wins, blended at its inner edge.
 				const float band = std::clamp(d + s.strokeWidth + 0.5f, 0.0f, 1.0f);
 				c = Mix(c, *s.stroke, band);
 			}
-			Blend(&pixels[(static_cast<size_t>(y) * w + x) * 4], c, coverage);
+			BlendOnClear(pixel, c, coverage);
 		}
 	}
 	if (!s.glyph.empty()) {

@@ -103,6 +103,21 @@ void Graphic::Draw(Renderer& renderer, float screenHeight, float alpha) {
 	DrawMesh(renderer, built, MainTexture(renderer), screenHeight, alpha, 0, built.indices.size());
 }
 
+void Graphic::Prepare(Renderer& renderer) {
+	// The mesh waits for the draw: a hidden object's mesh effects do not run, so a mesh built now would
+	// come out without them.
+	MainTexture(renderer);
+}
+
+bool Graphic::PrepareOnce(Renderer& renderer) {
+	if (preparedVersion == meshVersion) {
+		return false;
+	}
+	Prepare(renderer);
+	preparedVersion = meshVersion;
+	return true;
+}
+
 void Graphic::DrawMesh(Renderer& renderer, const VertexHelper& built, const Texture* texture, float screenHeight,
                        float alpha, size_t firstIndex, size_t indexCount) {
 	RectTransform* rect = rectTransform();

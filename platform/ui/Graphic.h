@@ -50,6 +50,10 @@ public:
 
 	// Draws with the given screen height (for the y flip) and the alpha of the groups above.
 	virtual void Draw(Renderer& renderer, float screenHeight, float alpha);
+	// Makes the textures the first draw would, so that draw finds them made.
+	virtual void Prepare(Renderer& renderer);
+	// Prepare, unless done already for the mesh as it stands; true when it did.
+	bool PrepareOnce(Renderer& renderer);
 	// Whether a screen point (origin bottom left) hits it; masks are checked by the caller.
 	virtual bool Raycast(Vector2 screenPoint) const;
 	// The mesh in local units, rebuilt when dirty (with the effects applied).
@@ -76,6 +80,7 @@ private:
 	// Screen vertices are kept while the mesh, the place on screen, the tint and the alpha stay the same.
 	std::vector<Vertex> screenVertices;
 	uint64_t meshVersion = 1;
+	uint64_t preparedVersion = 0;
 	uint64_t screenVersion = 0;
 	Matrix2D screenMatrix;
 	float screenAlpha = -1;

@@ -286,6 +286,24 @@ void Text::OnPopulateMesh(VertexHelper& mesh) {
 
 void Text::Draw(Renderer& renderer, float screenHeight, float alpha) {
 	const VertexHelper& built = Mesh();
+	ForEachRun(renderer, [&](size_t i, const TextCache::Run& run) {
+		if (run.texture) {
+			DrawMesh(renderer, built, run.texture, screenHeight, alpha, i * 6, 6);
+		}
+	});
+}
+
+void Text::Prepare(Renderer& renderer) {
+	Graphic::Prepare(renderer);
+	ForEachRun(renderer, [](size_t, const TextCache::Run&) {});
+	// The runs needed the mesh; a hidden object's mesh effects did not run on it, so the draw builds it again.
+	if (!IsActiveAndEnabled()) {
+		SetVerticesDirty();
+	}
+}
+
+void Text::ForEachRun(Renderer& renderer, const std::function<void(size_t, const TextCache::Run&)>& visit) {
+	const VertexHelper& built = Mesh();
 	RectTransform* rect = rectTransform();
 	if (!fontValue || !rect || runs.empty()) {
 		return;
@@ -300,10 +318,7 @@ void Text::Draw(Renderer& renderer, float screenHeight, float alpha) {
 			continue;
 		}
 		const int pixelSize = std::max(1, static_cast<int>(std::lround(runs[i].size * pixelScale)));
-		const TextCache::Run run = cache.Get(*fontValue, pixelSize, runs[i].bold, runs[i].text);
-		if (run.texture) {
-			DrawMesh(renderer, built, run.texture, screenHeight, alpha, i * 6, 6);
-		}
+		visit(i, cache.Get(*fontValue, pixelSize, runs[i].bold, runs[i].text));
 	}
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/render/Font.h"
+#include "platform/render/TextCache.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UITypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +61,15 @@ public:
 	float preferredHeight() const override;
 
 	void Draw(Renderer& renderer, float screenHeight, float alpha) override;
+	void Prepare(Renderer& renderer) override;
 
 protected:
 	void OnPopulateMesh(VertexHelper& mesh) override;
 
 private:
+	// The visible runs of the current mesh with their rasterised textures, in mesh order.
+	void ForEachRun(Renderer& renderer, const std::function<void(size_t, const TextCache::Run&)>& visit);
+
 	struct Piece {
 		std::string text;
 		bool bold = false;

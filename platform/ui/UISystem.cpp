@@ -14,6 +14,7 @@
 #include "platform/ui/RectMask2D.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace Engine {
@@ -88,6 +89,39 @@ void UISystem::ForEachGraphic(const std::function<void(const Visit&)>& visit) {
 	}
 }
 
+namespace {
+
+// Work a frame may spend making the textures of graphics that are active but faded out.
+constexpr int PREPARE_WHILE_FADED_US = 1500;
+
+// Depth first, hidden objects included; false once the budget ran out.
+bool PrepareUnder(GameObject* object, Renderer& renderer, std::chrono::steady_clock::time_point end) {
+	for (Graphic* graphic : object->GetComponents<Graphic>()) {
+		graphic->Prepare(renderer);
+	}
+	if (std::chrono::steady_clock::now() >= end) {
+		return false;
+	}
+	for (size_t i = 0; i < object->ChildCount(); ++i) {
+		if (!PrepareUnder(object->GetChild(i), renderer, end)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+} // namespace
+
+bool UISystem::Prepare(GameObject* root, Renderer& renderer, double budgetMs) {
+	if (!root) {
+		return true;
+	}
+	// A budget of work, not of game time: it only spreads what would be made anyway over frames.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+	                                                        std::chrono::duration<double, std::milli>(budgetMs));
+	return PrepareUnder(root, renderer, end);
+}
+
 void UISystem::Layout() {
 	const float width = static_cast<float>(Device::ScreenWidth()), height = static_cast<float>(Device::ScreenHeight());
 	CanvasScaler::UpdateAll(width, height);
@@ -99,8 +133,15 @@ void UISystem::Draw(Renderer& renderer) {
 	const float screenHeight = static_cast<float>(Device::ScreenHeight());
 	bool clipped = false;
 	RectF current{0, 0, -1, -1};
+	// Graphics faded out entirely are not drawn, but a fade-in is about to show them: their textures are made a
+	// little each frame, so the frame that first shows a screen does not make them all.
+	const auto prepareEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(PREPARE_WHILE_FADED_US);
+	bool preparing = true;
 	ForEachGraphic([&](const Visit& v) {
 		if (v.alpha <= 0) {
+			if (preparing && v.graphic->PrepareOnce(renderer)) {
+				preparing = std::chrono::steady_clock::now() < prepareEnd;
+			}
 			return;
 		}
 		const bool sameClip = (v.clip.width < 0 && current.width < 0) ||

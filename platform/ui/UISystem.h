@@ -32,6 +32,10 @@ public:
 		bool blocksRaycasts;
 		RectF clip;
 	};
+	// Builds meshes and textures of the graphics under root, shown or not, so that the frame that first
+	// shows them does not make them all at once; stops once budgetMs have gone. True when all are made.
+	static bool Prepare(GameObject* root, Renderer& renderer, double budgetMs);
+
 	// Active graphics in drawing order, back to front.
 	static void ForEachGraphic(const std::function<void(const Visit&)>& visit);
 

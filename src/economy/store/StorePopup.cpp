@@ -17,6 +17,7 @@
 #include "economy/store/PiggyBankManager.h"
 #include "economy/store/ProductEntity.h"
 #include "economy/store/StoreItemUI.h"
+#include "platform/app/App.h"
 #include "platform/base/Format.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 
 namespace Gridwell {
 
@@ -190,8 +192,32 @@ StoreItemUI* StorePopup::RowFor(const std::shared_ptr<ProductEntity>& product, G
 	return row;
 }
 
+Engine::Routine StorePopup::MakeRowsAhead() {
+	for (const auto& product : ConfigHelper::Instance().ProductList) {
+		if (!product || !product->IsShowOnStore)
+			continue;
+		const bool bundle =
+		    product->ProductType == ProductType::Combi && product->ProductCagetory == ProductCagetory::MultiTimes;
+		const bool deal =
+		    product->ProductType == ProductType::Single && product->ProductCagetory == ProductCagetory::MultiTimes;
+		if (!bundle && !deal)
+			continue;
+		// The same rows, in the same order, as DisplayData takes them; it fills them again.
+		RowFor(product, bundle ? oneTimeGoodContianer : dealGoodContainer)->Initial(product, nullptr, Id());
+		co_await Engine::Wait::NextFrame();
+	}
+	// Texts are drawn at the popup's scale, which its opening zoom changes for its first frames.
+	co_await Engine::Wait::Seconds(0.25f);
+	Engine::App* app = Engine::App::Current();
+	while (app && !IsLoadingUI && !Engine::UISystem::Prepare(gameObject(), app->GetRenderer(), 2.0))
+		co_await Engine::Wait::NextFrame();
+}
+
 Engine::Routine StorePopup::DisplayData() {
+	Engine::RoutineHandle ahead = StartCoroutine(MakeRowsAhead());
 	co_await Engine::Wait::Seconds(0.5f);
+	if (ahead.IsRunning())
+		StopCoroutine(ahead);
 	while (IsLoadingUI)
 		co_await Engine::Wait::Seconds(0.2f);
 	IsLoadingUI = true;

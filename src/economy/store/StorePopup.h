@@ -80,6 +80,9 @@ public:
 private:
 	Engine::Routine Build();
 	Engine::Routine DisplayData();
+	// While the loading mask is up: the rows DisplayData will fill, made a row a frame, then their texts and
+	// images drawn ahead a few milliseconds a frame, so the frame that shows them does not make them all.
+	Engine::Routine MakeRowsAhead();
 	void InitialPiggyBank();
 	StoreItemUI* RowFor(const std::shared_ptr<ProductEntity>& product, Engine::GameObject* section);
 	void OnProductPurchased(const Pelkan::IAP::PurchaseSuccessEntity& purchase);

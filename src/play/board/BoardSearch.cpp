@@ -350,11 +350,20 @@ std::optional<BoardData> BoardSearch::Create(const Input& input, std::stop_token
 	Searcher searcher(words, input.isFirstTime, stop, tally, input.cols);
 	for (uint64_t attempt = 0;; ++attempt) {
 		int64_t budget = BUDGET_UNIT * BudgetFactor(attempt);
+		// A try cut short by the limit would have gone on without it: nothing it ends with stands.
+		const bool cut = input.nodeLimit > 0 && tally.nodes + budget > input.nodeLimit;
+		if (cut) {
+			budget = input.nodeLimit - tally.nodes;
+		}
 		Board board(input.cols, input.rows, BoardRandom(attempt == 0 ? seed : MixSeed(seed, attempt)));
-		if (searcher.Try(board, budget)) {
+		if (budget > 0 && searcher.Try(board, budget)) {
 			return CreateBoardData(board);
 		}
 		if (stop.stop_requested()) {
+			return std::nullopt;
+		}
+		if (cut && (budget <= 0 || searcher.OutOfBudget())) {
+			tally.reachedLimit = true;
 			return std::nullopt;
 		}
 		if (!searcher.OutOfBudget()) {

@@ -28,6 +28,9 @@ public:
 		// 0 seeds from the clock.
 		int32_t seed = 0;
 		bool isFirstTime = true;
+		// Placements the search may spend in all; 0 for no limit. A search that reaches it gives up
+		// without a board, and a board found under it is the one the search without a limit finds.
+		int64_t nodeLimit = 0;
 	};
 
 	// What one search did, for measurements.
@@ -40,6 +43,8 @@ public:
 		int restarts = 0;
 		// The search ran to its end without a board: the words cannot fit this size.
 		bool provedImpossible = false;
+		// The search gave up at the input's limit of placements.
+		bool reachedLimit = false;
 	};
 
 	// The trimmed board, or nothing when the words do not fit or the search was stopped.

@@ -1,7 +1,9 @@
 #include "UiFixture.h"
+#include "platform/render/TextCache.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/Text.h"
 
 using namespace Engine;
 
@@ -66,4 +68,42 @@ TEST_F(DrawingTest, MasksClipDrawingOfTheirDescendants) {
 	EXPECT_GT(At({150, 150}).r, 0.95f);
 	EXPECT_LT(At({50, 50}).r, 0.05f);
 	EXPECT_LT(At({350, 150}).r, 0.05f);
+}
+
+namespace {
+
+// Turns every vertex of its graphic one colour, as a skin's gradient recolours its mesh.
+class Recolour : public BaseMeshEffect {
+public:
+	void ModifyMesh(VertexHelper& mesh) override {
+		for (UIVertex& vertex : mesh.vertices)
+			vertex.color = Color::FromRgb(0x00FF00);
+	}
+};
+
+} // namespace
+
+TEST_F(DrawingTest, PreparedHiddenGraphicsDrawAsIfNeverPreparedWithoutMakingTheirTextAgain) {
+	GameObject* hidden = Box("Hidden", canvasObject, 0, 0, 1080, 1920)->gameObject();
+	Image* tinted = Fill(hidden, 100, 100, 100, 100, Color::White());
+	tinted->gameObject()->AddComponent<Recolour>();
+	auto* label = Box("Label", hidden, 300, 300, 600, 200)->gameObject()->AddComponent<Text>();
+	label->SetFontSize(60);
+	label->SetText("Ahead of time");
+	hidden->SetActive(false);
+	Renderer& renderer = app->GetRenderer();
+	TextCache& texts = TextCache::For(renderer);
+	UISystem::Layout();
+	const uint64_t before = texts.Rasterised();
+	EXPECT_TRUE(UISystem::Prepare(hidden, renderer, 1000));
+	EXPECT_GT(texts.Rasterised(), before) << "the hidden text was not made ahead";
+	const uint64_t prepared = texts.Rasterised();
+	// Shown, the image still gets its effect, and the text is drawn from what was made.
+	hidden->SetActive(true);
+	const Color shown = At({150, 150});
+	EXPECT_LT(shown.r, 0.05f);
+	EXPECT_GT(shown.g, 0.95f);
+	EXPECT_EQ(texts.Rasterised(), prepared);
+	// A budget spent at once stops the walk and says so.
+	EXPECT_FALSE(UISystem::Prepare(hidden, renderer, 0));
 }

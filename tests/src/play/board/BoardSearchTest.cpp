@@ -284,6 +284,37 @@ TEST(BoardSearch, TightSetsStartOverAndStillGiveOneBoardPerSeed) {
 	EXPECT_GT(restarted, 0) << "no seed needed a fresh start";
 }
 
+TEST(BoardSearch, ALimitOfPlacementsGivesTheUnlimitedBoardOrGivesUp) {
+	// The creator tries a short search before a worker's: what it keeps must be the worker's board.
+	int gaveUp = 0, found = 0;
+	for (int32_t seed = 1; seed <= 20; ++seed) {
+		for (int64_t limit : {50, 100, 250, 1000}) {
+			BoardSearch::Input limited{TIGHT_WORDS, 12, 9, seed, true};
+			limited.nodeLimit = limit;
+			BoardSearch::Stats stats;
+			auto board = BoardSearch::Create(limited, {}, &stats);
+			if (!board) {
+				EXPECT_TRUE(stats.reachedLimit) << "seed " << seed << " limit " << limit;
+				EXPECT_FALSE(stats.provedImpossible) << "seed " << seed << " limit " << limit;
+				++gaveUp;
+				continue;
+			}
+			EXPECT_EQ(board, BoardSearch::Create({TIGHT_WORDS, 12, 9, seed, true})) << "seed " << seed;
+			++found;
+		}
+	}
+	EXPECT_GT(gaveUp, 0);
+	EXPECT_GT(found, 0);
+	// A size that cannot fit is still proved so under a limit it does not reach.
+	BoardSearch::Input tooSmall{TIGHT_WORDS, 10, 9, 5, true};
+	tooSmall.nodeLimit = 100;
+	BoardSearch::Stats stats;
+	Engine::Console::Capture quiet;
+	EXPECT_FALSE(BoardSearch::Create(tooSmall, {}, &stats).has_value());
+	EXPECT_TRUE(stats.provedImpossible);
+	EXPECT_FALSE(stats.reachedLimit);
+}
+
 TEST(BoardSearch, SizeThatCannotFitIsProvedWithoutAStop) {
 	Engine::Console::Capture quiet;
 	struct Case {
