@@ -16,6 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdPanels.h"
 #include "platform/sdk/AdSdk.h"
+#include "platform/threading/Task.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/view/CrushGame.h"
@@ -76,6 +77,10 @@ bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& co
 	for (int frame = 0; frame < maxSeconds * 60; ++frame) {
 		if (condition())
 			return true;
+		// As in Settle: pool tasks (a board's search) finish within the frames they would on any machine,
+		// or a loaded one would see the frame clock time them out.
+		if (frame % 10 == 0)
+			Engine::Task::WaitAllForTests();
 		launch.Frame();
 	}
 	return condition();

@@ -45,7 +45,7 @@ Engine::AdPanels* AdPanels();
 void AdvanceAds(Launch& launch, double seconds);
 // Runs frames, 60 at the most, until the loading bar passed the loaded profile, so a play can seed it.
 void RunUntilProfileLoaded(Launch& launch);
-// Runs frames of 1/60 s until the condition holds; false when the time ran out.
+// Runs frames of 1/60 s, letting pool tasks finish, until the condition holds; false when the time ran out.
 bool RunUntil(Launch& launch, double maxSeconds, const std::function<bool()>& condition);
 // The Home screen, built or not yet.
 Gridwell::HomePage* Home();
