@@ -431,8 +431,8 @@ TEST_F(TournamentPlayTest, AKillJustBeforeOrJustAfterThePrizesSavePaysItExactlyO
 		server.SetDateHeader("Thu, 07 May 2026 10:01:00 GMT");
 		server.SetBehaviour(TestCloudServer::Service::Time, {.Held = true});
 		Launch launch(folder, Options(server));
-		for (int frame = 0; frame < 600 && !launch.Logged("正在获取网络时间检测排行榜是否结束"); ++frame)
-			launch.Frame();
+		// The start-up's parsing on the pool comes first; the wait lets it finish however busy the machine.
+		QuillTest::RunUntil(launch, 10, [&] { return launch.Logged("正在获取网络时间检测排行榜是否结束"); });
 		if (launch.Logged("正在获取网络时间检测排行榜是否结束") &&
 		    GroupLeaderboardManager::Instance().Context.Status == GroupLeaderBoardStatus::Completed)
 			std::raise(SIGKILL);
