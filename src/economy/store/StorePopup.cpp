@@ -54,6 +54,17 @@ GameObject* Section(const std::string& name, GameObject* parent) {
 	return section;
 }
 
+// The store's listed rows: a bundle (several rewards) or a deal (one reward), both sold many times.
+enum class RowKind { None, Bundle, Deal };
+
+RowKind KindOf(const ProductEntity& product) {
+	if (!product.IsShowOnStore || product.ProductCagetory != ProductCagetory::MultiTimes)
+		return RowKind::None;
+	if (product.ProductType == ProductType::Combi)
+		return RowKind::Bundle;
+	return product.ProductType == ProductType::Single ? RowKind::Deal : RowKind::None;
+}
+
 bool IsGift(const ProductEntity& product) {
 	return product.ProductType == ProductType::StarterPackage || product.ProductType == ProductType::DailyPackage;
 }
@@ -194,14 +205,10 @@ StoreItemUI* StorePopup::RowFor(const std::shared_ptr<ProductEntity>& product, G
 
 Engine::Routine StorePopup::MakeRowsAhead() {
 	for (const auto& product : ConfigHelper::Instance().ProductList) {
-		if (!product || !product->IsShowOnStore)
+		const RowKind kind = product ? KindOf(*product) : RowKind::None;
+		if (kind == RowKind::None)
 			continue;
-		const bool bundle =
-		    product->ProductType == ProductType::Combi && product->ProductCagetory == ProductCagetory::MultiTimes;
-		const bool deal =
-		    product->ProductType == ProductType::Single && product->ProductCagetory == ProductCagetory::MultiTimes;
-		if (!bundle && !deal)
-			continue;
+		const bool bundle = kind == RowKind::Bundle;
 		// The same rows, in the same order, as DisplayData takes them; it fills them again.
 		RowFor(product, bundle ? oneTimeGoodContianer : dealGoodContainer)->Initial(product, nullptr, Id());
 		co_await Engine::Wait::NextFrame();
@@ -252,14 +259,10 @@ Engine::Routine StorePopup::DisplayData() {
 	int gifts = 0;
 	StoreItemUI* lastDeal = nullptr;
 	for (const auto& product : products) {
-		if (!product || !product->IsShowOnStore)
+		const RowKind kind = product ? KindOf(*product) : RowKind::None;
+		if (kind == RowKind::None)
 			continue;
-		const bool bundle =
-		    product->ProductType == ProductType::Combi && product->ProductCagetory == ProductCagetory::MultiTimes;
-		const bool deal =
-		    product->ProductType == ProductType::Single && product->ProductCagetory == ProductCagetory::MultiTimes;
-		if (!bundle && !deal)
-			continue;
+		const bool bundle = kind == RowKind::Bundle;
 		StoreItemUI* row = RowFor(product, bundle ? oneTimeGoodContianer : dealGoodContainer);
 		row->Initial(product, purchase, Id());
 		StoreItems[product->Id] = row;
