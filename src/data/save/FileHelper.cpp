@@ -19,6 +19,17 @@ std::string Name(const std::filesystem::path& fname) {
 	return fname.string();
 }
 
+// The bytes a binary save writes, enciphered when asked; none for empty content, which is not written.
+std::optional<Engine::Bytes> BinaryToWrite(const std::filesystem::path& fname, std::string_view content,
+                                           bool isEncrypt) {
+	if (content.empty()) {
+		Log::Info(FileHelper::LOG_TAG, "文件[" + Name(fname) + "]内容为空");
+		return std::nullopt;
+	}
+	Engine::Bytes bytes(content.begin(), content.end());
+	return isEncrypt ? SecurityHelper::DesEncrypt(bytes) : bytes;
+}
+
 bool Exists(const std::filesystem::path& fname) {
 	std::error_code error;
 	bool isThere = std::filesystem::is_regular_file(fname, error);
@@ -90,29 +101,17 @@ void FileHelper::Save(const std::filesystem::path& fname, std::string_view conte
 }
 
 void FileHelper::SaveBinary(const std::filesystem::path& fname, std::string_view content, bool isEncrypt) {
-	if (content.empty()) {
-		Log::Info(LOG_TAG, "文件[" + Name(fname) + "]内容为空");
-		return;
-	}
-	Engine::Bytes bytes(content.begin(), content.end());
-	if (isEncrypt) {
-		bytes = SecurityHelper::DesEncrypt(bytes);
-	}
-	WriteAtomic(fname, bytes.data(), bytes.size());
+	if (std::optional<Engine::Bytes> bytes = BinaryToWrite(fname, content, isEncrypt))
+		WriteAtomic(fname, bytes->data(), bytes->size());
 }
 
 void FileHelper::SaveBinaryInOrder(const std::filesystem::path& fname, std::string_view content, bool isEncrypt,
                                    std::function<void(bool replaced)> done) {
-	if (content.empty()) {
-		Log::Info(LOG_TAG, "文件[" + Name(fname) + "]内容为空");
+	const std::optional<Engine::Bytes> bytes = BinaryToWrite(fname, content, isEncrypt);
+	if (!bytes)
 		return;
-	}
-	Engine::Bytes bytes(content.begin(), content.end());
-	if (isEncrypt) {
-		bytes = SecurityHelper::DesEncrypt(bytes);
-	}
 	if (!Engine::WriteFileAtomicInOrder(
-	        fname, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::move(done))) {
+	        fname, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), std::move(done))) {
 		throw std::runtime_error("cannot write the file " + Name(fname));
 	}
 }
