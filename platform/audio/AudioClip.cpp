@@ -235,8 +235,12 @@ void AudioClip::DecodeInBackground() const {
 	if (chunk || encoded.empty() || decoding.valid() || !Audio::Open()) {
 		return;
 	}
-	decoding = std::async(std::launch::async,
-	                      [bytes = std::move(encoded), output = DeviceFormat()] { return Decode(bytes, output); });
+	decoding = std::async(std::launch::async, [bytes = std::move(encoded), output = DeviceFormat()] {
+		Decoded decoded = Decode(bytes, output);
+		// SDL keeps its error text per thread and frees it only for threads it made itself.
+		SDL_TLSCleanup();
+		return decoded;
+	});
 	encoded.clear();
 }
 

@@ -143,6 +143,7 @@ TEST_P(AudioTest, AnOggClipDecodesWhileAnotherThreadHoldsTheAudioLock) {
 		for (SDL_AudioDeviceID id : open) {
 			SDL_UnlockAudioDevice(id);
 		}
+		SDL_TLSCleanup();
 	});
 	{
 		std::unique_lock lock(mutex);
