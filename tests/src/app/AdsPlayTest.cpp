@@ -331,15 +331,8 @@ TEST_F(AdsPlayTest, AfterEachWatchedAdTheButtonAndTheOffersComeBackOnceTheNextAd
 
 		// The level played to its end: the category's reward offers its double.
 		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
-		for (int guard = 0; guard < 20 && level && !level->IsCompleted(); ++guard) {
-			const auto& words = level->levelSaveData->SelectableWords;
-			if (words.empty()) {
-				launch.Settle(1.5);
-				continue;
-			}
-			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(words.front()));
-			launch.Settle(1.2);
-		}
+		if (level)
+			QuillTest::SwipeToTheEnd(launch, *view->gridHandler, *level);
 		result["completed"] = level && level->IsCompleted();
 		auto* reward = static_cast<CollectSingleRewardPopup*>(
 		    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));

@@ -31,4 +31,16 @@ void Swipe(Launch& launch, Gridwell::GridHandler& grid, const std::vector<CellPo
 	launch.Frame();
 }
 
+void SwipeToTheEnd(Launch& launch, Gridwell::GridHandler& grid, Gridwell::ActiveLevel& level) {
+	for (int guard = 0; guard < 20 && !level.IsCompleted(); ++guard) {
+		const auto& words = level.levelSaveData->SelectableWords;
+		if (words.empty()) {
+			launch.Settle(1.5);
+			continue;
+		}
+		Swipe(launch, grid, CellsOf(words.front()));
+		launch.Settle(1.2);
+	}
+}
+
 } // namespace QuillTest

@@ -366,15 +366,8 @@ TEST_F(RewardPopupsTest, TheThemeWonAtLevelFiveShowsInTheRewardsRowAndItsClaimPu
 		launch.Settle(3);
 		CrushGame* view = QuillTest::View();
 		std::shared_ptr<ActiveLevel> level = view->CurrentLevel();
-		for (int guard = 0; guard < 20 && level && !level->IsCompleted(); ++guard) {
-			const auto& words = level->levelSaveData->SelectableWords;
-			if (words.empty()) {
-				launch.Settle(1.5);
-				continue;
-			}
-			QuillTest::Swipe(launch, *view->gridHandler, QuillTest::CellsOf(words.front()));
-			launch.Settle(1.2);
-		}
+		if (level)
+			QuillTest::SwipeToTheEnd(launch, *view->gridHandler, *level);
 		auto* popup = static_cast<CollectSingleRewardPopup*>(
 		    Pelkan::PopupManager::Instance()->GetPopupById("CollectSingleRewardPopup"));
 		Json cards = Json::array();
