@@ -44,6 +44,17 @@ protected:
 	AdsPlayTest() : LaunchTest("quill-ads-") {}
 };
 
+// The ad stand-in on its own clock, its rewarded ad answering only 30 s in, once the player is in the game.
+Launch::Options AdAnsweringInTheGame() {
+	Launch::Options options;
+	options.beforeCompose = [] {
+		auto& sdk = Engine::AdSdk::Instance();
+		sdk.UseManualClock(true);
+		sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
+	};
+	return options;
+}
+
 // Home on a profile past level 6, whose first play teaches the letters hint with a tip over the tool bar,
 // once the ad SDK answered.
 void ReachHomePastLevelSix(Launch& launch) {
@@ -139,14 +150,7 @@ void Screenshot(Launch& launch, const std::string& name) {
 // The first launch plays; the second reads what the first saved.
 TEST_F(AdsPlayTest, TheGameScreensWatchAdButtonPaysTwentyFiveCoinsThroughTheThankYouCard) {
 	Json played = InChild([&] {
-		Launch::Options options;
-		options.beforeCompose = [] {
-			auto& sdk = Engine::AdSdk::Instance();
-			sdk.UseManualClock(true);
-			// The rewarded ad answers only once the player is in the game.
-			sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
-		};
-		Launch launch(folder, options);
+		Launch launch(folder, AdAnsweringInTheGame());
 		ReachHomePastLevelSix(launch);
 		launch.Settle(2);
 		auto* home = static_cast<HomePage*>(Pelkan::ScreenManager::Instance()->GetScreenById("Home"));
@@ -284,13 +288,7 @@ bool StoreClosedOffersFreeCoins(Launch& launch) {
 // store, and the double of the category's reward.
 TEST_F(AdsPlayTest, AfterEachWatchedAdTheButtonAndTheOffersComeBackOnceTheNextAdHasLoaded) {
 	Json seen = InChild([&] {
-		Launch::Options options;
-		options.beforeCompose = [] {
-			auto& sdk = Engine::AdSdk::Instance();
-			sdk.UseManualClock(true);
-			sdk.ScriptLoad("desktop-rewarded-1", {Engine::AdSdk::LoadOutcome::Load, 30});
-		};
-		Launch launch(folder, options);
+		Launch launch(folder, AdAnsweringInTheGame());
 		// Level 14 ends the third category, whose coins an ad may double.
 		for (int frame = 0; frame < 60 && UserInfo::Instance().PassedLevel() == 0; ++frame) {
 			UserInfo::Instance().SetPassedLevel(13);
